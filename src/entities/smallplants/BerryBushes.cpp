@@ -1,6 +1,7 @@
 #include "entities/smallplants/BerryBushes.h"
 
 #include "TreeGameState.h"
+#include "entities/smallplants/FootBox.h"
 #include "entities/smallplants/PlantShared.h"
 #include "parameters/Noise.h"
 #include "parameters/Path.h"
@@ -11,8 +12,11 @@
 #include "widgets/DrawListAdditions.h"
 #include "widgets/TextHelpers.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace Process {
 
@@ -57,12 +61,18 @@ bool Ripening(const TreeGameState& state) {
     return state.yearPhase > (state.summerStart + state.fallStart) * 0.5f;
 }
 
-// Bit for bit, so a season is the same only when every step under it computes the same.
+// Bit for bit, so a season is the same only when every step under it computes the same. A resting
+// bush asks this every step: the season's four numbers, side by side, are compared in one go.
 bool SameSeason(const BerryBush::Season& a, const BerryBush::Season& b) {
-    return a.winter == b.winter && a.ripening == b.ripening && SameBits(a.stepLength, b.stepLength) &&
-           SameBits(a.lengthPerSegment, b.lengthPerSegment) &&
-           SameBits(a.leafSizePerSecond, b.leafSizePerSecond) &&
-           SameBits(a.berrySizePerSecond, b.berrySizePerSecond);
+    using S = BerryBush::Season;
+    static_assert(offsetof(S, lengthPerSegment) == offsetof(S, stepLength) + sizeof(float) &&
+                      offsetof(S, leafSizePerSecond) == offsetof(S, stepLength) + 2 * sizeof(float) &&
+                      offsetof(S, berrySizePerSecond) == offsetof(S, stepLength) + 3 * sizeof(float),
+                  "the season's numbers are compared as one block of four");
+    const __m128i numbersA = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&a.stepLength));
+    const __m128i numbersB = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&b.stepLength));
+    return a.winter == b.winter && a.ripening == b.ripening &&
+           _mm_movemask_epi8(_mm_cmpeq_epi32(numbersA, numbersB)) == 0xffff;
 }
 
 BerryBush::Season SeasonOf(const TreeGameState& state, const BerryBushParameters& parameters) {
@@ -160,8 +170,7 @@ template <bool kNote>
         bush._stillKnown = !changed;
         if (!changed) bush._stillIn = season;
     }
-    bush.boundsMin = vec2(bush.position.x - 25.0f, bush.position.y - 60.0f);
-    bush.boundsMax = vec2(bush.position.x + 25.0f, bush.position.y);
+    SetBoxFromFoot(bush, vec2(-25.0f, -60.0f), vec2(25.0f, -0.0f));
 }
 
 // Every bush of a kind, in the container's order. A bush's step changes only the bush and the

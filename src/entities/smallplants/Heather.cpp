@@ -2,6 +2,7 @@
 
 #include "TreeGameState.h"
 #include "entities/smallplants/FlowerHead.h"
+#include "entities/smallplants/FootBox.h"
 #include "entities/smallplants/PlantShared.h"
 #include "entities/terrain/Ground.h"
 #include "parameters/Path.h"
@@ -69,8 +70,7 @@ namespace {
 // A plant's step: it grows and keeps its head at its stem's tip. Nothing is added or removed.
 [[gnu::always_inline]] inline void GrowHeather(TreeGameState& state, Heather& heather) {
     heather.size = std::min(heather.size + state.stepLength * heather.sizePerSecond, heather.maxSize);
-    heather.boundsMin = vec2(heather.position.x - 35.0f, heather.position.y - 60.0f);
-    heather.boundsMax = vec2(heather.position.x + 35.0f, heather.position.y + 10.0f);
+    SetBoxFromFoot(heather, vec2(-35.0f, -60.0f), vec2(35.0f, 10.0f));
     PlaceFlowerHead(state, heather.flowerHeadEntityId, heather.flowerHeadLink,
                     heather.position + heather.tipOffset());
 }

@@ -4,6 +4,7 @@
 #include "TreeGameState.h"
 #include "entities/interface/HoveringText.h"
 #include "entities/interface/MessageFormat.h"
+#include "entities/smallplants/FootBox.h"
 #include "entities/smallplants/PlantShared.h"
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/PlacementRequirements.h"
@@ -155,8 +156,7 @@ namespace {
 // A patch's step: it grows, and leaves at the end of the step once its stone or trunk is gone.
 [[gnu::always_inline]] inline void GrowPatch(TreeGameState& state, EntityVectorV2& mosses, Moss& moss) {
     moss.size = std::min(moss.size + 5.0f * state.stepLength, moss.maxSize);
-    moss.boundsMin = vec2(moss.position.x - 35.0f, moss.position.y - 33.0f);
-    moss.boundsMax = vec2(moss.position.x + 35.0f, moss.position.y + 14.0f);
+    SetBoxFromFoot(moss, vec2(-35.0f, -33.0f), vec2(35.0f, 14.0f));
     const bool surfaceGone = (moss.surfaceEntityType == T::Stone &&
                               state.world.find<Stone>(T::Stone, moss.surfaceEntityId) == nullptr) ||
                              (moss.surfaceEntityType == T::FallenTrunk &&

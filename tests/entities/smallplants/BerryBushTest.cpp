@@ -1,5 +1,8 @@
+#include "base/FloatBits.h"
 #include "entities/smallplants/BerryBushes.h"
+#include "entities/smallplants/Heather.h"
 #include "entities/smallplants/MeadowTestWorld.h"
+#include "entities/smallplants/Moss.h"
 #include "entities/smallplants/PlantShared.h"
 #include "parameters/GameParameters.h"
 #include "parameters/Noise.h"
@@ -11,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 
 namespace Process::testing {
 namespace {
@@ -152,6 +157,92 @@ TEST_F(BerryBushTest, ARestingBushTakesUpTheStemsOfARecordReadIntoIt) {
     }
     EXPECT_EQ(stems(resting), stems(young));
     EXPECT_GT(young.stems[0].length, 0.0f);
+}
+
+// A resting bush is left alone only while its season is the one it rested in to the bit: after any
+// change, a step either notes the new season (nothing grew) or leaves the rest (something did).
+TEST_F(BerryBushTest, ARestingBushTakesEveryChangeOfItsSeasonToTheBit) {
+    TreeGameState& s = state();
+    season(0.0f, 0.0f);
+    s.yearPhase = s.summerStart + 0.01f;
+    BerryBushParameters& blueberry = s.parameters.plants.blueberry;
+    ASSERT_TRUE(SpawnBlueberryBush(s, false, vec2(0.0f), 0.0f));
+    BlueberryBush& bush = last<BlueberryBush>(T::BlueberryBush);
+    for (BerryBush::Stem& stem : bush.stems)
+        stem.maxLength = 1.5f * blueberry.lengthPerSegment;
+    const auto rest = [&] {
+        for (int i = 0; i < 60 * 60 && !bush._stillKnown; ++i)
+            bush.update(s);
+        ASSERT_TRUE(bush._stillKnown);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"a step a bit longer", [&] { s.stepLength = std::nextafter(s.stepLength, 1.0f); }},
+        {"segments a bit longer",
+         [&] { blueberry.lengthPerSegment = std::nextafter(blueberry.lengthPerSegment, 100.0f); }},
+        {"leaves grown at minus zero", [&] { blueberry.leafSizePerSecond = -0.0f; }},
+        {"leaves grown at zero", [&] { blueberry.leafSizePerSecond = 0.0f; }},
+        {"berries a bit faster",
+         [&] { blueberry.berrySizePerSecond = std::nextafter(blueberry.berrySizePerSecond, 100.0f); }},
+        {"ripening", [&] { s.yearPhase = (s.summerStart + s.fallStart) * 0.5f + 0.01f; }},
+        {"winter", [&] { season(0.5f, 0.0f); }},
+    };
+    for (const Case& c : cases) {
+        rest();
+        const BerryBush::Season rested = bush._stillIn;
+        c.change();
+        bush.update(s);
+        const BerryBush::Season& now = bush._stillIn;
+        const bool noted = now.winter == (s.winterAmount > 0.0f) && SameBits(now.stepLength, s.stepLength) &&
+                           SameBits(now.lengthPerSegment, blueberry.lengthPerSegment) &&
+                           SameBits(now.leafSizePerSecond, blueberry.leafSizePerSecond) &&
+                           SameBits(now.berrySizePerSecond, blueberry.berrySizePerSecond);
+        EXPECT_TRUE(!bush._stillKnown || noted) << c.what;
+        EXPECT_FALSE(bush._stillKnown && SameBits(rested.stepLength, now.stepLength) &&
+                     SameBits(rested.lengthPerSegment, now.lengthPerSegment) &&
+                     SameBits(rested.leafSizePerSecond, now.leafSizePerSecond) &&
+                     SameBits(rested.berrySizePerSecond, now.berrySizePerSecond) &&
+                     rested.winter == now.winter && rested.ripening == now.ripening)
+            << c.what << ": the rest was kept";
+    }
+}
+
+// A berry bush's, a heather's and a moss patch's box stand at fixed offsets from the foot, to the bit
+// whatever the foot.
+TEST_F(BerryBushTest, APlantsBoxStandsAtItsOffsetsFromItsFootToTheBit) {
+    TreeGameState& s = state();
+    season(0.0f, 0.0f);
+    struct Case {
+        EntityType type;
+        Entity& plant;
+        vec2 low;  // boundsMin - foot
+        vec2 high; // boundsMax - foot; (x, none) keeps the foot's y
+        bool keepsY;
+    };
+    const Case kinds[] = {
+        {T::BlueberryBush, container(T::BlueberryBush).addEntity<BlueberryBush>(), vec2(-25.0f, -60.0f),
+         vec2(25.0f, 0.0f), true},
+        {T::Heather, container(T::Heather).addEntity<Heather>(), vec2(-35.0f, -60.0f), vec2(35.0f, 10.0f),
+         false},
+        {T::Moss, container(T::Moss).addEntity<Moss>(), vec2(-35.0f, -33.0f), vec2(35.0f, 14.0f), false},
+    };
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    for (const Case& c : kinds) {
+        for (const vec2 foot : {vec2(0.0f), vec2(-0.0f, -0.0f), vec2(35.0f, 60.0f), vec2(-25.0f, -33.0f),
+                                vec2(tiny, -tiny), vec2(1e30f, -1e30f), vec2(12345.678f, -0.1f)}) {
+            c.plant.position = foot;
+            c.plant.update(s);
+            const vec2 low(foot.x - -c.low.x, foot.y - -c.low.y);
+            const vec2 high(foot.x + c.high.x, c.keepsY ? foot.y : foot.y + c.high.y);
+            EXPECT_TRUE(SameFloatBits(c.plant.boundsMin, low))
+                << ToInt(c.type) << " at " << foot.x << ", " << foot.y;
+            EXPECT_TRUE(SameFloatBits(c.plant.boundsMax, high))
+                << ToInt(c.type) << " at " << foot.x << ", " << foot.y;
+        }
+    }
 }
 
 class BerryBushDrawingTest : public BerryBushTest {

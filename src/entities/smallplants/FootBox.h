@@ -1,0 +1,19 @@
+#pragma once
+// A plant's box at fixed offsets from its foot, worked out in one register: every pass over a kind's
+// plants writes it for each of them. Adding an offset is to the bit what subtracting its negation
+// gives (x + (-35) is x - 35), and an offset of -0 leaves a coordinate as it is, -0 included.
+#include "model/Entity.h"
+
+#include <xmmintrin.h>
+
+namespace Process {
+
+// boundsMin = position + low, boundsMax = position + high.
+inline void SetBoxFromFoot(Entity& plant, vec2 low, vec2 high) {
+    const __m128 foot = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&plant.position));
+    const __m128 box = _mm_add_ps(_mm_movelh_ps(foot, foot), _mm_setr_ps(low.x, low.y, high.x, high.y));
+    _mm_storel_pi(reinterpret_cast<__m64*>(&plant.boundsMin), box);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(&plant.boundsMax), box);
+}
+
+} // namespace Process
