@@ -2,6 +2,7 @@
 
 #include "TreeGameState.h"
 #include "animation/Mesh.h"
+#include "container/EntityVectorAccess.h"
 #include "entities/AnimalKit.h"
 #include "entities/invertebrates/Housefly.h"
 #include "entities/invertebrates/Mosquito.h"
@@ -54,28 +55,43 @@ vec3 WebTriangle::weightsOf(vec2 p) const {
 // Anchors
 // ---------------------------------------------------------------------------------------------------
 
-namespace {
-
-// The branches of the web's three anchors (first top, second top, bottom), when its tree exists and
-// every anchor's branch exists in it, grown at least to the anchor's offset; false otherwise.
-bool FindAnchorBranches(GameWorld& world, const SpiderWeb& web, std::array<const Branch*, 3>& branches) {
-    Tree* tree = FindTree(world, web.treeEntityType, web.treeEntityId);
-    if (tree == nullptr) return false;
-    const std::array<const SpiderWebAnchor*, 3> anchors = {&web.firstTopAnchor, &web.secondTopAnchor,
-                                                           &web.bottomAnchor};
+bool SpiderWeb::findAnchorBranches(GameWorld& world, std::array<const Branch*, 3>& branches) const {
+    // The web asks each step, and its spider asks again: the tree and the branches are tried first
+    // where they stood last time, taken there only while those places hold the same ids, and looked
+    // up by id otherwise.
+    if (!isTreeType(treeEntityType)) return false;
+    EntityVectorV2& trees = world.untypedContainer(treeEntityType);
+    if (!trees.holdsClass<Tree>()) return false;
+    Tree* tree = nullptr;
+    if (_treeIndexHint >= 0 && _treeIndexHint < trees.size() &&
+        trees.idAtIndexOrZero(_treeIndexHint) == treeEntityId) {
+        tree = &trees.operator[]<Tree>(_treeIndexHint);
+    } else {
+        tree = trees.findEntity<Tree>(treeEntityId);
+        if (tree == nullptr) return false;
+        _treeIndexHint = trees.indexOfEntity(*tree);
+    }
+    const std::array<const SpiderWebAnchor*, 3> anchors = {&firstTopAnchor, &secondTopAnchor, &bottomAnchor};
+    EntityVector<Branch>& list = tree->treeBranches;
     for (std::size_t i = 0; i < anchors.size(); ++i) {
-        const Branch* branch = tree->treeBranches.findEntity(anchors[i]->branchId);
+        const uint64_t id = anchors[i]->branchId;
+        int32_t& hint = _branchIndexHints[i];
+        const Branch* branch = nullptr;
+        if (hint >= 0 && hint < list.size() && list.idAtIndexOrZero(hint) == id) {
+            branch = &list[hint];
+        } else {
+            branch = list.findEntity(id);
+            if (branch != nullptr) hint = list.indexOfEntity(*branch);
+        }
         if (branch == nullptr || branch->length < anchors[i]->offset) return false;
         branches[i] = branch;
     }
     return true;
 }
 
-} // namespace
-
 bool SpiderWeb::anchorsAreValid(GameWorld& world) const {
     std::array<const Branch*, 3> branches{};
-    return FindAnchorBranches(world, *this, branches);
+    return findAnchorBranches(world, branches);
 }
 
 namespace {
@@ -85,7 +101,7 @@ std::array<const SpiderWebAnchor*, 3> WebAnchors(const SpiderWeb& web) {
     return {&web.firstTopAnchor, &web.secondTopAnchor, &web.bottomAnchor};
 }
 
-// The anchors' points on their branches (found by FindAnchorBranches), without wind.
+// The anchors' points on their branches (found by findAnchorBranches), without wind.
 std::array<vec2, 3> UnswayedAnchors(const SpiderWeb& web, const std::array<const Branch*, 3>& branches) {
     const std::array<const SpiderWebAnchor*, 3> anchors = WebAnchors(web);
     std::array<vec2, 3> points{};
@@ -111,13 +127,13 @@ WebTriangle SpiderWeb::anchorPositions(GameWorld& world, const WindParameters& w
                                        float windNoiseOffset) const {
     // The tree and the branches are looked up once, for the check and the positions alike.
     std::array<const Branch*, 3> branches{};
-    if (!FindAnchorBranches(world, *this, branches)) return WebTriangle{};
+    if (!findAnchorBranches(world, branches)) return WebTriangle{};
     return SwayedAnchors(*this, branches, UnswayedAnchors(*this, branches), wind, world.t, windNoiseOffset);
 }
 
 WebTriangle SpiderWeb::anchorPositions(TreeGameState& state) const {
     std::array<const Branch*, 3> branches{};
-    if (!FindAnchorBranches(state.world, *this, branches)) return WebTriangle{};
+    if (!findAnchorBranches(state.world, branches)) return WebTriangle{};
     return keptSwayedAnchors(state, branches);
 }
 
@@ -213,7 +229,7 @@ void SpiderWeb::update(TreeGameState& state) {
     EntityVectorV2& webs = state.world.container<SpiderWeb>(T::SpiderWeb);
     // The branches found for the check serve the anchors' points too: catching changes no tree.
     std::array<const Branch*, 3> branches{};
-    if (!FindAnchorBranches(state.world, *this, branches) ||
+    if (!findAnchorBranches(state.world, branches) ||
         FindLiving(state, T::Spider, spiderEntityId) == nullptr) {
         webs.markEntityForDeletion(*this);
         return;

@@ -123,6 +123,14 @@ class SpiderWeb : public Entity {
         WebTriangle swayed;
     };
     mutable KeptSway _kept;
+    // Where the web's tree stood in its container and each anchor's branch in the tree's list when
+    // last found (-1: never). Not saved: only tried first, and taken while the place holds the id.
+    mutable int32_t _treeIndexHint = -1;
+    mutable std::array<int32_t, 3> _branchIndexHints{-1, -1, -1};
+
+    // The branches of the web's three anchors (first top, second top, bottom), when its tree exists
+    // and every anchor's branch exists in it, grown at least to the anchor's offset; false otherwise.
+    bool findAnchorBranches(GameWorld& world, std::array<const Branch*, 3>& branches) const;
 
     // anchorPositions(state) with the anchors' branches already found (FindAnchorBranches).
     WebTriangle keptSwayedAnchors(TreeGameState& state, const std::array<const Branch*, 3>& branches) const;

@@ -8,6 +8,8 @@
 #include "LogCapture.h"
 #include "entities/invertebrates/SpiderTestWorld.h"
 
+#include "container/EntityVectorAccess.h"
+#include "container/EntityVectorDeletion.h"
 #include "parameters/GameParameters.h"
 #include "serialization/EntityNames.h"
 
@@ -17,6 +19,8 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
+#include <set>
 #include <sstream>
 
 namespace Process {
@@ -248,6 +252,85 @@ TEST(SpiderTest, TheWebsKeptSwayIsTheFreshOneAfterEveryChangeOfWhatItComesFrom) 
         EXPECT_TRUE(same(kept, fresh())) << change.what;
         EXPECT_EQ(!same(kept, before), change.moves) << change.what;
         before = kept;
+    }
+}
+
+// The web's anchors looked up by id alone, swayed: none when the tree or a branch is gone or short.
+std::optional<WebTriangle> AnchorsByIds(TreeGameState& state, const SpiderWeb& web) {
+    Tree* tree = FindTree(state.world, web.treeEntityType, web.treeEntityId);
+    if (tree == nullptr) return std::nullopt;
+    const std::array<const SpiderWebAnchor*, 3> anchors = {&web.firstTopAnchor, &web.secondTopAnchor,
+                                                           &web.bottomAnchor};
+    std::array<vec2, 3> swayed{};
+    for (std::size_t i = 0; i < anchors.size(); ++i) {
+        const Branch* branch = tree->treeBranches.findEntity(anchors[i]->branchId);
+        if (branch == nullptr || branch->length < anchors[i]->offset) return std::nullopt;
+        swayed[i] = branch->windDisplaced(state, branch->targetPath.pointAtDistance(anchors[i]->offset),
+                                          anchors[i]->offset);
+    }
+    return WebTriangle{swayed[0], swayed[1], swayed[2]};
+}
+
+TEST(SpiderTest, TheWebFindsItsTreeAndBranchesByIdWhereverTheyMoveInTheirContainers) {
+    SpiderTestWorld world;
+    // A tree far from the view, ahead of the web's tree in their container.
+    world.plant(T::Birch, vec2(2500.0f, 0.0f));
+    world.webTree(true);
+    world.state().world.windVelocity = vec2(0.0f);
+    world.buy<Spider>(T::Spider, -50.0f);
+    TreeGameState& state = world.state();
+    state.parameters.game.currentWind = WindParameters{0.01f, vec2(20.0f, 10.0f), 1.0f};
+    const SpiderWeb& web = world.web();
+    EntityVectorV2& birches = world.container(T::Birch);
+    ASSERT_EQ(birches.idOfEntityAtIndex(1), web.treeEntityId);
+    const auto webTree = [&]() -> Tree& { return *FindTree(state.world, T::Birch, web.treeEntityId); };
+    const auto anchorIndex = [&](uint64_t id) { return webTree().treeBranches.indexOfEntityWithId(id); };
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        bool valid; // whether the web still stands on its branches after it
+    };
+    // Branches leave their lists at once here; the world is not stepped again, so the tree's branches
+    // need not hang together afterwards.
+    const Change changes[] = {
+        {"nothing", [] {}, true},
+        {"the tree ahead of the web's leaves, moving the web's tree",
+         [&] { birches.deleteEntityAtIndex<Tree>(0); }, true},
+        {"a branch that holds no anchor leaves, the bottom anchor's branch moving into its place",
+         [&] {
+             EntityVector<Branch>& branches = webTree().treeBranches;
+             const std::set<uint64_t> held = {web.firstTopAnchor.branchId, web.secondTopAnchor.branchId,
+                                              web.bottomAnchor.branchId};
+             ASSERT_EQ(anchorIndex(web.bottomAnchor.branchId), branches.size() - 1);
+             for (int i = 0; i < branches.size(); ++i) {
+                 if (held.count(branches.idOfEntityAtIndex(i)) != 0) continue;
+                 branches.deleteEntityWithIdAndIndex(branches.idOfEntityAtIndex(i), i);
+                 break;
+             }
+             ASSERT_LT(anchorIndex(web.bottomAnchor.branchId), branches.size() - 1);
+         },
+         true},
+        {"the bottom anchor's branch leaves, a new branch moving into its place",
+         [&] {
+             EntityVector<Branch>& branches = webTree().treeBranches;
+             branches.addEntity().length = 1000.0f;
+             const uint64_t id = web.bottomAnchor.branchId;
+             branches.deleteEntityWithIdAndIndex(id, anchorIndex(id));
+         },
+         false},
+    };
+    for (const Change& change : changes) {
+        change.apply();
+        const std::optional<WebTriangle> expected = AnchorsByIds(state, web);
+        ASSERT_EQ(expected.has_value(), change.valid) << change.what;
+        EXPECT_EQ(web.anchorsAreValid(state.world), change.valid) << change.what;
+        // Asked twice, as the web's step and its spider's ask in one step.
+        for (int ask = 0; ask < 2; ++ask) {
+            const WebTriangle got = web.anchorPositions(state);
+            const WebTriangle want = expected.value_or(WebTriangle{});
+            EXPECT_TRUE(got.a == want.a && got.b == want.b && got.c == want.c) << change.what;
+        }
     }
 }
 
