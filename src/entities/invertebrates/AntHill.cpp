@@ -6,6 +6,7 @@
 #include "container/EntityVectorAccess.h"
 #include "container/EntityVectorDeletion.h"
 #include "entities/AnimalKit.h"
+#include "entities/birds/FlyingBird.h"
 #include "entities/invertebrates/Ant.h"
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/Stone.h"
@@ -169,7 +170,7 @@ vec2 HillRange(const TreeGameState& state) {
 // Whether a hill's foot may stand at the point: not in water, not on a stone above ground, and no
 // steep step at it or 200 to either side.
 bool HillPlaceAllowed(TreeGameState& state, const Ground& ground, vec2 point) {
-    if (state.isInsideWaterBody(point)) return false;
+    if (InsideWaterBody(state, point)) return false;
     if (IsInsideStone(state, point, false)) return false;
     for (const float dx : {0.0f, AntHill::kSteepClearance, -AntHill::kSteepClearance})
         if (ground.isSteepAt(point.x + dx)) return false;
@@ -453,7 +454,8 @@ void AntHill::updateWithAntsOut(TreeGameState& state, int antsOut) {
     const float dt = state.stepLength;
     age += dt;
     bool old = age > state.parameters.game.yearDuration * maxAgeInYears;
-    if (state.isInsideWaterBody(position)) {
+    // Asked every step: the water bodies' own container is walked, not the world's every kind.
+    if (InsideWaterBody(state, position)) {
         size = 0.0f;
         old = true;
     }

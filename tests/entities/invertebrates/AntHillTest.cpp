@@ -2,6 +2,7 @@
 // steps (and in the view when bought), refuses a placement with nowhere to go and is then not paid for,
 // grows to its size, shrinks when old or drowned and rises anew elsewhere under its id, sends ants on
 // its own only in calm weather outside winter, and answers a click with ants and a point.
+#include "entities/birds/FlyingBird.h"
 #include "entities/invertebrates/AntTestWorld.h"
 #include "entities/terrain/Ground.h"
 #include "entities/trees/Tree.h"
@@ -217,6 +218,26 @@ TEST_F(AntHillTest, AHillInWaterDropsAtOnceAndRisesElsewhereInTheSameStep) {
     EXPECT_FALSE(state().isInsideWaterBody(hill().position));
     EXPECT_NE(hill().position.x, -300.0f);
     EXPECT_EQ(hill().size, 0.0f);
+}
+
+TEST_F(AntHillTest, TheWaterCheckAHillMakesEachStepAnswersAsTheWorldsOwn) {
+    addWater(-500.0f, -100.0f, -20.0f, 40.0f);
+    addWater(200.0f, 600.0f, 10.0f, 30.0f);
+    const struct {
+        vec2 point;
+        bool inside;
+    } points[] = {
+        {{-300.0f, 0.0f}, true},    {{-500.0f, 0.0f}, false}, // on the west shore
+        {{-100.0f, 0.0f}, false},   {{-300.0f, -20.0f}, false}, // on the surface
+        {{-300.0f, -30.0f}, false}, {{0.0f, 50.0f}, false},   // above the surface; between the lakes
+        {{599.0f, 10.5f}, true},    {{400.0f, 5000.0f}, true}, // far under the surface still counts
+        {{700.0f, 20.0f}, false},
+    };
+    for (const auto& p : points) {
+        EXPECT_EQ(InsideWaterBody(state(), p.point), p.inside) << p.point.x << ", " << p.point.y;
+        EXPECT_EQ(InsideWaterBody(state(), p.point), state().isInsideWaterBody(p.point))
+            << p.point.x << ", " << p.point.y;
+    }
 }
 
 TEST_F(AntHillTest, AHillSendsItsFirstAntOneIntervalAfterItRisesWhileStillGrowing) {
