@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -141,6 +142,23 @@ WebTriangle SpiderWeb::keptSwayedAnchors(TreeGameState& state,
                                          const std::array<const Branch*, 3>& branches) const {
     GameWorld& world = state.world;
     const WindParameters& wind = state.parameters.game.currentWind;
+    const std::array<const SpiderWebAnchor*, 3> anchors = WebAnchors(*this);
+    // The second asking in a step mostly finds every input as it was, bit for bit: the kept points
+    // are returned then. Otherwise the clock has moved or something else has.
+    const auto sameBits = [](float a, float b) {
+        return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+    };
+    bool unchanged =
+        sameBits(world.t, _kept.clock[0]) && sameBits(state.windNoiseOffset, _kept.clock[1]) &&
+        sameBits(wind.noiseFrequency, _kept.clock[2]) && sameBits(wind.noiseIntensity.x, _kept.clock[3]) &&
+        sameBits(wind.noiseIntensity.y, _kept.clock[4]) && sameBits(wind.noiseSpeed, _kept.clock[5]);
+    for (std::size_t i = 0; i < anchors.size() && unchanged; ++i) {
+        unchanged = sameBits(anchors[i]->offset, _kept.anchors[3 * i]) &&
+                    sameBits(branches[i]->length, _kept.anchors[3 * i + 1]) &&
+                    sameBits(branches[i]->rootNoiseProgress, _kept.anchors[3 * i + 2]) &&
+                    branches[i]->targetPath.readsCacheStamped(_kept.stamps[i]);
+    }
+    if (unchanged) return _kept.swayed;
     // Everything a swayed point is worked out from besides the branch paths' points, which their
     // cache stamps stand for (a read rebuilds a stale cache first, under a new stamp).
     const std::array<float, 6> clock = {world.t,
@@ -149,7 +167,6 @@ WebTriangle SpiderWeb::keptSwayedAnchors(TreeGameState& state,
                                         wind.noiseIntensity.x,
                                         wind.noiseIntensity.y,
                                         wind.noiseSpeed};
-    const std::array<const SpiderWebAnchor*, 3> anchors = WebAnchors(*this);
     std::array<float, 9> shape{};
     // An anchor's point without wind is read from its branch path's cache at its offset alone: it is
     // the one kept while both are the same, though the clock moves the sway every step.
@@ -161,10 +178,6 @@ WebTriangle SpiderWeb::keptSwayedAnchors(TreeGameState& state,
         pointKept[i] = branches[i]->targetPath.readsCacheStamped(_kept.stamps[i]) &&
                        std::memcmp(&shape[3 * i], &_kept.anchors[3 * i], sizeof(float)) == 0;
     }
-    const bool same = std::memcmp(clock.data(), _kept.clock.data(), sizeof(clock)) == 0 && pointKept[0] &&
-                      pointKept[1] && pointKept[2] &&
-                      std::memcmp(shape.data(), _kept.anchors.data(), sizeof(shape)) == 0;
-    if (same) return _kept.swayed;
     for (std::size_t i = 0; i < anchors.size(); ++i) {
         if (pointKept[i]) continue;
         _kept.points[i] = branches[i]->targetPath.pointAtDistance(anchors[i]->offset);

@@ -227,10 +227,10 @@ TEST_F(AntHillTest, TheWaterCheckAHillMakesEachStepAnswersAsTheWorldsOwn) {
         vec2 point;
         bool inside;
     } points[] = {
-        {{-300.0f, 0.0f}, true},    {{-500.0f, 0.0f}, false}, // on the west shore
+        {{-300.0f, 0.0f}, true},    {{-500.0f, 0.0f}, false},   // on the west shore
         {{-100.0f, 0.0f}, false},   {{-300.0f, -20.0f}, false}, // on the surface
-        {{-300.0f, -30.0f}, false}, {{0.0f, 50.0f}, false},   // above the surface; between the lakes
-        {{599.0f, 10.5f}, true},    {{400.0f, 5000.0f}, true}, // far under the surface still counts
+        {{-300.0f, -30.0f}, false}, {{0.0f, 50.0f}, false},     // above the surface; between the lakes
+        {{599.0f, 10.5f}, true},    {{400.0f, 5000.0f}, true},  // far under the surface still counts
         {{700.0f, 20.0f}, false},
     };
     for (const auto& p : points) {
