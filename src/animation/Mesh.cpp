@@ -1,5 +1,6 @@
 #include "animation/Mesh.h"
 
+#include "animation/JointPlacement.h"
 #include "base/Assert.h"
 #include "parameters/Path.h"
 
@@ -321,21 +322,6 @@ void Mesh::computeJointTransform(const std::vector<Joint>& list, int32_t i, std:
     visited[i] = true;
 }
 
-namespace {
-
-// Every joint's transform in `list`, each worked out from scratch.
-void ComputeJointTransforms(const std::vector<Joint>& list, std::vector<mat3>& transforms,
-                            std::vector<float>& angles, std::vector<bool>& visited) {
-    const size_t n = list.size();
-    transforms.resize(n);
-    visited.assign(n, false);
-    angles.assign(n, 0.0f);
-    for (size_t i = 0; i < n; ++i)
-        Mesh::computeJointTransform(list, static_cast<int32_t>(i), transforms, angles, visited);
-}
-
-} // namespace
-
 bool Mesh::updateSkinTransforms() {
     solveDueLegs();
     if (joints.empty()) return false;
@@ -350,7 +336,7 @@ bool Mesh::updateSkinTransforms() {
                                                 SameBits(j.position.y, k.position.y);
                                      });
     if (!restKept) {
-        ComputeJointTransforms(joints, restJointTransforms, restJointAngles, restJointVisited);
+        PlaceJoints(joints, restJointTransforms, restJointAngles, restJointVisited);
         restJointInverses.resize(n);
         for (size_t i = 0; i < n; ++i)
             restJointInverses[i] = glm::inverse(restJointTransforms[i]);
@@ -360,7 +346,7 @@ bool Mesh::updateSkinTransforms() {
             restJointsInverted[i].parentI = joints[i].parentI;
         }
     }
-    ComputeJointTransforms(pose, posedJointTransforms, posedJointAngles, posedJointVisited);
+    PlaceJoints(pose, posedJointTransforms, posedJointAngles, posedJointVisited);
     skinTransforms.resize(n);
     for (size_t i = 0; i < n; ++i)
         skinTransforms[i] = posedJointTransforms[i] * restJointInverses[i];

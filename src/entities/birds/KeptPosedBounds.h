@@ -54,20 +54,6 @@ struct KeptPosedBounds {
     std::vector<mat3> skins;
 };
 
-// Beyond this many units from the origin a joint's place takes the mesh's own step (PlaceJoints).
-inline constexpr float kPlacedJointReach = 1.0e12f;
-
-// What Mesh::computeJointTransform gives joint i of `list` (its parents first), bit for bit, in fewer
-// operations: the turn about the parent and the step along its heading are put together in closed form
-// rather than as four general products of three-by-three matrices.
-void PlaceJoint(const std::vector<Joint>& list, int32_t i, std::vector<mat3>& transforms,
-                std::vector<float>& angles, std::vector<bool>& visited);
-// Every joint's transform in `list` as the mesh works them out, each from scratch in index order: by
-// PlaceJoint while every joint lies within kPlacedJointReach of the origin (not a number lies nowhere),
-// by the mesh's own step otherwise.
-void PlaceJoints(const std::vector<Joint>& list, std::vector<mat3>& transforms, std::vector<float>& angles,
-                 std::vector<bool>& visited);
-
 // What `mesh.posedVertexBounds(around, mirrored, low, high)` gives, bit for bit, with `kept` held by the
 // caller from one call to the next.
 void KeptPosedVertexBounds(Mesh& mesh, vec2 around, bool mirrored, KeptPosedBounds& kept, vec2& low,
