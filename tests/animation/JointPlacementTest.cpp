@@ -11,11 +11,11 @@
 namespace Process {
 namespace {
 
-Joint J(vec2 p, int32_t parent) {
+Joint ListedJoint(vec2 p, int32_t parent) {
     return Joint{"", p, parent};
 }
 
-uint32_t Bits(float v) {
+uint32_t PlacedBits(float v) {
     return std::bit_cast<uint32_t>(v);
 }
 
@@ -27,15 +27,21 @@ uint32_t Bits(float v) {
 TEST(JointPlacement, JointsArePlacedAsTheMeshPlacesThemBitForBit) {
     const float z = -0.0f;
     std::vector<std::vector<Joint>> lists = {
-        {J({0, 0}, -1), J({0, 0}, 0), J({z, z}, 1), J({z, 0}, 0), J({0, z}, 3)},
-        {J({z, z}, -1), J({10, 0}, 0), J({20, 0}, 1), J({20, 0}, 2), J({30, z}, 3), J({z, 5}, 0)},
-        {J({5, 5}, 2), J({0, 0}, -1), J({5, 0}, 1), J({5, -5}, 0), J({0, -5}, 3), J({-5, -5}, 4)},
-        {J({0, 0}, -1), J({0, -10}, 0), J({0, -20}, 1), J({-10, -20}, 2), J({-10, -10}, 3), J({-20, 10}, 4)},
-        {J({1e-30f, -1e-30f}, -1), J({1e-45f, 0}, 0), J({-1e-45f, 2e-45f}, 1), J({3e-38f, z}, 2)},
-        {J({4.0e6f, -3.5e6f}, -1), J({4.0e6f + 0.5f, -3.5e6f}, 0), J({-9.0e11f, 9.0e11f}, 1)},
-        {J({0, 0}, -1), J({2e12f, 0}, 0), J({1, 1}, 1)},
-        {J({0, 0}, -1), J({INFINITY, 0}, 0), J({1, 1}, 1)},
-        {J({0, 0}, -1), J({1, NAN}, 0), J({1, 1}, 1)},
+        {ListedJoint({0, 0}, -1), ListedJoint({0, 0}, 0), ListedJoint({z, z}, 1), ListedJoint({z, 0}, 0),
+         ListedJoint({0, z}, 3)},
+        {ListedJoint({z, z}, -1), ListedJoint({10, 0}, 0), ListedJoint({20, 0}, 1), ListedJoint({20, 0}, 2),
+         ListedJoint({30, z}, 3), ListedJoint({z, 5}, 0)},
+        {ListedJoint({5, 5}, 2), ListedJoint({0, 0}, -1), ListedJoint({5, 0}, 1), ListedJoint({5, -5}, 0),
+         ListedJoint({0, -5}, 3), ListedJoint({-5, -5}, 4)},
+        {ListedJoint({0, 0}, -1), ListedJoint({0, -10}, 0), ListedJoint({0, -20}, 1),
+         ListedJoint({-10, -20}, 2), ListedJoint({-10, -10}, 3), ListedJoint({-20, 10}, 4)},
+        {ListedJoint({1e-30f, -1e-30f}, -1), ListedJoint({1e-45f, 0}, 0), ListedJoint({-1e-45f, 2e-45f}, 1),
+         ListedJoint({3e-38f, z}, 2)},
+        {ListedJoint({4.0e6f, -3.5e6f}, -1), ListedJoint({4.0e6f + 0.5f, -3.5e6f}, 0),
+         ListedJoint({-9.0e11f, 9.0e11f}, 1)},
+        {ListedJoint({0, 0}, -1), ListedJoint({2e12f, 0}, 0), ListedJoint({1, 1}, 1)},
+        {ListedJoint({0, 0}, -1), ListedJoint({INFINITY, 0}, 0), ListedJoint({1, 1}, 1)},
+        {ListedJoint({0, 0}, -1), ListedJoint({1, NAN}, 0), ListedJoint({1, 1}, 1)},
     };
     // Random trees of a few dozen joints, each joint's parent anywhere before it or (reached through the
     // mesh's recursion) after it, never itself.
@@ -78,10 +84,10 @@ TEST(JointPlacement, JointsArePlacedAsTheMeshPlacesThemBitForBit) {
         PlaceJoints(list, placed, angles, visited);
         ASSERT_EQ(placed.size(), n);
         for (std::size_t i = 0; i < n; ++i) {
-            EXPECT_EQ(Bits(angles[i]), Bits(ownAngles[i])) << "joint " << i;
+            EXPECT_EQ(PlacedBits(angles[i]), PlacedBits(ownAngles[i])) << "joint " << i;
             for (int c = 0; c < 3; ++c)
                 for (int r = 0; r < 3; ++r)
-                    ASSERT_EQ(Bits(placed[i][c][r]), Bits(own[i][c][r]))
+                    ASSERT_EQ(PlacedBits(placed[i][c][r]), PlacedBits(own[i][c][r]))
                         << "joint " << i << " [" << c << "][" << r << "]";
         }
     }
