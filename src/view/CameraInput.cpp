@@ -105,6 +105,16 @@ void HandleKeyboard(TreeGameState& state) {
             break;
         }
     }
+    // Space stops the world's clock and starts it again, with the view, the panels and the pointer
+    // still working: a player can look at a moment (an animal mid-visit) for as long as they like.
+    // The in-game menu and a victory pause the game their own way and close it as they will.
+    if (KeyPressed(Key::Space) && !state.inputDisabled) {
+        state.running = !state.running;
+        if (state.running)
+            LOG_INFO("Game resumed from the keyboard");
+        else
+            LOG_INFO("Game paused from the keyboard");
+    }
 
     if (KeyPressed(Key::Escape)) {
         // One thing per press, the most recent kind of choice first.

@@ -120,6 +120,36 @@ TEST_F(CameraInputTest, DigitKeysSetTheGameSpeedAndResume) {
     }
 }
 
+TEST_F(CameraInputTest, SpaceStopsAndRestartsTheClockOncePerPressUnlessInputIsHeld) {
+    ASSERT_TRUE(state.running);
+    const float speed = state.speed;
+    Frame(Keys({Key::Space}));
+    EXPECT_FALSE(state.running);
+    Frame(Keys({Key::Space}));
+    EXPECT_FALSE(state.running) << "held down it does not toggle again";
+    Frame(Keys({Key::Space}, false));
+    Frame(Keys({Key::Space}));
+    EXPECT_TRUE(state.running);
+    EXPECT_FLOAT_EQ(state.speed, speed) << "the speed chosen before stays";
+    Frame(Keys({Key::Space}, false));
+
+    // A digit starts the clock again at its speed, as the speed buttons do.
+    Frame(Keys({Key::Space}));
+    Frame(Keys({Key::Space}, false));
+    ASSERT_FALSE(state.running);
+    Frame(Keys({Key::Digit2}));
+    EXPECT_TRUE(state.running);
+    Frame(Keys({Key::Digit2}, false));
+
+    // The menu or a victory holds the game paused: Space does not start it under them.
+    state.inputDisabled = true;
+    state.running = false;
+    Frame(Keys({Key::Space}));
+    EXPECT_FALSE(state.running);
+    Frame(Keys({Key::Space}, false));
+    state.inputDisabled = false;
+}
+
 TEST_F(CameraInputTest, QAndEZoomLikeTheWheelAroundThePointer) {
     const vec2 anchor = ScreenToWorld(state, vec2(640.0f, 400.0f));
     Frame(Keys({Key::Q, Key::E}));
