@@ -556,6 +556,69 @@ double PlayedWorldSeconds(const std::string& outputPath) {
                                          << LastLines(_output);
 }
 
+double GameOnOwnDisplay::playedSeconds() const {
+    return PlayedWorldSeconds(_output);
+}
+
+::testing::AssertionResult GameOnOwnDisplay::waitForWorld(const std::function<bool()>& happened,
+                                                          double worldSeconds, std::chrono::seconds limit) const {
+    const double end = playedSeconds() + worldSeconds;
+    bool played = false;
+    WaitUntil([&] { return happened() || (played = playedSeconds() >= end); }, limit);
+    if (happened()) return ::testing::AssertionSuccess();
+    if (played)
+        return ::testing::AssertionFailure() << "not within " << worldSeconds
+                                             << " s of the world's time; the game's last lines:\n"
+                                             << LastLines(_output);
+    return ::testing::AssertionFailure() << "the world did not play " << worldSeconds << " s within "
+                                         << limit.count() << " s; the game's last lines:\n"
+                                         << LastLines(_output);
+}
+
+namespace {
+
+// Presses Space until the game tells `expected` once more, then waits until it has drawn that.
+::testing::AssertionResult ToggleClock(const std::string& display, const std::string& output,
+                                       const std::string& expected) {
+    if (HoldKeyUntil(display, output, "space", expected, 120s) && WaitForFrames(output))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "Space brought no '" << expected << "'; the game's last lines:\n"
+                                         << LastLines(output);
+}
+
+} // namespace
+
+::testing::AssertionResult GameOnOwnDisplay::pause() {
+    return ToggleClock(_display.name(), _output, "Game paused from the keyboard");
+}
+
+::testing::AssertionResult GameOnOwnDisplay::resume() {
+    return ToggleClock(_display.name(), _output, "Game resumed from the keyboard");
+}
+
+Picture GameOnOwnDisplay::shootMoment(const std::string& path, const std::function<int()>& moment,
+                                      const std::function<bool(const Picture&)>& shows, double worldSeconds) {
+    const double end = playedSeconds() + worldSeconds;
+    const auto left = [&] { return std::max(end - playedSeconds(), 0.0); };
+    Picture last;
+    for (;;) {
+        int under = -1;
+        if (!waitForWorld([&] { return (under = moment()) >= 0; }, left())) return last;
+        // Looks at the still world, letting it run a little between looks while the moment lasts (an
+        // animal still coming down to its flower, or behind grass that sways): a pause and a start take a
+        // few frames each, at most a fifth of a second of the world's time a frame.
+        for (;;) {
+            if (!pause()) return last;
+            const bool holds = moment() == under;
+            if (holds) last = ShootDisplay(_display.name(), path);
+            if (!resume() || (holds && !last.empty() && shows(last))) return last;
+            if (!holds || left() <= 0.0) break;
+        }
+        // The next moment, not this one again.
+        if (!waitForWorld([&] { return moment() != under; }, left())) return last;
+    }
+}
+
 ::testing::AssertionResult GameOnOwnDisplay::input(const std::string& command) {
     if (!Drive(_display.name(), command))
         return ::testing::AssertionFailure() << "xdotool " << command << " failed";

@@ -236,6 +236,27 @@ class GameOnOwnDisplay {
     // a fifth of a second), so the steps are counted, not the lines.
     ::testing::AssertionResult
     waitForPlayedSeconds(int seconds, std::chrono::seconds limit = std::chrono::seconds(180)) const;
+    // The world's seconds played so far, from the steps the game's lines about its speed tell.
+    double playedSeconds() const;
+    // Waits until `happened` holds, for at most `worldSeconds` more of the world's time: the world of a
+    // loaded machine runs slower than the clock, so an event due within a minute of its time may take
+    // many minutes of the clock. `limit` of the clock only guards against a game that no longer plays.
+    // Fails with the output's last lines.
+    ::testing::AssertionResult waitForWorld(const std::function<bool()>& happened, double worldSeconds,
+                                            std::chrono::seconds limit = std::chrono::seconds(900)) const;
+    // Stops the world's clock with the player's key (Space) and waits until the game has drawn the
+    // stopped world; `resume` starts it again. A picture of a moment that lasts a second or two of the
+    // world's time is taken between the two, so a slow machine's late pictures still see it.
+    ::testing::AssertionResult pause();
+    ::testing::AssertionResult resume();
+    // A picture of a moment that lasts only a little of the world's time (an animal at a flower): waits,
+    // within `worldSeconds` of the world's time, until `moment` tells one is under way (a number of its
+    // own, say how many have begun; -1 while none is), then stops the clock and looks at the still world,
+    // letting it run on a little between looks, until a picture shows it (`shows`) or the moment is
+    // over; then the world runs on to the next moment. Returns the last picture taken (kept at `path`),
+    // or an empty one when no moment came in time; a test checks it again with `shows`.
+    Picture shootMoment(const std::string& path, const std::function<int()>& moment,
+                        const std::function<bool(const Picture&)>& shows, double worldSeconds);
     // Runs xdotool once and waits until the game has drawn what it did (kFramesToShowInput frames).
     ::testing::AssertionResult input(const std::string& command);
     // Presses once and waits for one more `expected` line and the frames that draw it; a press left

@@ -2,11 +2,10 @@
 // own. A free-play meadow is prepared with bellflowers and cow parsley under the view, daisies just west
 // of it and a willow east of it (what the bumblebee's habitat asks for); the player buys a bumblebee and
 // then a butterfly in the animal panel. The bee claims a blossom, drinks and is paid its nectar; the
-// butterfly settles on a blossom of its own and is paid too. A picture taken after the bee came down is
-// checked for the bee's yellow, and one taken while the butterfly sits on its flower for the butterfly's
-// dark body at its flower (two pictures: between its visits the bee may fly out of the view, and on a
-// slow machine it may be out of it all through the butterfly's short stay); both are kept for a look
-// (WILDMERE_TEST_PICTURES). The game tells what its animals do through its debug lines
+// butterfly settles on a blossom of its own and is paid too. A picture taken while the bee is at a flower
+// is checked for the bee's yellow, and one taken while the butterfly sits on its flower for the
+// butterfly's dark body at its flower (two pictures: between its visits the bee may fly out of the view);
+// both are kept for a look (WILDMERE_TEST_PICTURES). The game tells what its animals do through its debug lines
 // (WILDMERE_LOG_DEBUG).
 //
 // At an interface scale of 1 on the 1280 × 800 display a free-play forest's column holds the animals
@@ -115,29 +114,50 @@ TEST_F(FlowerVisitorProcessTest, ABumblebeeAndAButterflyBoughtOverAMeadowDrinkAt
     ASSERT_TRUE(run.waitFor("Starting level with identifier: FlowerMeadow", 120s)) << run.output();
     ASSERT_TRUE(run.waitForPlay()) << run.output();
 
+    // Each picture is of a visit under way, taken with the world's clock stopped (see shootMoment): a
+    // visit lasts a few seconds of the world's time, which a slow machine's pictures could all miss.
     ASSERT_TRUE(buy(run, "bumblebee", T::Bumblebee)) << run.output();
-    ASSERT_TRUE(run.waitFor("A Bumblebee lands on a flower of a", 180s)) << run.output();
+    const std::string beeLands = "A Bumblebee lands on a flower of a";
+    const std::string beePaid = "source: Bumblebee, activity: EatNectar";
+    const auto beeVisit = [&] {
+        const int landings = CountText(run.outputPath(), beeLands);
+        return landings > CountText(run.outputPath(), beePaid) ? landings : -1;
+    };
     // The bee's yellow bands anywhere in the view (the daisies' yellow stands outside it).
     const auto showsBee = [](const Picture& p) { return VisitorPixelsIn(p, vec2(-1000.0f)).beeYellow > 15; };
-    const Picture bee = run.shootUntil(PicturePath(_folder, "bumblebee_at_flowers.png"), showsBee, 180s);
-    EXPECT_TRUE(showsBee(bee)) << "the bee's yellow shows";
-    ASSERT_TRUE(run.waitFor("source: Bumblebee, activity: EatNectar", 120s)) << run.output();
+    const Picture bee = run.shootMoment(PicturePath(_folder, "bumblebee_at_flowers.png"), beeVisit, showsBee, 600.0);
+    EXPECT_TRUE(showsBee(bee)) << "the bee's yellow shows; the game's last lines:\n" << LastLines(run.outputPath());
+    ASSERT_TRUE(run.waitForWorld([&] { return CountText(run.outputPath(), beePaid) > 0; }, 120.0));
 
     ASSERT_TRUE(buy(run, "butterfly", T::Butterfly)) << run.output();
-    ASSERT_TRUE(run.waitFor("A Butterfly settles on a flower of a", 240s)) << run.output();
-    // Only while the butterfly holds its flower: from its landing line until its drink is told.
-    const auto showsButterfly = [&](const Picture& p) {
-        vec2 landing;
-        if (!LastButterflyLanding(run.outputPath(), landing)) return false;
-        if (CountText(run.outputPath(), "A Butterfly settles on a flower of a") <=
-            CountText(run.outputPath(), "A Butterfly drank at a flower of a"))
-            return false;
-        return VisitorPixelsIn(p, kFlowerView.toScreen(landing - vec2(0.0f, 10.0f))).butterflyDark > 15;
+    // A landing lasts from the butterfly's line about it until its drink is told, at most seven seconds
+    // of the world's time (one that ends short of the flower tells no drink); where it lands is in the
+    // line.
+    const std::string settles = "A Butterfly settles on a flower of a";
+    int landingSeen = -1;
+    double landingSeenAt = 0.0;
+    const auto landing = [&]() -> int {
+        const int landings = CountText(run.outputPath(), settles);
+        if (landings <= CountText(run.outputPath(), "A Butterfly drank at a flower of a")) return -1;
+        if (landings != landingSeen) {
+            landingSeen = landings;
+            landingSeenAt = run.playedSeconds();
+        }
+        return run.playedSeconds() - landingSeenAt < 8.0 ? landings : -1;
     };
-    const Picture atFlower =
-        run.shootUntil(PicturePath(_folder, "butterfly_at_flower.png"), showsButterfly, 180s);
-    EXPECT_TRUE(showsButterfly(atFlower)) << "the butterfly at its flower shows";
-    ASSERT_TRUE(run.waitFor("source: Butterfly, activity: EatNectar", 240s)) << run.output();
+    // The flower of the landing a picture was taken in (a later one may be told by the time it is checked).
+    vec2 landedAt(-1000.0f);
+    const auto nearItsFlower = [&](const Picture& p) {
+        return VisitorPixelsIn(p, kFlowerView.toScreen(landedAt - vec2(0.0f, 10.0f))).butterflyDark > 15;
+    };
+    const Picture atFlower = run.shootMoment(
+        PicturePath(_folder, "butterfly_at_flower.png"), landing,
+        [&](const Picture& p) { return LastButterflyLanding(run.outputPath(), landedAt) && nearItsFlower(p); },
+        600.0);
+    EXPECT_TRUE(nearItsFlower(atFlower)) << "the butterfly at its flower shows; the game's last lines:\n"
+                                         << LastLines(run.outputPath());
+    ASSERT_TRUE(run.waitForWorld(
+        [&] { return CountText(run.outputPath(), "source: Butterfly, activity: EatNectar") > 0; }, 240.0));
 
     run.game().signal(SIGTERM);
     EXPECT_EQ(run.game().waitForExit(60s), 0) << run.output();

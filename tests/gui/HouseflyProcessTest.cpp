@@ -113,13 +113,11 @@ TEST_F(HouseflyProcessTest, AHouseflyBoughtOverDeerDroppingsSettlesOnOneAndIsPai
     const std::string name = EntityTypeToString(T::Housefly);
     ASSERT_TRUE(buy(run, "housefly", name)) << run.output();
 
-    ASSERT_TRUE(run.waitFor("A Housefly settles on a PooBall", 180s)) << run.output();
     // A visit lasts two seconds of the world's time, and the deer beyond the view drops more: the fly may
-    // settle out of the view, and a busy machine's pictures may all come after it left. So the game's lines
-    // are watched until a visit to a dropping in the view is under way (the game tells where the fly
-    // settled, and pays the visit when it leaves); then pictures are taken while that visit lasts, and one
-    // that shows the fly, taken before the visit was over, is kept. Over as many visits as a generous
-    // deadline allows.
+    // settle out of the view, or behind the grass. So the game's lines are watched until a visit to a
+    // dropping in the view is under way (the game tells where the fly settled, and pays the visit when
+    // it leaves), and the picture is taken with the world's clock stopped (see shootMoment): a slow
+    // machine's pictures come late in the clock's time, never in the world's.
     const std::string settled = "A Housefly settles on a PooBall";
     const auto visitInView = [&] {
         vec2 at;
@@ -129,28 +127,25 @@ TEST_F(HouseflyProcessTest, AHouseflyBoughtOverDeerDroppingsSettlesOnOneAndIsPai
         const bool staying = visits > CountText(run.outputPath(), "source: Housefly, activity: LayEggInPoop");
         return screenX > 100.0f && screenX < 1260.0f && staying ? visits : -1;
     };
-    const auto showsFly = [](const FlyPixels& f) { return f.eye > 20 && f.body > 300; };
-    Picture onDung;
-    const auto deadline = std::chrono::steady_clock::now() + 300s;
-    for (bool kept = false; !kept && std::chrono::steady_clock::now() < deadline;) {
-        int visit = -1;
-        if (!WaitUntil([&] { return (visit = visitInView()) >= 0; }, 10s)) continue;
-        // The frame that told of the visit may not be on the display yet.
-        WaitForFrames(run.outputPath(), 2);
-        onDung = run.shootUntil(
-            PicturePath(_folder, "housefly_on_a_dropping.png"),
-            [&](const Picture& p) {
-                if (visitInView() != visit) return true; // over: the next visit's pictures are looked for
-                kept = showsFly(FlyPixelsIn(p));
-                return kept;
-            },
-            60s);
-    }
+    const auto showsFly = [](const Picture& p) {
+        const FlyPixels f = FlyPixelsIn(p);
+        return f.eye > 20 && f.body > 300;
+    };
+    // A visit in view comes about once a minute of the world's time; ten minutes' worth.
+    const Picture onDung =
+        run.shootMoment(PicturePath(_folder, "housefly_on_a_dropping.png"), visitInView, showsFly, 600.0);
+    ASSERT_FALSE(onDung.empty()) << "no visit in the view; the game's last lines:\n"
+                                 << LastLines(run.outputPath());
     const FlyPixels fly = FlyPixelsIn(onDung);
     EXPECT_GT(fly.eye, 20) << "the fly's red eye shows";
     EXPECT_GT(fly.body, 300) << "and its dark body";
-    ASSERT_TRUE(run.waitFor("bp gained: 10, source: Housefly, activity: LayEggInPoop, target: Deer", 60s))
-        << run.output();
+    ASSERT_TRUE(run.waitForWorld(
+        [&] {
+            return CountText(run.outputPath(),
+                             "bp gained: 10, source: Housefly, activity: LayEggInPoop, target: Deer") > 0;
+        },
+        60.0))
+        << "the visit is paid";
 
     run.game().signal(SIGTERM);
     EXPECT_EQ(run.game().waitForExit(60s), 0) << run.output();
