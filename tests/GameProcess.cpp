@@ -577,10 +577,11 @@ double GameOnOwnDisplay::playedSeconds() const {
 
 namespace {
 
-// Presses Space until the game tells `expected` once more, then waits until it has drawn that.
+// Presses Space until the game tells `expected` once more; with `drawn`, then waits until it has drawn
+// that.
 ::testing::AssertionResult ToggleClock(const std::string& display, const std::string& output,
-                                       const std::string& expected) {
-    if (HoldKeyUntil(display, output, "space", expected, 120s) && WaitForFrames(output))
+                                       const std::string& expected, bool drawn) {
+    if (HoldKeyUntil(display, output, "space", expected, 120s) && (!drawn || WaitForFrames(output)))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "Space brought no '" << expected << "'; the game's last lines:\n"
                                          << LastLines(output);
@@ -589,11 +590,12 @@ namespace {
 } // namespace
 
 ::testing::AssertionResult GameOnOwnDisplay::pause() {
-    return ToggleClock(_display.name(), _output, "Game paused from the keyboard");
+    return ToggleClock(_display.name(), _output, "Game paused from the keyboard", true);
 }
 
 ::testing::AssertionResult GameOnOwnDisplay::resume() {
-    return ToggleClock(_display.name(), _output, "Game resumed from the keyboard");
+    // The world running on shows nothing the next input needs to wait for.
+    return ToggleClock(_display.name(), _output, "Game resumed from the keyboard", false);
 }
 
 Picture GameOnOwnDisplay::shootMoment(const std::string& path, const std::function<int()>& moment,
@@ -605,14 +607,17 @@ Picture GameOnOwnDisplay::shootMoment(const std::string& path, const std::functi
         int under = -1;
         if (!waitForWorld([&] { return (under = moment()) >= 0; }, left())) return last;
         // Looks at the still world, letting it run a little between looks while the moment lasts (an
-        // animal still coming down to its flower, or behind grass that sways): a pause and a start take a
-        // few frames each, at most a fifth of a second of the world's time a frame.
-        for (;;) {
+        // animal still coming down to its flower, or behind grass that sways): a start and a pause take a
+        // few frames, at most a fifth of a second of the world's time a frame. The game tells its speed
+        // only over a whole second of play, so these short runs are counted by looks, not by the world's
+        // time: a moment whose end the game does not tell is looked at so many times at most.
+        constexpr int kLooksAtAMoment = 20;
+        for (int look = 0; look < kLooksAtAMoment; ++look) {
             if (!pause()) return last;
             const bool holds = moment() == under;
             if (holds) last = ShootDisplay(_display.name(), path);
             if (!resume() || (holds && !last.empty() && shows(last))) return last;
-            if (!holds || left() <= 0.0) break;
+            if (!holds) break;
         }
         // The next moment, not this one again.
         if (!waitForWorld([&] { return moment() != under; }, left())) return last;

@@ -245,7 +245,7 @@ class GameOnOwnDisplay {
     ::testing::AssertionResult waitForWorld(const std::function<bool()>& happened, double worldSeconds,
                                             std::chrono::seconds limit = std::chrono::seconds(900)) const;
     // Stops the world's clock with the player's key (Space) and waits until the game has drawn the
-    // stopped world; `resume` starts it again. A picture of a moment that lasts a second or two of the
+    // stopped world; `resume` starts it again (and waits only for the game's answer). A picture of a moment that lasts a second or two of the
     // world's time is taken between the two, so a slow machine's late pictures still see it.
     ::testing::AssertionResult pause();
     ::testing::AssertionResult resume();

@@ -111,8 +111,13 @@ TEST_F(ChaffinchProcessTest, IsBoughtFliesToItsNestOnTheBirchAndClicksOnTheNestH
         return PixelsIn(p, static_cast<int>(from.x) - 30, static_cast<int>(from.y) - 170, static_cast<int>(to.x) - 40,
                         static_cast<int>(from.y) + 60, [](const unsigned char* c) { return IsFinchBody(c); });
     };
-    const Picture flying =
-        run.shootUntil(PicturePath(_folder, "chaffinch_in_flight.png"), [&](const Picture& p) { return inFlight(p) > 20; });
+    // The flight lasts a few seconds of the world's time: it is pictured with the world's clock stopped
+    // (see shootMoment), so a slow machine's pictures cannot all come after it.
+    const auto flight = [&] {
+        return CountText(run.outputPath(), "A chaffinch built its nest on Birch") == 0 ? 1 : -1;
+    };
+    const Picture flying = run.shootMoment(PicturePath(_folder, "chaffinch_in_flight.png"), flight,
+                                           [&](const Picture& p) { return inFlight(p) > 20; }, 60.0);
     EXPECT_GT(inFlight(flying), 20) << "a chaffinch in flight";
 
     ASSERT_TRUE(run.waitFor("A chaffinch built its nest on Birch", 180s)) << run.output();

@@ -114,14 +114,19 @@ TEST_F(MustelidProcessTest, AMartenWarnsAwayFromPreyClimbsToASquirrelAndABadgerD
                                 run.outputPath(), "A marten climbs a Birch for a Squirrel", 1, 300s))
         << run.output();
     Drive(run.display(), "mousemove 640 60");
-    const Picture inTree = run.shootUntil(PicturePath(_folder, "marten_in_tree.png"), [](const Picture& p) {
+    const auto upInTheTree = [](const Picture& p) {
         // The marten's brown body up by the branch, above the ground.
         const vec2 a = kValleyView.toScreen(vec2(-420.0f, -420.0f));
         const vec2 b = kValleyView.toScreen(vec2(0.0f, -150.0f));
         return PixelsIn(p, static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x), static_cast<int>(b.y),
                         [](const unsigned char* c) { return c[0] > 80 && c[0] < 140 && c[1] > 45 && c[1] < 90 && c[2] < 60; }) > 20;
-    });
-    EXPECT_FALSE(inTree.empty());
+    };
+    // The climb lasts until the catch, a few seconds of the world's time: it is pictured with the world's
+    // clock stopped (see shootMoment), so a slow machine's pictures cannot all come after it.
+    const auto climbing = [&] { return CountText(run.outputPath(), "A marten caught a Squirrel") == 0 ? 1 : -1; };
+    const Picture inTree =
+        run.shootMoment(PicturePath(_folder, "marten_in_tree.png"), climbing, upInTheTree, 60.0);
+    EXPECT_TRUE(upInTheTree(inTree)) << "the marten climbs the birch";
     ASSERT_TRUE(run.waitFor("A marten caught a Squirrel", 180s)) << run.output();
 
     // The badger, bought near the middle of the view, digs into whichever hill it meets first.

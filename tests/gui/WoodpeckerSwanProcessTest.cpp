@@ -99,9 +99,13 @@ TEST_F(WoodpeckerSwanProcessTest, AWoodpeckerPecksAtTheBirchAndAClickMakesTheSwa
     const vec2 body = kLakeView.toScreen(vec2(0.0f, -60.0f));
     const std::string click = "mousemove " + std::to_string(static_cast<int>(body.x)) + " " +
                               std::to_string(static_cast<int>(body.y)) + " click 1";
-    ASSERT_TRUE(press(run, click, "A Swan was clicked: it dips its head")) << run.output();
-    const Picture dipped = run.shootUntil(PicturePath(_folder, "swan_neck_in_water.png"),
-                                          [](const Picture& p) { return NeckPixelsUnderWater(p) >= 250; });
+    const std::string dips = "A Swan was clicked: it dips its head";
+    ASSERT_TRUE(press(run, click, dips)) << run.output();
+    // The dip lasts three seconds of the world's time: it is pictured with the world's clock stopped
+    // (see shootMoment), so a slow machine's pictures cannot all come after it.
+    const Picture dipped = run.shootMoment(
+        PicturePath(_folder, "swan_neck_in_water.png"), [&] { return CountText(run.outputPath(), dips) > 0 ? 1 : -1; },
+        [](const Picture& p) { return NeckPixelsUnderWater(p) >= 250; }, 10.0);
     EXPECT_GE(NeckPixelsUnderWater(dipped), 250) << "its neck reaches down into the water";
 
     run.game().signal(SIGTERM);
