@@ -169,15 +169,19 @@ TEST_F(BearProcessTest, ABearWalksAndTurnsAndAClickedBearRearsUpAndRubsItsBackOn
     const Picture standing = ShootDisplay(run.display(), PicturePath(_folder, "bear_before_rub.png"));
     ASSERT_GT(brown(standing), 500) << "the standing bear is drawn where the test looks";
 
-    ASSERT_TRUE(press(run, BearClickAt(forest.standingBody), "A bear rears up to rub its back on Birch"))
-        << run.output();
-    ASSERT_TRUE(run.waitFor("A bear rubbed Birch", 120s)) << run.output();
+    const std::string rears = "A bear rears up to rub its back on Birch";
+    ASSERT_TRUE(press(run, BearClickAt(forest.standingBody), rears)) << run.output();
     const auto rubbing = [&](const Picture& picture) {
         return !picture.empty() && picture.width == standing.width && brown(picture) > 500 &&
                changed(standing, picture) > 400;
     };
-    const Picture rub = run.shootUntil(PicturePath(_folder, "bear_rubs_birch.png"), rubbing, 60s);
+    // Rearing up, rubbing and coming down take a few seconds of the world's time: the bear is pictured
+    // with the world's clock stopped (see shootMoment), so a slow machine's pictures cannot all come after.
+    const Picture rub = run.shootMoment(
+        PicturePath(_folder, "bear_rubs_birch.png"), [&] { return CountText(run.outputPath(), rears) > 0 ? 1 : -1; },
+        rubbing, 60.0);
     EXPECT_TRUE(rubbing(rub)) << "the bear, reared up against the trunk, no longer stands as it stood";
+    ASSERT_TRUE(run.waitFor("A bear rubbed Birch", 120s)) << run.output();
 
     run.game().signal(SIGTERM);
     EXPECT_EQ(run.game().waitForExit(60s), 0) << run.output();
@@ -303,19 +307,25 @@ TEST_F(BearProcessTest, ABearBoughtInThePanelRubsItsBackOnTheBirchBehindItWhenCl
     const auto seen = [&](const Picture& p) { return coat(p) > 400; };
     const std::string rears = "A bear rears up to rub its back on Birch";
     bool reared = false;
+    // The walking bear is clicked with the world's clock stopped, where a picture of the still world shows
+    // it: a click aimed at a moving bear could come after it walked on. A click that meets no trunk behind
+    // its back is a dropping, and the bear walks on to the next try.
     for (int attempt = 0; attempt < 16 && !reared; ++attempt) {
-        const Picture first = run.shootUntil(PicturePath(_folder, "bought_bear_walks.png"), seen, 180s);
-        ASSERT_TRUE(seen(first)) << "the bought bear walks in the view";
-        const Picture second = ShootDisplay(run.display(), PicturePath(_folder, "bought_bear_walks.png"));
-        if (!seen(second)) continue;
-        const vec2 a = middle(first);
-        const vec2 b = middle(second);
-        const float aheadX = std::clamp(b.x - a.x, -120.0f, 120.0f);
-        const int before = CountText(run.outputPath(), rears);
-        Drive(run.display(), "mousemove " + std::to_string(static_cast<int>(b.x + aheadX)) + " " +
-                                 std::to_string(static_cast<int>(b.y)) + " click 1");
-        WaitForAnswer(run.outputPath(), [&] { return CountText(run.outputPath(), rears) > before; });
-        reared = CountText(run.outputPath(), rears) > before;
+        const Picture walking = run.shootUntil(PicturePath(_folder, "bought_bear_walks.png"), seen, 180s);
+        ASSERT_TRUE(seen(walking)) << "the bought bear walks in the view";
+        ASSERT_TRUE(run.pause());
+        const Picture still = ShootDisplay(run.display(), PicturePath(_folder, "bought_bear_walks.png"));
+        if (seen(still)) {
+            const vec2 at = middle(still);
+            const int before = CountText(run.outputPath(), rears);
+            Drive(run.display(), "mousemove " + std::to_string(static_cast<int>(at.x)) + " " +
+                                     std::to_string(static_cast<int>(at.y)) + " click 1");
+            WaitForAnswer(run.outputPath(), [&] { return CountText(run.outputPath(), rears) > before; });
+            reared = CountText(run.outputPath(), rears) > before;
+            Drive(run.display(), "mousemove 640 60");
+        }
+        ASSERT_TRUE(run.resume());
+        if (!reared) ASSERT_TRUE(run.waitForPlayedSeconds(1));
     }
     ASSERT_TRUE(reared) << run.output();
     ASSERT_TRUE(run.waitFor("A bear rubbed Birch", 120s)) << run.output();

@@ -117,10 +117,17 @@ TEST_F(SwiftsAndGullProcessTest, SwiftsAndAGullAreBoughtAndFlyAndASwiftChasesAMo
     EXPECT_TRUE(ShotsShowAndDiffer(first, later, 0.01, 0.0001));
 
     // A hunt of its own: a swift turns after the nearest mosquito; the picture shows it in the chase.
-    const int chases = CountText(run.outputPath(), "A SwiftBird chases a Mosquito");
-    ASSERT_TRUE(WaitForCount(run.outputPath(), "A SwiftBird chases a Mosquito", chases + 1, 120s)) << run.output();
-    const Picture chase = ShootDisplay(run.display(), PicturePath(_folder, "swift_mid_chase.png"));
-    EXPECT_GT(SwiftPixels(chase), 20);
+    // A chase lasts a moment of the world's time: it is pictured with the world's clock stopped (see
+    // shootMoment), so a slow machine's picture cannot come after it.
+    const std::string chases = "A SwiftBird chases a Mosquito";
+    const int chasesBefore = CountText(run.outputPath(), chases);
+    const auto chase = [&] {
+        const int now = CountText(run.outputPath(), chases);
+        return now > chasesBefore ? now : -1;
+    };
+    const Picture inChase = run.shootMoment(PicturePath(_folder, "swift_mid_chase.png"), chase,
+                                            [](const Picture& p) { return SwiftPixels(p) > 20; }, 120.0);
+    EXPECT_GT(SwiftPixels(inChase), 20) << "the game's last lines:\n" << LastLines(run.outputPath());
 
     run.game().signal(SIGTERM);
     EXPECT_EQ(run.game().waitForExit(60s), 0) << run.output();
