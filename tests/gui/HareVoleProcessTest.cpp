@@ -107,29 +107,33 @@ TEST_F(HareVoleProcessTest, AVoleTunnelsUnderTheBirchAndAHareJumpsWhenClicked) {
         return last.empty() ? vec2(-1000.0f) : MeadowToScreen(vec2(std::stof(last[1]), std::stof(last[2])));
     };
     // Darker than the soil 40 pixels aside, a few pixels under the top, in some column near it.
-    const auto showsShaft = [&](const Picture& p) {
-        const vec2 top = lastShaftTop();
+    const auto showsShaft = [&](const Picture& p, vec2 top) {
         for (int dx = -6; dx <= 6; dx += 3)
             if (Darkening(p, top + vec2(static_cast<float>(dx), 6.0f), 2, 16, 40) > 20.0 * 5 * 16) return true;
         return false;
     };
-    const Picture tunnel = run.shootUntil(PicturePath(_folder, "vole_tunnel.png"),
-                                          [&](const Picture& p) { return !p.empty() && showsShaft(p); }, 180s);
+    // The shaft a picture was looked at for: the vole may tell a new dig before the picture is checked.
+    vec2 lookedAt(-1000.0f);
+    const Picture tunnel = run.shootUntil(
+        PicturePath(_folder, "vole_tunnel.png"),
+        [&](const Picture& p) { return !p.empty() && showsShaft(p, lookedAt = lastShaftTop()); }, 180s);
     ASSERT_FALSE(tunnel.empty());
-    EXPECT_TRUE(showsShaft(tunnel)) << "the shaft under " << lastShaftTop().x << ", " << lastShaftTop().y;
+    EXPECT_TRUE(showsShaft(tunnel, lookedAt)) << "the shaft under " << lookedAt.x << ", " << lookedAt.y;
 
     // The hare hops to and fro across the meadow's middle; the player clicks where it passes.
     const vec2 aim = MeadowToScreen(vec2(0.0f, kMeadowGround - 15.0f));
     const std::string click = "mousemove " + std::to_string(static_cast<int>(aim.x)) + " " +
                               std::to_string(static_cast<int>(aim.y)) + " click 1";
+    // The presses go on for three minutes of the world's time, however long a slow machine takes for them.
     bool jumped = false;
-    const auto deadline = std::chrono::steady_clock::now() + 180s;
-    while (!jumped && std::chrono::steady_clock::now() < deadline) {
+    const double until = run.playedSeconds() + 180.0;
+    while (!jumped && run.playedSeconds() < until) {
         ASSERT_TRUE(run.input(click));
         jumped = CountText(run.outputPath(), "Hare jumped at") > 0;
     }
     ASSERT_TRUE(jumped || run.waitFor("Hare jumped at", 5s)) << run.output();
-    ASSERT_TRUE(run.waitFor("source: Hare, activity: Poop, target: Click", 30s)) << run.output();
+    ASSERT_TRUE(run.waitForWorld(
+        [&] { return CountText(run.outputPath(), "source: Hare, activity: Poop, target: Click") > 0; }, 30.0));
     run.shoot(PicturePath(_folder, "hare_jump.png"));
     run.game().signal(SIGTERM);
     EXPECT_EQ(run.game().waitForExit(60s), 0) << run.output();

@@ -92,10 +92,6 @@ ShellSpot FindShell(const Picture& p, vec2 near) {
     return spot;
 }
 
-// How far along its way each press of a sweep goes past the last: less than its box's width (72
-// pixels at this view), more than it creeps between two answered presses on a slow machine.
-constexpr float kSweepStep = 60.0f;
-
 class SnailProcessTest : public AnimalPanelProcessTest {};
 
 TEST_F(SnailProcessTest, ASnailBoughtInTheMeadowCreepsAndCurlsUpWhenClicked) {
@@ -116,7 +112,6 @@ TEST_F(SnailProcessTest, ASnailBoughtInTheMeadowCreepsAndCurlsUpWhenClicked) {
         log, came, std::regex(R"(A snail came in at \((-?[0-9]+), (-?[0-9]+)\) creeping (east|west))")))
         << log;
     const vec2 arrived = kSnailView.toScreen(vec2(std::stof(came[1]), std::stof(came[2])));
-    const float direction = came[3] == "east" ? 1.0f : -1.0f;
     const int shellBefore = FindShell(empty, arrived).pixels;
     const Picture creeping = run.shootUntil(PicturePath(_folder, "snail_creeping.png"), [&](const Picture& p) {
         return FindShell(p, arrived).pixels > shellBefore + kShellPixels;
@@ -124,48 +119,44 @@ TEST_F(SnailProcessTest, ASnailBoughtInTheMeadowCreepsAndCurlsUpWhenClicked) {
     ASSERT_GT(FindShell(creeping, arrived).pixels, shellBefore + kShellPixels)
         << "its shell shows where it came in";
 
-    // A picture is old when the press comes: a second or more on a busy machine, while the snail creeps
-    // across its own box in about one. So the presses sweep along its way from where the shell was drawn,
-    // each one answered by the game's line for it before the next, gaining on the snail until one lands
-    // on it. A snail that is eating takes a press and does nothing (it only curls up while creeping): the
-    // sweep starts again from a new picture.
+    // The snail is pressed with the world's clock stopped, where a picture of the still world shows its
+    // shell: a press aimed from an older picture could come after it crept on (a busy machine's picture
+    // is a second or more old, and the snail creeps across its own box in about one). A snail that is
+    // eating takes a press and does nothing (it only curls up while creeping): the world runs on a second
+    // and the snail is looked for and pressed again, for three minutes of the world's time.
     const std::string pressLine = "A press on the world at";
     const std::string curlLine = "source: Snail, activity: CurlUp";
     bool curled = false;
     int presses = 0;
-    int unanswered = 0;
-    const auto deadline = std::chrono::steady_clock::now() + 180s;
-    ShellSpot shell = FindShell(creeping, arrived);
-    vec2 near = shell.middle;
-    while (!curled && std::chrono::steady_clock::now() < deadline) {
-        if (presses > 0) shell = FindShell(run.shoot(PicturePath(_folder, "snail_before_click.png")), near);
+    int missed = 0;
+    vec2 near = FindShell(creeping, arrived).middle;
+    const double until = run.playedSeconds() + 180.0;
+    while (!curled && run.playedSeconds() < until) {
+        ASSERT_TRUE(run.pause());
+        const ShellSpot shell = FindShell(ShootDisplay(run.display(), PicturePath(_folder, "snail_before_click.png")), near);
         ASSERT_GT(shell.pixels, 0) << "the snail went out of the view near x " << near.x << " after "
                                    << presses << " presses\n"
                                    << run.output();
         near = shell.middle;
-        for (float x = shell.middle.x; !curled && x > 90.0f && x < 1270.0f; x += direction * kSweepStep) {
-            const int pressesBefore = CountText(run.outputPath(), pressLine);
-            const int curlsBefore = CountText(run.outputPath(), curlLine);
-            Drive(run.display(), "mousemove " + std::to_string(static_cast<int>(x)) + " " +
-                                     std::to_string(static_cast<int>(shell.middle.y)) + " click 1");
-            ++presses;
-            // A press that the world does not answer (the interface took it, or the view moved under it)
-            // is not repeated blind: a new picture shows where the snail is now.
-            if (!WaitForCount(run.outputPath(), pressLine, pressesBefore + 1, 30s)) {
-                ++unanswered;
-                break;
-            }
+        const int pressesBefore = CountText(run.outputPath(), pressLine);
+        const int curlsBefore = CountText(run.outputPath(), curlLine);
+        Drive(run.display(), "mousemove " + std::to_string(static_cast<int>(shell.middle.x)) + " " +
+                                 std::to_string(static_cast<int>(shell.middle.y)) + " click 1");
+        ++presses;
+        // The curl is told in the press's own frame; a snail busy eating says nothing.
+        curled = WaitForAnswer(run.outputPath(), [&] { return CountText(run.outputPath(), curlLine) > curlsBefore; });
+        if (!curled) {
             const std::string out = run.output();
-            const std::string last = out.substr(out.rfind(pressLine));
-            if (last.substr(0, last.find('\n')).find("goes to " + name) == std::string::npos) continue;
-            // The curl is told in the press's own frame; a snail busy eating says nothing.
-            curled = WaitForAnswer(run.outputPath(),
-                                   [&] { return CountText(run.outputPath(), curlLine) > curlsBefore; });
-            if (curled) near = vec2(x, shell.middle.y); // it stays where the press found it
-            break;
+            const std::size_t last = out.rfind(pressLine);
+            if (CountText(run.outputPath(), pressLine) == pressesBefore || last == std::string::npos ||
+                out.substr(last, out.find('\n', last) - last).find("goes to " + name) == std::string::npos)
+                ++missed;
         }
+        Drive(run.display(), "mousemove 1200 100");
+        ASSERT_TRUE(run.resume());
+        if (!curled) ASSERT_TRUE(run.waitForPlayedSeconds(1));
     }
-    ASSERT_TRUE(curled) << presses << " presses, " << unanswered << " not taken by the world\n" << run.output();
+    ASSERT_TRUE(curled) << presses << " presses, " << missed << " of them beside the snail\n" << run.output();
     Drive(run.display(), "mousemove 1200 100");
     const Picture inShell = run.shoot(PicturePath(_folder, "snail_curled.png"));
     EXPECT_GT(FindShell(inShell, near).pixels, kShellPixels) << "curled, its shell still shows";
