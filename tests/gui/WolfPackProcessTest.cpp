@@ -148,10 +148,12 @@ TEST_F(WolfPackProcessTest, TwoBoughtWolvesFollowTheClickedWolfsHowlAndHowlAlong
     const std::string pointAt = "mousemove " + std::to_string(static_cast<int>(standing.x)) + " " +
                                 std::to_string(static_cast<int>(standing.y)) + " sleep 0.15 click 1";
     ASSERT_TRUE(press(run, pointAt, "A Wolf howls at a click")) << run.output();
-    ASSERT_TRUE(WaitForCount(run.outputPath(), "A Wolf howls along", 1, 120s)) << run.output();
-    const Picture pack = run.shootUntil(PicturePath(_folder, "wolf_pack_howls.png"), [](const Picture& p) {
-        return PixelsIn(p, 240, 200, 1040, 600, WolfGrey) > 1500;
-    });
+    // The pack stands while it howls, a few seconds of the world's time: it is pictured with the world's
+    // clock stopped (see shootMoment), so a slow machine's pictures cannot all come after the howl.
+    const Picture pack = run.shootMoment(
+        PicturePath(_folder, "wolf_pack_howls.png"),
+        [&] { return CountText(run.outputPath(), "A Wolf howls along") > 0 ? 1 : -1; },
+        [](const Picture& p) { return PixelsIn(p, 240, 200, 1040, 600, WolfGrey) > 1500; }, 120.0);
     EXPECT_GT(PixelsIn(pack, 240, 200, 1040, 600, WolfGrey), 1500) << "the pack stands in the middle of the view";
 
     EXPECT_EQ(CountText(run.outputPath(), "A Wolf lunges"), 0) << "no prey was in sight";
