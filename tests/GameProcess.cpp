@@ -575,6 +575,21 @@ double GameOnOwnDisplay::playedSeconds() const {
                                          << LastLines(_output);
 }
 
+::testing::AssertionResult GameOnOwnDisplay::pressWhereItPasses(const std::string& move, const std::string& expected,
+                                                                double worldSeconds) {
+    // The pointer rests there first, drawn, so each press is one of the game's own frames over that spot.
+    if (::testing::AssertionResult moved = input(move); !moved) return moved;
+    const int before = CountText(_output, expected);
+    const auto answered = [&] { return CountText(_output, expected) > before; };
+    return waitForWorld(
+        [&] {
+            if (answered()) return true;
+            Drive(_display.name(), "click 1");
+            return WaitForAnswer(_output, answered);
+        },
+        worldSeconds);
+}
+
 namespace {
 
 // Presses Space until the game tells `expected` once more; with `drawn`, then waits until it has drawn

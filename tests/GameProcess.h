@@ -244,6 +244,12 @@ class GameOnOwnDisplay {
     // Fails with the output's last lines.
     ::testing::AssertionResult waitForWorld(const std::function<bool()>& happened, double worldSeconds,
                                             std::chrono::seconds limit = std::chrono::seconds(900)) const;
+    // Moves the pointer to `move` (xdotool's "mousemove x y") and presses there until one more `expected`
+    // line, for as long as `worldSeconds` of the world's time: for an animal that passes under a
+    // resting pointer now and then. A press is made again only once the game has drawn the frames that
+    // would have answered it. Fails with the output's last lines.
+    ::testing::AssertionResult pressWhereItPasses(const std::string& move, const std::string& expected,
+                                                  double worldSeconds);
     // Stops the world's clock with the player's key (Space) and waits until the game has drawn the
     // stopped world; `resume` starts it again (and waits only for the game's answer). A picture of a moment that lasts a second or two of the
     // world's time is taken between the two, so a slow machine's late pictures still see it.

@@ -54,10 +54,10 @@ vec2 BearScreenPoint(vec2 world) {
     return kBearView.toScreen(world);
 }
 
-std::string BearClickAt(vec2 world) {
+// The pointer moved over a world point; the press follows once the game has drawn the pointer there.
+std::string BearMoveTo(vec2 world) {
     const vec2 s = BearScreenPoint(world);
-    return "mousemove " + std::to_string(static_cast<int>(s.x)) + " " + std::to_string(static_cast<int>(s.y)) +
-           " sleep 0.15 click 1";
+    return "mousemove " + std::to_string(static_cast<int>(s.x)) + " " + std::to_string(static_cast<int>(s.y));
 }
 
 // Where the player and the picture look: the standing bear's body and the birch's foot.
@@ -170,7 +170,8 @@ TEST_F(BearProcessTest, ABearWalksAndTurnsAndAClickedBearRearsUpAndRubsItsBackOn
     ASSERT_GT(brown(standing), 500) << "the standing bear is drawn where the test looks";
 
     const std::string rears = "A bear rears up to rub its back on Birch";
-    ASSERT_TRUE(press(run, BearClickAt(forest.standingBody), rears)) << run.output();
+    ASSERT_TRUE(run.input(BearMoveTo(forest.standingBody)));
+    ASSERT_TRUE(press(run, "click 1", rears)) << run.output();
     const auto rubbing = [&](const Picture& picture) {
         return !picture.empty() && picture.width == standing.width && brown(picture) > 500 &&
                changed(standing, picture) > 400;

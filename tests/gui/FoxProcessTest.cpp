@@ -36,10 +36,10 @@ vec2 FoxToScreen(vec2 world) {
     return kDenView.toScreen(world);
 }
 
-std::string ClickAt(vec2 world) {
+// The pointer moved over a world point; the press follows once the game has drawn the pointer there.
+std::string FoxMoveTo(vec2 world) {
     const vec2 s = FoxToScreen(world);
-    return "mousemove " + std::to_string(static_cast<int>(s.x)) + " " +
-           std::to_string(static_cast<int>(s.y)) + " sleep 0.15 click 1";
+    return "mousemove " + std::to_string(static_cast<int>(s.x)) + " " + std::to_string(static_cast<int>(s.y));
 }
 
 // Where the player clicks: the middle of the still hedgehog, and how high above the ground the fox's
@@ -94,7 +94,8 @@ TEST_F(FoxProcessTest, AClickCurlsTheHedgehogThatFendsTheHuntingFoxOffAndAClickM
     ASSERT_TRUE(run.waitForPlay()) << run.output();
 
     // The hedgehog rolls up before the fox comes near.
-    ASSERT_TRUE(press(run, ClickAt(den.hedgehog), "A hedgehog curled up: 100 points")) << run.output();
+    ASSERT_TRUE(run.input(FoxMoveTo(den.hedgehog)));
+    ASSERT_TRUE(press(run, "click 1", "A hedgehog curled up: 100 points")) << run.output();
     ASSERT_TRUE(run.waitFor("A Fox attacks a Hedgehog", 120s)) << run.output();
     ASSERT_TRUE(WaitForCount(run.outputPath(), "A Fox leaps", 1, 60s)) << run.output();
     ShootDisplay(run.display(), PicturePath(_folder, "fox_leaps_at_curled_hedgehog.png"));

@@ -105,14 +105,10 @@ TEST_F(MustelidProcessTest, AMartenWarnsAwayFromPreyClimbsToASquirrelAndABadgerD
     run.shoot(PicturePath(_folder, "valley.png"));
 
     // Away from the birch: pressed where the marten passes, until one press meets it.
-    ASSERT_TRUE(DriveUntilCount(run.display(), MoveTo(vec2(350.0f, -40.0f)) + " sleep 0.1 click 1", run.outputPath(),
-                                "A marten found no tree with prey", 1, 300s))
-        << run.output();
+    ASSERT_TRUE(run.pressWhereItPasses(MoveTo(vec2(350.0f, -40.0f)), "A marten found no tree with prey", 300.0));
     run.shoot(PicturePath(_folder, "marten_warning.png"));
     // Beside the birch: it climbs to the squirrel.
-    ASSERT_TRUE(DriveUntilCount(run.display(), MoveTo(vec2(-250.0f, -40.0f)) + " sleep 0.1 click 1",
-                                run.outputPath(), "A marten climbs a Birch for a Squirrel", 1, 300s))
-        << run.output();
+    ASSERT_TRUE(run.pressWhereItPasses(MoveTo(vec2(-250.0f, -40.0f)), "A marten climbs a Birch for a Squirrel", 300.0));
     Drive(run.display(), "mousemove 640 60");
     const auto upInTheTree = [](const Picture& p) {
         // The marten's brown body up by the branch, above the ground.

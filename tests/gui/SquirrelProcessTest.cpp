@@ -96,9 +96,7 @@ TEST_F(SquirrelProcessTest, IsBoughtClimbsASeedingBirchLeapsToAnotherAndLetsItsS
     const vec2 spot = WoodToScreen(vec2(650.0f, -30.0f));
     const std::string at =
         "mousemove " + std::to_string(static_cast<int>(spot.x)) + " " + std::to_string(static_cast<int>(spot.y));
-    ASSERT_TRUE(DriveUntilCount(run.display(), at + " sleep 0.1 click 1", run.outputPath(),
-                                "seeds of Birch fly from", 1, 300s))
-        << run.output();
+    ASSERT_TRUE(run.pressWhereItPasses(at, "seeds of Birch fly from", 300.0));
     ASSERT_TRUE(run.waitFor("bp gained", 30s));
     run.shoot(PicturePath(_folder, "squirrel_seeds_flying.png"));
     run.game().signal(SIGTERM);

@@ -145,9 +145,10 @@ TEST_F(WolfPackProcessTest, TwoBoughtWolvesFollowTheClickedWolfsHowlAndHowlAlong
         ASSERT_TRUE(press(run, "mousemove 465 353 click 1", "Bought 1 Wolf in the forest")) << run.output();
     ASSERT_TRUE(closeList(run)) << run.output();
 
-    const std::string pointAt = "mousemove " + std::to_string(static_cast<int>(standing.x)) + " " +
-                                std::to_string(static_cast<int>(standing.y)) + " sleep 0.15 click 1";
-    ASSERT_TRUE(press(run, pointAt, "A Wolf howls at a click")) << run.output();
+    // The press follows once the game has drawn the pointer over the standing wolf.
+    ASSERT_TRUE(run.input("mousemove " + std::to_string(static_cast<int>(standing.x)) + " " +
+                          std::to_string(static_cast<int>(standing.y))));
+    ASSERT_TRUE(press(run, "click 1", "A Wolf howls at a click")) << run.output();
     // The pack stands while it howls, a few seconds of the world's time: it is pictured with the world's
     // clock stopped (see shootMoment), so a slow machine's pictures cannot all come after the howl.
     const Picture pack = run.shootMoment(
