@@ -219,6 +219,7 @@ void MyceliumThread::layNextSegment(TreeGameState& state, Mycelium& mycelium, in
         tipMaxDistance = len;
         changed = true;
         updateBounds();
+        mycelium.noteThreadBoxGrown(static_cast<std::size_t>(k));
     }
 
     // `this` may move once the fork is appended: everything the fork needs is read first.
@@ -266,6 +267,7 @@ void MyceliumThread::layNextSegment(TreeGameState& state, Mycelium& mycelium, in
     fork.parentVertexI = forkVertex;
     fork.updateBounds();
     mycelium.threads.push_back(std::move(fork));
+    mycelium.noteThreadBoxGrown(mycelium.threads.size() - 1);
     changed = true;
 }
 
@@ -605,24 +607,95 @@ uint32_t TipOnlySteps(float tip, float tipMax, float total, float maxLength, flo
     return steps >= static_cast<double>(kMaxTipOnlySteps) ? kMaxTipOnlySteps : static_cast<uint32_t>(steps);
 }
 
+namespace {
+
+// A run's box is worked out from its threads' boxes as the mycelium's box is from them all, from the
+// same start with the same least and greatest (each keeps the first of equal sides and passes over a
+// side that is not a number), so the runs' boxes taken in order give the mycelium's box bit for bit,
+// and each holds every box of its threads that a segment's box can overlap.
+const Mycelium::ThreadRunBox kEmptyRun{vec2(kMaxFloat), vec2(-kMaxFloat)};
+
+void TakeIntoRun(Mycelium::ThreadRunBox& run, const MyceliumThread& thread) {
+    run.lo = glm::min(run.lo, thread.boundsMin);
+    run.hi = glm::max(run.hi, thread.boundsMax);
+}
+
+Mycelium::ThreadRunBox RunOf(const std::vector<MyceliumThread>& threads, std::size_t first) {
+    Mycelium::ThreadRunBox run = kEmptyRun;
+    for (std::size_t k = first; k < std::min(threads.size(), first + Mycelium::kThreadRun); ++k)
+        TakeIntoRun(run, threads[k]);
+    return run;
+}
+
+// Whether a grown box's side, taken into the run after the others, may leave the run other bits than
+// taking the run's threads in order would: only when it ties the run's side without being it (zeros of
+// two signs), as it would have been taken first. A side that grew past the run's is taken either way.
+bool TieOfOtherBits(float side, float runSide) {
+    return side == runSide && std::bit_cast<uint32_t>(side) != std::bit_cast<uint32_t>(runSide);
+}
+
+} // namespace
+
+void Mycelium::makeThreadRuns() const {
+    _threadRuns.resize((threads.size() + kThreadRun - 1) / kThreadRun);
+    for (std::size_t r = 0; r < _threadRuns.size(); ++r)
+        _threadRuns[r] = RunOf(threads, r * kThreadRun);
+    _threadRunsFor = threads.size();
+}
+
+void Mycelium::noteThreadBoxGrown(std::size_t k) {
+    // A thread just appended is taken in only by runs made for the threads before it; it is the last
+    // of its run.
+    if (k + 1 == threads.size() && _threadRunsFor == k) {
+        if (k % kThreadRun == 0) _threadRuns.push_back(kEmptyRun);
+        _threadRunsFor = threads.size();
+    }
+    if (_threadRunsFor != threads.size()) return;
+    ThreadRunBox& run = _threadRuns[k / kThreadRun];
+    const MyceliumThread& thread = threads[k];
+    // A lay only grows a thread's box: a side moves out, or keeps its bits.
+    if (TieOfOtherBits(thread.boundsMin.x, run.lo.x) || TieOfOtherBits(thread.boundsMin.y, run.lo.y) ||
+        TieOfOtherBits(thread.boundsMax.x, run.hi.x) || TieOfOtherBits(thread.boundsMax.y, run.hi.y))
+        run = RunOf(threads, k / kThreadRun * kThreadRun);
+    else
+        TakeIntoRun(run, thread);
+}
+
+void Mycelium::fitBoundsToThreads() {
+    if (_threadRunsFor != threads.size()) makeThreadRuns();
+    boundsMin = vec2(kMaxFloat);
+    boundsMax = vec2(-kMaxFloat);
+    for (const ThreadRunBox& run : _threadRuns) {
+        boundsMin = glm::min(boundsMin, run.lo);
+        boundsMax = glm::max(boundsMax, run.hi);
+    }
+}
+
 std::pair<int32_t, int32_t> Mycelium::findThreadCrossing(vec2 start, vec2 end, float& outDistance) const {
     const vec2 boxMin = glm::min(start, end);
     const vec2 boxMax = glm::max(start, end);
     const vec2 along = end - start;
     const float length = glm::length(along);
     const vec2 unit = length > 0.0f ? along / length : vec2(0.0f, 1.0f);
-    for (std::size_t i = 0; i < threads.size(); ++i) {
-        const MyceliumThread& thread = threads[i];
-        if (!BoxesOverlap(boxMin, boxMax, thread.boundsMin, thread.boundsMax)) continue;
-        for (std::size_t j = 1; j < thread.vertices.size(); ++j) {
-            const vec2 a = thread.vertices[j - 1];
-            const vec2 b = thread.vertices[j];
-            if (!SegmentsIntersect(start, end, a, b)) continue;
-            // Collinear overlaps have no single crossing: the nearer end of the crossed segment serves.
-            float t = SegmentIntersection(start, unit, a, b);
-            if (t < 0.0f) t = glm::length(a - start) <= glm::length(b - start) ? 0.0f : 1.0f;
-            outDistance = glm::length(a * (1.0f - t) + b * t - start);
-            return {static_cast<int32_t>(i), static_cast<int32_t>(j)};
+    if (_threadRunsFor != threads.size()) makeThreadRuns();
+    // A run's box holds its threads' boxes: one the segment's box misses holds no thread it meets.
+    const std::size_t count = threads.size();
+    for (std::size_t r = 0; r < _threadRuns.size(); ++r) {
+        if (!BoxesOverlap(boxMin, boxMax, _threadRuns[r].lo, _threadRuns[r].hi)) continue;
+        for (std::size_t i = r * kThreadRun; i < std::min(count, r * kThreadRun + kThreadRun); ++i) {
+            const MyceliumThread& thread = threads[i];
+            if (!BoxesOverlap(boxMin, boxMax, thread.boundsMin, thread.boundsMax)) continue;
+            for (std::size_t j = 1; j < thread.vertices.size(); ++j) {
+                const vec2 a = thread.vertices[j - 1];
+                const vec2 b = thread.vertices[j];
+                if (!SegmentsIntersect(start, end, a, b)) continue;
+                // Collinear overlaps have no single crossing: the nearer end of the crossed segment
+                // serves.
+                float t = SegmentIntersection(start, unit, a, b);
+                if (t < 0.0f) t = glm::length(a - start) <= glm::length(b - start) ? 0.0f : 1.0f;
+                outDistance = glm::length(a * (1.0f - t) + b * t - start);
+                return {static_cast<int32_t>(i), static_cast<int32_t>(j)};
+            }
         }
     }
     return {-1, -1};
@@ -1012,14 +1085,7 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
         }
     }
 
-    if (changed || (boundsMax.x == boundsMin.x && boundsMax.y == boundsMin.y)) {
-        boundsMin = vec2(kMaxFloat);
-        boundsMax = vec2(-kMaxFloat);
-        for (const MyceliumThread& thread : threads) {
-            boundsMin = glm::min(boundsMin, thread.boundsMin);
-            boundsMax = glm::max(boundsMax, thread.boundsMax);
-        }
-    }
+    if (changed || (boundsMax.x == boundsMin.x && boundsMax.y == boundsMin.y)) fitBoundsToThreads();
 
     if (mushroomType != EntityType::None && !mushroomSurely(state)) {
         const int32_t typeIndex = ToInt(mushroomType);
@@ -1223,6 +1289,7 @@ void Mycelium::markConnectedVertices(TreeGameState& state, uint64_t ownId) {
 // ---------------------------------------------------------------------------------------------------
 
 void Mycelium::translate(vec2 offset) {
+    forgetThreadRuns();
     position += offset;
     for (MyceliumThread& thread : threads) {
         for (vec2& v : thread.vertices)
@@ -1237,6 +1304,7 @@ void Mycelium::translate(vec2 offset) {
 void Mycelium::cutThread(int32_t threadIndex, int32_t vertexIndex, vec2 point) {
     settleThreads();
     _quietThreads = 0;
+    forgetThreadRuns();
     MyceliumThread& cut = threads[static_cast<std::size_t>(threadIndex)];
     if (vertexIndex < 1 || vertexIndex >= static_cast<int32_t>(cut.vertices.size())) return;
     const vec2 previous = cut.vertices[static_cast<std::size_t>(vertexIndex) - 1];

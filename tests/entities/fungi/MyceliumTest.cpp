@@ -64,7 +64,9 @@ MyceliumThread TipAtEnd(std::vector<vec2> vertices) {
     return ::testing::AssertionFailure() << "the records differ";
 }
 
+// After the threads were set from outside.
 void FitBounds(Mycelium& m) {
+    m.forgetThreadRuns();
     m.boundsMin = vec2(1e9f);
     m.boundsMax = vec2(-1e9f);
     for (const MyceliumThread& t : m.threads) {
@@ -1201,6 +1203,200 @@ TEST(Mycelium, StepsLeftToTheTipsComeOutAsStepsWalked) {
     EXPECT_GT(mostOwed, 5u) << "the pass let steps go by";
     EXPECT_GT(keptMyceliums.at<Mycelium>(0).threads.size(), 8u);
     EXPECT_FALSE(keptMyceliums.at<Mycelium>(0).neighbors.empty()) << "the two met";
+}
+
+// The box of every thread taken in thread order, as the mycelium's box is defined.
+std::pair<vec2, vec2> BoxOfEveryThread(const Mycelium& m) {
+    vec2 lo(std::numeric_limits<float>::max());
+    vec2 hi(-std::numeric_limits<float>::max());
+    for (const MyceliumThread& t : m.threads) {
+        lo = glm::min(lo, t.boundsMin);
+        hi = glm::max(hi, t.boundsMax);
+    }
+    return {lo, hi};
+}
+
+bool SameBits(vec2 a, vec2 b) {
+    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+}
+
+// The first crossing by a walk over every thread whose box the segment's meets, as findThreadCrossing
+// answers.
+std::pair<int32_t, int32_t> CrossingOfEveryThread(const Mycelium& m, vec2 start, vec2 end,
+                                                  float& outDistance) {
+    const vec2 along = end - start;
+    const float length = glm::length(along);
+    const vec2 unit = length > 0.0f ? along / length : vec2(0.0f, 1.0f);
+    for (std::size_t i = 0; i < m.threads.size(); ++i) {
+        const MyceliumThread& thread = m.threads[i];
+        if (!BoxesOverlap(glm::min(start, end), glm::max(start, end), thread.boundsMin, thread.boundsMax))
+            continue;
+        const std::vector<vec2>& v = thread.vertices;
+        for (std::size_t j = 1; j < v.size(); ++j) {
+            if (!SegmentsIntersect(start, end, v[j - 1], v[j])) continue;
+            float t = SegmentIntersection(start, unit, v[j - 1], v[j]);
+            if (t < 0.0f) t = glm::length(v[j - 1] - start) <= glm::length(v[j] - start) ? 0.0f : 1.0f;
+            outDistance = glm::length(v[j - 1] * (1.0f - t) + v[j] * t - start);
+            return {static_cast<int32_t>(i), static_cast<int32_t>(j)};
+        }
+    }
+    return {-1, -1};
+}
+
+// Segments across and along every thread segment, through its ends and beyond the mycelium.
+::testing::AssertionResult CrossingsAsEveryThreadGives(const Mycelium& m) {
+    std::vector<std::pair<vec2, vec2>> questions = {{m.boundsMin, m.boundsMax},
+                                                    {m.boundsMin - vec2(50.0f), m.boundsMin - vec2(10.0f)}};
+    for (const MyceliumThread& t : m.threads) {
+        for (std::size_t j = 1; j < t.vertices.size(); ++j) {
+            const vec2 a = t.vertices[j - 1];
+            const vec2 b = t.vertices[j];
+            const vec2 middle = (a + b) * 0.5f;
+            const vec2 across(a.y - b.y, b.x - a.x);
+            questions.push_back({middle - across, middle + across});
+            questions.push_back({b + across * 0.01f, b - across * 0.01f});
+            questions.push_back({a, b});
+            questions.push_back({middle + across * 0.3f, middle + across * 2.0f}); // beside it
+        }
+    }
+    for (const auto& [start, end] : questions) {
+        float kept = -1.0f;
+        float walked = -1.0f;
+        const auto found = m.findThreadCrossing(start, end, kept);
+        const auto expected = CrossingOfEveryThread(m, start, end, walked);
+        if (found != expected || kept != walked)
+            return ::testing::AssertionFailure()
+                   << "(" << start.x << ", " << start.y << ")-(" << end.x << ", " << end.y
+                   << ") finds thread " << found.first << " segment " << found.second
+                   << ", a walk over every thread " << expected.first << " segment " << expected.second;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The runs of threads a mycelium keeps for its looks at the threads' boxes answer as the threads do,
+// through growth (a lay grows its run, a fork joins one), a move, a cut and a read.
+TEST(Mycelium, ItsRunsOfThreadsAnswerAsEveryThreadDoes) {
+    FungiTestWorld world;
+    world.spawnChanterelle(vec2(0.0f, 0.0f));
+    world.spawnChanterelle(vec2(140.0f, 0.0f));
+    EntityVectorV2& myceliums = world.container(EntityType::Mycelium);
+    const auto check = [&](const std::string& when) {
+        for (int k = 0; k < myceliums.size(); ++k) {
+            const Mycelium& m = myceliums.at<Mycelium>(k);
+            const auto [lo, hi] = BoxOfEveryThread(m);
+            EXPECT_TRUE(SameBits(m.boundsMin, lo) && SameBits(m.boundsMax, hi)) << when << ", mycelium " << k;
+            EXPECT_TRUE(CrossingsAsEveryThreadGives(m)) << when << ", mycelium " << k;
+        }
+    };
+    for (int i = 0; i < 60 * 12; ++i) {
+        world.step();
+        if (i % 90 == 89) check("step " + std::to_string(i));
+    }
+    Mycelium& m = myceliums.at<Mycelium>(0);
+    ASSERT_GT(m.threads.size(), 2 * Mycelium::kThreadRun + 1);
+
+    m.translate(vec2(300.0f, -20.0f));
+    check("moved");
+    // The last thread, so that the count stays: only its box tells the cut.
+    const auto last = static_cast<int32_t>(m.threads.size()) - 1;
+    const std::vector<vec2>& vertices = m.threads.back().vertices;
+    m.cutThread(last, 1, (vertices[0] + vertices[1]) * 0.5f);
+    m.fitBoundsToThreads();
+    check("cut");
+    m.cutThread(0, 1, (m.threads[0].vertices[0] + m.threads[0].vertices[1]) * 0.5f);
+    world.step();
+    check("cut back to a stub");
+    rapidjson::Document document;
+    const JSONValue record = m.JSONRepresentation(document.GetAllocator(), world.game());
+    Mycelium& read = world.spawnMycelium(vec2(0.0f, 0.0f));
+    read.setupFromJSON(record, world.game());
+    read.fitBoundsToThreads();
+    check("read");
+
+    // A cut that leaves the count as it was and takes the mycelium's far end away.
+    Mycelium& small = world.spawnMycelium(vec2(0.0f, 0.0f));
+    small.threads = {Thread({{0.0f, 0.0f}, {0.0f, 30.0f}}),
+                     Thread({{0.0f, 0.0f}, {40.0f, 30.0f}, {80.0f, 60.0f}})};
+    FitBounds(small);
+    small.fitBoundsToThreads();
+    small.cutThread(1, 1, vec2(20.0f, 15.0f));
+    small.fitBoundsToThreads();
+    EXPECT_EQ(small.boundsMax, vec2(20.0f, 30.0f));
+    check("cut to a shorter box");
+}
+
+// The runs' boxes make the mycelium's box bit for bit: zeros of both signs (the first of equal sides
+// stays), sides that are not numbers and infinite ones, as runs are made and as a grown thread's box
+// is taken into its run.
+TEST(Mycelium, ItsBoxFromTheRunsIsTheBoxOfEveryThreadBitForBit) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Grown {
+        std::size_t thread;
+        vec2 min;
+        vec2 max;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<vec2, vec2>> boxes;
+        std::vector<Grown> growth;
+    };
+    const std::vector<Case> cases = {
+        {"a later thread holds a zero, an earlier one grows to the other zero",
+         {{{1.0f, 1.0f}, {2.0f, 2.0f}}, {{-0.0f, -0.0f}, {0.0f, 0.0f}}, {{3.0f, 3.0f}, {4.0f, 4.0f}}},
+         {{0, {0.0f, 0.0f}, {2.0f, 2.0f}}}},
+        {"an earlier thread holds a zero, a later one grows to the other zero",
+         {{{-0.0f, 0.0f}, {-0.0f, 0.0f}}, {{5.0f, 5.0f}, {6.0f, 6.0f}}},
+         {{1, {0.0f, -0.0f}, {6.0f, 6.0f}}}},
+        {"sides that are not numbers are passed over",
+         {{{nan, 1.0f}, {nan, 2.0f}}, {{-3.0f, nan}, {3.0f, nan}}, {{nan, nan}, {nan, nan}}},
+         {{2, {nan, -7.0f}, {nan, 7.0f}}}},
+        {"infinite sides and the largest finite ones",
+         {{{-inf, 1.0f}, {inf, 2.0f}},
+          {{3.0f, 3.0f}, {3.4e38f, 4.0f}},
+          {{inf, inf}, {-inf, -inf}},
+          {{-3.4e38f, -3.4e38f}, {3.4e38f, 3.4e38f}}},
+         {{1, {-3.4e38f, 3.0f}, {3.4e38f, inf}}}},
+        {"growth across a run's end and the runs after",
+         {{{0.0f, 0.0f}, {1.0f, 1.0f}},
+          {{2.0f, 2.0f}, {3.0f, 3.0f}},
+          {{4.0f, 4.0f}, {5.0f, 5.0f}},
+          {{6.0f, 6.0f}, {7.0f, 7.0f}},
+          {{8.0f, 8.0f}, {9.0f, 9.0f}},
+          {{-0.0f, 0.0f}, {10.0f, 10.0f}}},
+         {{4, {0.0f, -1.0f}, {9.0f, 9.0f}},
+          {3, {-5.0f, 6.0f}, {20.0f, 7.0f}},
+          {5, {-6.0f, 0.0f}, {10.0f, 11.0f}}}},
+    };
+    for (const Case& c : cases) {
+        Mycelium m;
+        for (const auto& [lo, hi] : c.boxes) {
+            MyceliumThread thread;
+            thread.boundsMin = lo;
+            thread.boundsMax = hi;
+            m.threads.push_back(thread);
+        }
+        const auto expectSame = [&](const std::string& when) {
+            m.fitBoundsToThreads();
+            const auto [lo, hi] = BoxOfEveryThread(m);
+            EXPECT_TRUE(SameBits(m.boundsMin, lo)) << c.name << ", " << when;
+            EXPECT_TRUE(SameBits(m.boundsMax, hi)) << c.name << ", " << when;
+        };
+        expectSame("made");
+        for (const Grown& g : c.growth) {
+            m.threads[g.thread].boundsMin = g.min;
+            m.threads[g.thread].boundsMax = g.max;
+            m.noteThreadBoxGrown(g.thread);
+            expectSame("thread " + std::to_string(g.thread) + " grown");
+        }
+        // A thread appended to the runs, as a lay appends its fork.
+        MyceliumThread fork;
+        fork.boundsMin = vec2(-0.0f, -100.0f);
+        fork.boundsMax = vec2(0.0f, 100.0f);
+        m.threads.push_back(fork);
+        m.noteThreadBoxGrown(m.threads.size() - 1);
+        expectSame("a fork appended");
+    }
 }
 
 TEST(Mycelium, GrowingForAWhileKeepsOneSoundUndergroundStructure) {
