@@ -105,13 +105,17 @@ constexpr std::size_t kFetchRecordsAhead = 4;
 // Asks for the lines of a record the growth and roots walks read: the head (lengths, growth step,
 // flags), the second line (offsets, taper, counts, the seed list's ends) and the path's head (what its
 // staleness test and its length read); for a branch also the line of the kept leaf length, which the
-// subtree sums read later, walking the records the other way.
+// subtree sums read later, walking the records the other way, and the reach of its sleeping seeds.
 [[gnu::always_inline]] inline void FetchGrowthLines(const Branch& b, bool leafLength) {
     const char* const at = reinterpret_cast<const char*>(&b);
     __builtin_prefetch(at);
     __builtin_prefetch(at + 64);
     __builtin_prefetch(&b.targetPath);
-    if (leafLength) __builtin_prefetch(&b.keptLeafLength);
+    if (leafLength) {
+        __builtin_prefetch(&b.keptLeafLength);
+        // What a branch whose growth step turns out below 0 reads to tell whether its seeds must wake.
+        __builtin_prefetch(&b.seedsAsleepReach);
+    }
 }
 
 // The floor of a count of whole leaves, as an int: for a quotient of no sign the conversion's own
