@@ -172,7 +172,21 @@ void RecalculateSubtreeBounds(Branch& top, EntityVector<Branch>& branches, Child
         GAME_ASSERT(static_cast<std::size_t>(i) < recordCount);
         return recordAt[static_cast<std::size_t>(i)];
     };
-    for (auto it = top.ancestorIndices.rbegin(); it != top.ancestorIndices.rend(); ++it) {
+    // The pass runs a cycle of full updates after the last, when the records have long left the nearer
+    // caches: the lines it reads of a record a few places on are asked for ahead (the head and second
+    // line, the path's head, and the kept box beside the path's stamp, which ends on the line after).
+    constexpr std::ptrdiff_t kFetchAhead = 4;
+    const auto end = top.ancestorIndices.rend();
+    for (auto it = top.ancestorIndices.rbegin(); it != end; ++it) {
+        if (end - it > kFetchAhead) {
+            const Branch& ahead = record(it[kFetchAhead]);
+            const char* const at = reinterpret_cast<const char*>(&ahead);
+            __builtin_prefetch(at);
+            __builtin_prefetch(at + 64);
+            __builtin_prefetch(&ahead.targetPath);
+            __builtin_prefetch(&ahead.ownBox);
+            __builtin_prefetch(&ahead.ownBox.length);
+        }
         Branch& x = record(*it);
         const float pad = x.boundsPad();
         const float length = x.length;

@@ -96,6 +96,28 @@ class RecordsAt {
     std::size_t _count;
 };
 
+// How many places ahead of a walk over a container's records their lines are asked for. A full update
+// reads a tree's records a cycle of 60 steps after it last did, when the rest of the step has long
+// pushed them out of the nearer caches: the walks mostly wait for memory, and the processor does not
+// fetch ahead over records of many lines by itself.
+constexpr std::size_t kFetchRecordsAhead = 4;
+
+// Asks for the lines of a record the growth and roots walks read: the head (lengths, growth step,
+// flags), the second line (offsets, taper, counts, the seed list's ends) and the path's head (what its
+// staleness test and its length read); for a branch also the line of the kept leaf length, which the
+// subtree sums read later, walking the records the other way, and the reach of its sleeping seeds.
+[[gnu::always_inline]] inline void FetchGrowthLines(const Branch& b, bool leafLength) {
+    const char* const at = reinterpret_cast<const char*>(&b);
+    __builtin_prefetch(at);
+    __builtin_prefetch(at + 64);
+    __builtin_prefetch(&b.targetPath);
+    if (leafLength) {
+        __builtin_prefetch(&b.keptLeafLength);
+        // What a branch whose growth step turns out below 0 reads to tell whether its seeds must wake.
+        __builtin_prefetch(&b.seedsAsleepReach);
+    }
+}
+
 // The floor of a count of whole leaves, as an int: for a quotient of no sign the conversion's own
 // truncation is the floor, without the longer rounding sequence.
 int32_t WholeLeaves(float quotient) {
@@ -294,6 +316,8 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
     const std::vector<int32_t>& branchOrder = stem().ancestorIndices;
     const int32_t* const branchParentAt = branchShape.parentAtVisit.data();
     for (std::size_t k = 0; k < branchOrder.size(); ++k) {
+        if (k + kFetchRecordsAhead < branchOrder.size())
+            FetchGrowthLines(branchAt[branchOrder[k + kFetchRecordsAhead]], true);
         const int32_t i = branchOrder[k];
         Branch& b = branchAt[i];
         const int32_t up = branchParentAt[k];
@@ -391,6 +415,8 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
     const std::vector<int32_t>& rootOrder = mainRoot().ancestorIndices;
     const int32_t* const rootParentAt = rootShape.parentAtVisit.data();
     for (std::size_t k = 0; k < rootOrder.size(); ++k) {
+        if (k + kFetchRecordsAhead < rootOrder.size())
+            FetchGrowthLines(rootAt[rootOrder[k + kFetchRecordsAhead]], false);
         const int32_t i = rootOrder[k];
         Branch& r = rootAt[i];
         // A root straight off the main root (the record at 0) counts as having no parent here.

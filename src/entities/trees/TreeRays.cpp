@@ -423,9 +423,35 @@ RayObstacles::RayObstacles(TreeGameState& state, const RayQuery& filter, vec2 bo
     keepsChords = true;
 }
 
+namespace {
+
+// The room of one kind of a batch's lists, left by the thread's last batch. Only the room is kept: a
+// batch takes the list emptied.
+template <class T> std::vector<T>& SpareList() {
+    thread_local std::vector<T> spare;
+    return spare;
+}
+
+template <class T> void TakeSpareList(std::vector<T>& list) {
+    list = std::move(SpareList<T>());
+    list.clear();
+}
+
+// A batch made while another lives (none of the game's) leaves the larger room.
+template <class T> void LeaveSpareList(std::vector<T>& list) {
+    std::vector<T>& spare = SpareList<T>();
+    if (list.capacity() > spare.capacity()) spare = std::move(list);
+}
+
+} // namespace
+
 RayObstacles::RayObstacles(const std::vector<Tree*>& candidates, const Path* groundPath,
                            const RayQuery& filter, vec2 boxMin, vec2 boxMax)
     : ground(groundPath), areaMin(boxMin), areaMax(boxMax), branchesNotRoots(filter.branchesNotRoots) {
+    TakeSpareList(trees);
+    TakeSpareList(entries);
+    TakeSpareList(ownExtents);
+    TakeSpareList(chordSpans);
     for (const Tree* tree : candidates) {
         if (!TreeTakesPartInRay(*tree, filter)) continue;
         const EntityVector<Branch>& branches = ContainerOf(*tree, branchesNotRoots);
@@ -438,6 +464,13 @@ RayObstacles::RayObstacles(const std::vector<Tree*>& candidates, const Path* gro
         entry.branches = &branches;
         gather(entry);
     }
+}
+
+RayObstacles::~RayObstacles() {
+    LeaveSpareList(trees);
+    LeaveSpareList(entries);
+    LeaveSpareList(ownExtents);
+    LeaveSpareList(chordSpans);
 }
 
 void RayObstacles::gather(TreeEntries& tree) {

@@ -93,6 +93,13 @@ class RayObstacles {
     // threads that measure side by side while it stands still only read it.
     RayObstacles(const std::vector<Tree*>& candidates, const Path* ground, const RayQuery& filter,
                  vec2 areaMin, vec2 areaMax);
+    // A batch's lists start from the room the thread's last batch left, and leave theirs for the next:
+    // the light makes a batch every step.
+    ~RayObstacles();
+    RayObstacles(RayObstacles&&) noexcept = default;
+    RayObstacles(const RayObstacles&) = delete;
+    RayObstacles& operator=(const RayObstacles&) = delete;
+    RayObstacles& operator=(RayObstacles&&) = delete;
     // The count up to ray.enoughHits, as CountRayHits gives it.
     int32_t count(const RayQuery& ray) const;
     // The counts of the rays that differ from `ray` in their origins alone, one for each of `origins`

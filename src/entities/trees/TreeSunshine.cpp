@@ -112,7 +112,9 @@ void MeasureSunshine(Branch& branch, Tree& tree, TreeGameState& state, const Sha
     // The two side points of every segment: the segment's start moved by the branch's width there (at
     // least 1) to either side, across the branch's local direction.
     const std::size_t count = segments.size();
-    std::vector<vec2> sides(count * 2);
+    // Kept by the thread from branch to branch, so that a measurement allocates nothing once it has grown.
+    thread_local std::vector<vec2> sides;
+    sides.resize(count * 2);
     vec2 areaMin(FLT_MAX, FLT_MAX);
     vec2 areaMax(-FLT_MAX, -FLT_MAX);
     for (std::size_t i = 0; i < count; ++i) {

@@ -106,6 +106,43 @@ TEST(TreeRays, RaysCountedTogetherPassOverABranchWhoseParentsBoxTheyMissWhenBoxe
     EXPECT_LT(branches[child].boundsMin.y, -300.0f);
 }
 
+TEST(TreeRays, ABatchCountsTheBranchesAsTheyStandNowNotAsTheBatchBeforeFoundThem) {
+    // Each batch starts from the room the one before left, for rays of the same direction over the
+    // same subtrees: what the earlier batch worked out about a branch must not carry over once the
+    // branch has swung to the other side of its tree. Every ray's count is the world's own walk's.
+    TreeTestWorld world;
+    TreeGameState& state = world.game();
+    Tree& tree = world.plant(EntityType::Birch, vec2(0.0f, 0.0f));
+    TreeTestWorld::SetPath(tree.stem(), {vec2(0.0f, 0.0f), vec2(0.0f, -300.0f), vec2(0.0f, -600.0f)});
+    EntityVector<Branch>& branches = tree.treeBranches;
+    const int32_t side =
+        TreeTestWorld::AddBranch(tree, branches, 0, {vec2(0.0f, -200.0f), vec2(300.0f, -200.0f)}).index;
+
+    RayQuery ray;
+    ray.direction = vec2(0.0f, -1.0f);
+    ray.maxDistance = 250.0f;
+    ray.onlyWithinGrownLength = true;
+    std::vector<vec2> origins;
+    for (float x = -310.0f; x <= 310.0f; x += 20.0f)
+        origins.push_back(vec2(x, -100.0f));
+    for (const float end : {300.0f, -300.0f, 300.0f}) {
+        TreeTestWorld::SetPath(branches[side], {vec2(0.0f, -200.0f), vec2(end, -200.0f)});
+        TreeTestWorld::Refresh(branches);
+        const RayObstacles batch(state, ray, vec2(-500.0f, -1000.0f), vec2(500.0f, 100.0f));
+        std::vector<int32_t> together(origins.size(), -1);
+        batch.countEach(ray, origins, together.data());
+        int met = 0;
+        for (std::size_t i = 0; i < origins.size(); ++i) {
+            RayQuery alone = ray;
+            alone.origin = origins[i];
+            const int32_t walked = CountRayHits(state, alone);
+            EXPECT_EQ(together[i], walked) << "branch ending at " << end << ", ray at " << origins[i].x;
+            met += walked;
+        }
+        EXPECT_EQ(met, 15) << "branch ending at " << end;
+    }
+}
+
 // A batch's rays take the ground as each takes it alone, whether the ground lies well below them all
 // (one look answers every ray), rises into some of them, comes just under them, stands steep along
 // them, runs back in x, or ends before them.
