@@ -116,15 +116,24 @@ struct BehaviorNode {
     // the script left (always Running, Success or Failure).
     void runScript(BehaviorTreeContext& context, int32_t which, BehaviorResult& result);
     // Children before their parent, children in list order. A template, not a std::function: every
-    // tick walks the whole tree twice.
+    // tick walks the whole tree twice. A child without children of its own (most nodes are leaves) is
+    // handed over here, without a call of the walk for it.
     template <typename Function> void forEach(const Function& function) {
-        for (BehaviorNode& child : children)
-            child.forEach(function);
+        for (BehaviorNode& child : children) {
+            if (child.children.empty())
+                function(child);
+            else
+                child.forEach(function);
+        }
         function(*this);
     }
     template <typename Function> void forEach(const Function& function) const {
-        for (const BehaviorNode& child : children)
-            child.forEach(function);
+        for (const BehaviorNode& child : children) {
+            if (child.children.empty())
+                function(child);
+            else
+                child.forEach(function);
+        }
         function(*this);
     }
 };
