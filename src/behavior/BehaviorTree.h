@@ -113,18 +113,27 @@ struct BehaviorNode {
     // Loads a missing child tree and compiles what is not compiled yet (NodeScripts.cpp).
     void compileScripts(BehaviorTreeContext& context);
     // Runs onStart (0), onUpdate (1) or onDone (2) with "result" holding `result`, and writes back what
-    // the script left (always Running, Success or Failure). Returns the script's last value.
-    float runScript(BehaviorTreeContext& context, int32_t which, BehaviorResult& result);
+    // the script left (always Running, Success or Failure).
+    void runScript(BehaviorTreeContext& context, int32_t which, BehaviorResult& result);
     // Children before their parent, children in list order. A template, not a std::function: every
-    // tick walks the whole tree twice.
+    // tick walks the whole tree twice. A child without children of its own (most nodes are leaves) is
+    // handed over here, without a call of the walk for it.
     template <typename Function> void forEach(const Function& function) {
-        for (BehaviorNode& child : children)
-            child.forEach(function);
+        for (BehaviorNode& child : children) {
+            if (child.children.empty())
+                function(child);
+            else
+                child.forEach(function);
+        }
         function(*this);
     }
     template <typename Function> void forEach(const Function& function) const {
-        for (const BehaviorNode& child : children)
-            child.forEach(function);
+        for (const BehaviorNode& child : children) {
+            if (child.children.empty())
+                function(child);
+            else
+                child.forEach(function);
+        }
         function(*this);
     }
 };

@@ -79,10 +79,11 @@ ScriptFunctionTable NodeFunctions(BehaviorTreeContext& context) {
     return table;
 }
 
+// Every tick's compile check counts them: a single float, most of them, counts one without the table.
 int32_t ParameterFloats(const std::vector<BehaviorTreeParameter>& parameters) {
     int32_t total = 0;
     for (const BehaviorTreeParameter& parameter : parameters)
-        total += BehaviorParameterWidth(parameter.type);
+        total += parameter.type == BehaviorParameterType::Float ? 1 : BehaviorParameterWidth(parameter.type);
     return total;
 }
 
@@ -98,7 +99,8 @@ void AddParameters(ScriptVariableTable& table, const std::vector<BehaviorTreePar
 
 // The parameters' floats, in order, as far as the storage goes. Every script run stages them and takes
 // them back, and most parameters are single floats: those are moved one by one without the width table.
-void StageParameters(const std::vector<BehaviorTreeParameter>& parameters, std::vector<float>& storage) {
+[[gnu::always_inline]] inline void StageParameters(const std::vector<BehaviorTreeParameter>& parameters,
+                                                  std::vector<float>& storage) {
     float* to = storage.data();
     float* const end = to + storage.size();
     for (const BehaviorTreeParameter& parameter : parameters) {
@@ -115,7 +117,8 @@ void StageParameters(const std::vector<BehaviorTreeParameter>& parameters, std::
     }
 }
 
-void UnstageParameters(std::vector<BehaviorTreeParameter>& parameters, const std::vector<float>& storage) {
+[[gnu::always_inline]] inline void UnstageParameters(std::vector<BehaviorTreeParameter>& parameters,
+                                                    const std::vector<float>& storage) {
     const float* from = storage.data();
     const float* const end = from + storage.size();
     for (BehaviorTreeParameter& parameter : parameters) {
@@ -179,61 +182,49 @@ BehaviorResult ResultFromScript(float value) {
 
 } // namespace
 
-void BehaviorNode::compileScripts(BehaviorTreeContext& context) {
-    BehaviorTree* tree = context.tree;
-    if (!tree) return;
+namespace {
 
-    if (!childTreePath.empty() && !childTree) {
-        if (!IsSafeBehaviorTreePath(childTreePath)) {
-            const std::string text =
-                "Refused child tree path outside the behaviour tree folder: " + childTreePath;
-            if (tree->errorText != text) LOG_WARN("Behaviour tree '{}': {}", tree->filePath, text);
-            tree->errorText = text;
-        } else {
-            const std::string folder = BehaviorTreeFolder(tree->filePath);
-            const std::string path = folder.empty() ? childTreePath : folder + "/" + childTreePath;
-            childTree = LoadBehaviorTree(context, path, tree->filePath);
-            if (!childTree && !context.errorText.empty()) tree->errorText = context.errorText;
-        }
+// Loads the child tree a node names, or notes why it cannot be loaded.
+[[gnu::noinline]] void LoadChildTree(BehaviorNode& node, BehaviorTreeContext& context, BehaviorTree& tree) {
+    if (!IsSafeBehaviorTreePath(node.childTreePath)) {
+        const std::string text = "Refused child tree path outside the behaviour tree folder: " + node.childTreePath;
+        if (tree.errorText != text) LOG_WARN("Behaviour tree '{}': {}", tree.filePath, text);
+        tree.errorText = text;
+        return;
     }
+    const std::string folder = BehaviorTreeFolder(tree.filePath);
+    const std::string path = folder.empty() ? node.childTreePath : folder + "/" + node.childTreePath;
+    node.childTree = LoadBehaviorTree(context, path, tree.filePath);
+    if (!node.childTree && !context.errorText.empty()) tree.errorText = context.errorText;
+}
 
-    if (onStart.empty() && onUpdate.empty() && onDone.empty()) return;
-    if (nodeIndex < 0 || tree->nodeCount <= 0 || nodeIndex >= tree->nodeCount) return;
-
-    BehaviorTreeScripts* state = &TreeScripts(context, *tree);
-    const int32_t parameterFloats = ParameterFloats(tree->parameters);
-    const int32_t childFloats = childTree ? ParameterFloats(childTree->parameters) : -1;
-    // Every tick compiles its nodes: one whose facts are those it last found nothing to do with would
-    // find nothing again, since only a compile changes the compiled scripts (and counts it).
-    const BehaviorNodeCompiledMark mark{
-        state,
-        context.scriptStates.stamp(),
-        state->changes,
-        parameterFloats,
-        childFloats,
-        tree->nodeCount,
-        nodeIndex,
-        (onStart.empty() ? 0u : 1u) | (onUpdate.empty() ? 0u : 2u) | (onDone.empty() ? 0u : 4u)};
-    if (compiledMark == mark) return;
-    if (parameterFloats != static_cast<int32_t>(state->parameterValues.size())) {
-        state->nodeScripts.clear();
-        state->parameterValues.assign(parameterFloats, 0.0f);
-        ++state->changes;
+// What a compile does once the node's facts differ from its mark: the staging and the programs brought
+// in line with them, and the node marked when that finds nothing left to compile. Out of line, so the
+// check every tick makes stays small.
+[[gnu::noinline]] void CompileNode(BehaviorNode& node, BehaviorTreeContext& context, BehaviorTree& tree,
+                                   BehaviorTreeScripts& state, const BehaviorNodeCompiledMark& mark) {
+    const int32_t parameterFloats = mark.parameterFloats;
+    const int32_t childFloats = mark.childFloats;
+    const int32_t nodeIndex = node.nodeIndex;
+    if (parameterFloats != static_cast<int32_t>(state.parameterValues.size())) {
+        state.nodeScripts.clear();
+        state.parameterValues.assign(parameterFloats, 0.0f);
+        ++state.changes;
     }
-    if (static_cast<int32_t>(state->nodeScripts.size()) != tree->nodeCount) {
-        state->nodeScripts.clear();
-        state->nodeScripts.resize(tree->nodeCount);
-        ++state->changes;
+    if (static_cast<int32_t>(state.nodeScripts.size()) != tree.nodeCount) {
+        state.nodeScripts.clear();
+        state.nodeScripts.resize(tree.nodeCount);
+        ++state.changes;
     }
-    BehaviorNodeScripts& scripts = state->nodeScripts[nodeIndex];
+    BehaviorNodeScripts& scripts = state.nodeScripts[nodeIndex];
     ScriptProgram* programs[3] = {&scripts.onStartProgram, &scripts.onUpdateProgram, &scripts.onDoneProgram};
-    const std::string* texts[3] = {&onStart, &onUpdate, &onDone};
+    const std::string* texts[3] = {&node.onStart, &node.onUpdate, &node.onDone};
 
-    if (childTree && childFloats != static_cast<int32_t>(scripts.childParameterValues.size()))
+    if (node.childTree && childFloats != static_cast<int32_t>(scripts.childParameterValues.size()))
         for (ScriptProgram* program : programs)
             if (program->compiled) {
                 *program = ScriptProgram();
-                ++state->changes;
+                ++state.changes;
             }
 
     bool pending = false;
@@ -242,17 +233,17 @@ void BehaviorNode::compileScripts(BehaviorTreeContext& context) {
     if (!pending) {
         // Nothing was changed above when the count is the mark's: the compile that finds the same
         // facts next finds nothing to do either.
-        compiledMark = mark;
-        compiledMark.changes = state->changes;
+        node.compiledMark = mark;
+        node.compiledMark.changes = state.changes;
         return;
     }
-    ++state->changes;
+    ++state.changes;
 
     ScriptFunctionTable functions = NodeFunctions(context);
     ScriptVariableTable variables;
-    if (childTree) {
+    if (node.childTree) {
         scripts.childParameterValues.assign(childFloats, 0.0f);
-        AddParameters(variables, childTree->parameters, scripts.childParameterValues, "child.");
+        AddParameters(variables, node.childTree->parameters, scripts.childParameterValues, "child.");
     }
     AddScriptVariable(variables, "dt", &context.dt, 1, true, true, true, -1);
     AddScriptVariable(variables, "t", &context.t, 1, true, true, true, -1);
@@ -260,7 +251,7 @@ void BehaviorNode::compileScripts(BehaviorTreeContext& context) {
     AddScriptVariable(variables, "Running", &context.resultCodes[0], 1, true, true, true, -1);
     AddScriptVariable(variables, "Success", &context.resultCodes[1], 1, true, true, true, -1);
     AddScriptVariable(variables, "Failure", &context.resultCodes[2], 1, true, true, true, -1);
-    AddParameters(variables, tree->parameters, state->parameterValues, "");
+    AddParameters(variables, tree.parameters, state.parameterValues, "");
 
     static const char* const kPrefixes[3] = {"Error compiling onStartScript script for node ",
                                              "Error compiling onUpdate script for node ",
@@ -269,22 +260,57 @@ void BehaviorNode::compileScripts(BehaviorTreeContext& context) {
         if (texts[i]->empty() || programs[i]->compiled) continue;
         CompileScript(*programs[i], *texts[i], variables, functions);
         if (!programs[i]->errorText.empty()) {
-            tree->errorText = fmt::format("{}\"{}\": {}", kPrefixes[i], name, programs[i]->errorText);
-            LOG_WARN("Behaviour tree '{}': {}", tree->filePath, tree->errorText);
+            tree.errorText = fmt::format("{}\"{}\": {}", kPrefixes[i], node.name, programs[i]->errorText);
+            LOG_WARN("Behaviour tree '{}': {}", tree.filePath, tree.errorText);
         }
     }
 }
 
-float BehaviorNode::runScript(BehaviorTreeContext& context, int32_t which, BehaviorResult& result) {
+// A run stopped at the step limit, told once per text; out of line, as it almost never comes.
+[[gnu::noinline]] void NoteStoppedRun(BehaviorTree& tree, const std::string& nodeName, int32_t which) {
+    static const char* const kNames[3] = {"onStart", "onUpdate", "onDone"};
+    const std::string text = fmt::format("The {} script of node \"{}\" was stopped after {} instructions",
+                                         kNames[which], nodeName, kScriptStepLimit);
+    if (tree.errorText != text) LOG_ERROR("Behaviour tree '{}': {}", tree.filePath, text);
+    tree.errorText = text;
+}
+
+} // namespace
+
+void BehaviorNode::compileScripts(BehaviorTreeContext& context) {
     BehaviorTree* tree = context.tree;
-    if (!tree || which < 0 || which > 2) return 0.0f;
+    if (!tree) return;
+    if (!childTreePath.empty() && !childTree) LoadChildTree(*this, context, *tree);
+
+    if (onStart.empty() && onUpdate.empty() && onDone.empty()) return;
+    if (nodeIndex < 0 || tree->nodeCount <= 0 || nodeIndex >= tree->nodeCount) return;
+
+    BehaviorTreeScripts& state = TreeScripts(context, *tree);
+    // Every tick compiles its nodes: one whose facts are those it last found nothing to do with would
+    // find nothing again, since only a compile changes the compiled scripts (and counts it).
+    const BehaviorNodeCompiledMark mark{
+        &state,
+        context.scriptStates.stamp(),
+        state.changes,
+        ParameterFloats(tree->parameters),
+        childTree ? ParameterFloats(childTree->parameters) : -1,
+        tree->nodeCount,
+        nodeIndex,
+        (onStart.empty() ? 0u : 1u) | (onUpdate.empty() ? 0u : 2u) | (onDone.empty() ? 0u : 4u)};
+    if (compiledMark == mark) return;
+    CompileNode(*this, context, *tree, state, mark);
+}
+
+void BehaviorNode::runScript(BehaviorTreeContext& context, int32_t which, BehaviorResult& result) {
+    BehaviorTree* tree = context.tree;
+    if (!tree || which < 0 || which > 2) return;
     BehaviorTreeScripts* state = FindTreeScripts(context, *tree);
     BehaviorNodeScripts* scripts = FindNodeScripts(state, nodeIndex);
-    if (!scripts) return 0.0f;
+    if (!scripts) return;
     ScriptProgram& program = which == 0   ? scripts->onStartProgram
                              : which == 1 ? scripts->onUpdateProgram
                                           : scripts->onDoneProgram;
-    if (program.code.empty()) return 0.0f; // not compiled, failed, or nothing to run
+    if (program.code.empty()) return; // not compiled, failed, or nothing to run
 
     std::vector<float>& parameterValues = state->parameterValues;
     StageParameters(tree->parameters, parameterValues);
@@ -292,21 +318,15 @@ float BehaviorNode::runScript(BehaviorTreeContext& context, int32_t which, Behav
     context.result = static_cast<float>(static_cast<int32_t>(result));
 
     const bool completed = program.execute();
-    const float value = program.lastValue()[0];
     if (completed) {
         result = ResultFromScript(context.result);
     } else {
-        static const char* const kNames[3] = {"onStart", "onUpdate", "onDone"};
-        const std::string text = fmt::format("The {} script of node \"{}\" was stopped after {} instructions",
-                                             kNames[which], name, kScriptStepLimit);
-        if (tree->errorText != text) LOG_ERROR("Behaviour tree '{}': {}", tree->filePath, text);
-        tree->errorText = text;
+        NoteStoppedRun(*tree, name, which);
         result = BehaviorResult::Failure;
     }
 
     UnstageParameters(tree->parameters, parameterValues);
     if (childTree) UnstageParameters(childTree->parameters, scripts->childParameterValues);
-    return value;
 }
 
 } // namespace Process

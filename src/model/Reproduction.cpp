@@ -457,14 +457,12 @@ struct QuietWarnings {
 std::vector<QuietWarnings> quietWarnings; // by type value
 WILDMERE_PROCESS_RESET("the quiet animal warnings", [] { quietWarnings.clear(); });
 
-void WarnAnimals(TreeGameState& state, EntityType type, EntityTypeRecord& record) {
+// The walk over a kind's animals once its last walk's quiet no longer holds; out of line, as most steps
+// every kind's quiet holds.
+[[gnu::noinline]] void WalkWarnedAnimals(TreeGameState& state, EntityType type, EntityTypeRecord& record,
+                                         QuietWarnings& quiet, const EntityIterator& entities) {
     const EntityInfo& info = *record.info;
-    const EntityIterator entities = EntitiesOf(record);
     const int64_t count = entities.count;
-    const auto value = static_cast<std::size_t>(ToInt(type));
-    if (quietWarnings.size() <= value) quietWarnings.resize(value + 1);
-    QuietWarnings& quiet = quietWarnings[value];
-    if (quiet.stillHolds(state, type, info, entities)) return;
     quiet.kept = false;
     bool changed = false;
     for (int64_t k = 0; k < count; ++k) {
@@ -531,7 +529,17 @@ void WarnAnimals(TreeGameState& state, EntityType type, EntityTypeRecord& record
     quiet.kept = true;
 }
 
-void WarnPlants(TreeGameState& state, EntityType type, EntityTypeRecord& record) {
+void WarnAnimals(TreeGameState& state, EntityType type, EntityTypeRecord& record) {
+    const EntityIterator entities = EntitiesOf(record);
+    const auto value = static_cast<std::size_t>(ToInt(type));
+    if (quietWarnings.size() <= value) quietWarnings.resize(value + 1);
+    QuietWarnings& quiet = quietWarnings[value];
+    if (!quiet.stillHolds(state, type, *record.info, entities))
+        WalkWarnedAnimals(state, type, record, quiet, entities);
+}
+
+// Out of line: it runs once a year, when spring starts.
+[[gnu::noinline]] void WarnPlants(TreeGameState& state, EntityType type, EntityTypeRecord& record) {
     const EntityIterator entities = EntitiesOf(record);
     const int64_t count = entities.count;
     for (int64_t k = count - 1; k >= 0; --k) {
@@ -569,8 +577,8 @@ void WarnPlants(TreeGameState& state, EntityType type, EntityTypeRecord& record)
 
 // ----- Notices
 
-void ShowReproductionNotice(TreeGameState& state, EntityType type, EntityTypeRecord& record,
-                            ReproductionClass kind, uint64_t newest) {
+[[gnu::noinline]] void ShowReproductionNotice(TreeGameState& state, EntityType type, EntityTypeRecord& record,
+                                              ReproductionClass kind, uint64_t newest) {
     UserSettings& settings = state.settings;
     const bool shown = kind == ReproductionClass::Animal ? settings.hasShownAnimalReproductionInfo
                        : kind == ReproductionClass::Tree ? settings.hasShownTreeReproductionInfo
@@ -592,6 +600,30 @@ void ShowReproductionNotice(TreeGameState& state, EntityType type, EntityTypeRec
                       : kind == ReproductionClass::Tree ? "reproduction_info_tree"
                                                         : "reproduction_info_plant";
     AddInfoPopup(state, type, record.lastEntityId(state), NoticeOffset(type), key).isReproductionInfo = true;
+}
+
+// This step's share of a kind's yearly quota, made the kind's way; the newest entity's id (0: none made).
+// Out of line: most steps most kinds have no quota left.
+[[gnu::noinline]] uint64_t ReproduceThisStep(TreeGameState& state, EntityType type, EntityTypeRecord& record,
+                                             ReproductionClass kind) {
+    const EntityInfo& info = *record.info;
+    DynamicEntityInfo& counts = record.info->dynamicInfo;
+    const int32_t done = counts.autoReproductionsTriggeredThisYear;
+    const int32_t n = ReproductionsThisStep(counts.reproductionPerYear, done);
+    uint64_t newest = 0;
+    if (kind == ReproductionClass::Animal) {
+        newest = ReproduceAnimals(state, type, record, n);
+    } else if (kind == ReproductionClass::Tree || type == T::Dandelion) {
+        newest = ReproduceFromSeeds(state, type, record, n);
+    } else if (info.requirements.onTree) {
+        if (type == T::Lichen || type == T::BracketFungi) newest = ReproduceOnTrees(state, type, record, n);
+    } else {
+        newest = ReproduceBySpreading(state, type, record, n);
+    }
+    // A step that made nothing lets the rest of the year's quota lapse.
+    if (counts.autoReproductionsTriggeredThisYear == done)
+        counts.autoReproductionsTriggeredThisYear = counts.reproductionPerYear;
+    return newest;
 }
 
 } // namespace
@@ -688,24 +720,9 @@ void ReproduceType(TreeGameState& state, EntityType type, EntityTypeRecord& reco
         counts.autoReproductionsTriggeredThisYear = 0;
     }
     uint64_t newest = 0;
-    const int32_t done = counts.autoReproductionsTriggeredThisYear;
     if (kind != ReproductionClass::None && state.yearPhase >= state.springStart &&
-        done < counts.reproductionPerYear) {
-        const int32_t n = ReproductionsThisStep(counts.reproductionPerYear, done);
-        if (kind == ReproductionClass::Animal) {
-            newest = ReproduceAnimals(state, type, record, n);
-        } else if (kind == ReproductionClass::Tree || type == T::Dandelion) {
-            newest = ReproduceFromSeeds(state, type, record, n);
-        } else if (info.requirements.onTree) {
-            if (type == T::Lichen || type == T::BracketFungi)
-                newest = ReproduceOnTrees(state, type, record, n);
-        } else {
-            newest = ReproduceBySpreading(state, type, record, n);
-        }
-        // A step that made nothing lets the rest of the year's quota lapse.
-        if (counts.autoReproductionsTriggeredThisYear == done)
-            counts.autoReproductionsTriggeredThisYear = counts.reproductionPerYear;
-    }
+        counts.autoReproductionsTriggeredThisYear < counts.reproductionPerYear)
+        newest = ReproduceThisStep(state, type, record, kind);
 
     if (kind == ReproductionClass::Animal) {
         WarnAnimals(state, type, record);

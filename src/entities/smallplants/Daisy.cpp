@@ -2,6 +2,7 @@
 
 #include "TreeGameState.h"
 #include "entities/smallplants/FlowerHead.h"
+#include "entities/smallplants/FootBox.h"
 #include "entities/smallplants/PlantShared.h"
 #include "parameters/Noise.h"
 #include "parameters/Path.h"
@@ -47,8 +48,7 @@ namespace {
     if (state.winterAmount == 0.0f)
         daisy.size = std::min(daisy.size + 20.0f * state.stepLength, daisy.maxSize);
     if (state.winterStarted) daisy.size = 0.0f;
-    daisy.boundsMin = vec2(daisy.position.x - 30.0f, daisy.position.y - daisy.size - 10.0f);
-    daisy.boundsMax = vec2(daisy.position.x + 30.0f, daisy.position.y);
+    SetBoxAboveFoot(daisy, 30.0f, daisy.size, 10.0f);
 }
 
 } // namespace

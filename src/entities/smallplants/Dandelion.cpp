@@ -2,6 +2,7 @@
 
 #include "TreeGameState.h"
 #include "entities/smallplants/FlowerHead.h"
+#include "entities/smallplants/FootBox.h"
 #include "entities/smallplants/PlantShared.h"
 #include "entities/trees/FlyingSeed.h"
 #include "parameters/Noise.h"
@@ -170,8 +171,7 @@ void Dandelion::update(TreeGameState& state) {
     } else {
         PlaceFlowerHead(state, flowerHeadId, headPoint());
     }
-    boundsMin = vec2(position.x - 50.0f, position.y - size - 20.0f);
-    boundsMax = vec2(position.x + 50.0f, position.y);
+    SetBoxAboveFoot(*this, 50.0f, size, 20.0f);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "TreeGameState.h"
 #include "entities/smallplants/FlowerHead.h"
+#include "entities/smallplants/FootBox.h"
 #include "entities/smallplants/PlantShared.h"
 #include "parameters/Noise.h"
 #include "parameters/Path.h"
@@ -79,8 +80,7 @@ PoppyWeather PoppyWeatherOf(const TreeGameState& state) {
     if (poppy.maxWinterAmount > weather.winterAmount)
         poppy.size = std::min(poppy.size + weather.stepLength * poppy.sizePerSecond, poppy.maxSize);
     if (weather.winterStarted) poppy.size = 0.0f;
-    poppy.boundsMin = vec2(poppy.position.x - 30.0f, poppy.position.y - poppy.size - 10.0f);
-    poppy.boundsMax = vec2(poppy.position.x + 30.0f, poppy.position.y);
+    SetBoxAboveFoot(poppy, 30.0f, poppy.size, 10.0f);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "TreeGameState.h"
 #include "entities/smallplants/FlowerHead.h"
+#include "entities/smallplants/FootBox.h"
 #include "entities/smallplants/PlantShared.h"
 #include "parameters/Noise.h"
 #include "serialization/EntityJson.h"
@@ -52,8 +53,7 @@ template <class HeadPoint>
                                            pointMultiplier, plant.position);
     if (plant.flowerHeadId != 0)
         PlaceFlowerHead(state, plant.flowerHeadId, plant.flowerHeadLink, headPoint(plant.stemNoiseOffset()));
-    plant.boundsMin = vec2(plant.position.x - halfWidth, plant.position.y - (plant.size + 10.0f));
-    plant.boundsMax = vec2(plant.position.x + halfWidth, plant.position.y);
+    SetBoxAboveFoot(plant, halfWidth, plant.size + 10.0f);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "entities/smallplants/TallGrass.h"
 
 #include "TreeGameState.h"
+#include "entities/smallplants/FootBox.h"
 #include "entities/smallplants/PlantShared.h"
 #include "entities/terrain/Ground.h"
 #include "parameters/Noise.h"
@@ -82,8 +83,7 @@ BladeSeason SeasonOf(const TreeGameState& state) {
     if (blade.maxWinterAmount > season.winterAmount)
         blade.size = std::min(blade.size + season.stepLength * blade.sizePerSecond, blade.maxSize);
     if (season.winterStarted) blade.size = 0.0f;
-    blade.boundsMin = vec2(blade.position.x - 10.0f, blade.position.y - blade.size);
-    blade.boundsMax = vec2(blade.position.x + 10.0f, blade.position.y);
+    SetBoxAboveFoot(blade, 10.0f, blade.size);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "TreeGameState.h"
 #include "container/FindByHint.h"
 #include "entities/smallplants/FlowerHead.h"
+#include "entities/smallplants/FootBox.h"
 #include "entities/smallplants/PlantShared.h"
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/WaterBody.h"
@@ -225,32 +226,27 @@ namespace {
 void StepAlga(TreeGameState& state, GreenAlgae& alga, const WaterBodyLookup& bodies) {
     const WaterBody* body = BodyOrRemove(state, T::GreenAlgae, alga, bodies);
     if (body == nullptr) return;
-    const float x = alga.position.x;
     const float y = alga.position.y;
     // Only ever shrinks: its top stays below or within 5 of the surface.
     alga.maxSize = std::min(alga.maxSize, std::abs(body->surfaceY - 5.0f * DepthNoise(alga) - y));
     Grow(alga, state.stepLength);
-    alga.boundsMin = vec2(x - 12.0f, y - (alga.size + 10.0f));
-    alga.boundsMax = vec2(x + 12.0f, y);
+    SetBoxAboveFoot(alga, 12.0f, alga.size + 10.0f);
 }
 
 void StepPondWeed(TreeGameState& state, PondWeed& weed, const WaterBodyLookup& bodies) {
     const WaterBody* body = BodyOrRemove(state, T::PondWeed, weed, bodies);
     if (body == nullptr) return;
-    const float x = weed.position.x;
     const float y = weed.position.y;
     // Follows the depth every step: its top ends 0 to 10 above the surface.
     weed.maxSize = std::abs(body->surfaceY - 5.0f * DepthNoise(weed) - y - 5.0f);
     Grow(weed, state.stepLength);
-    weed.boundsMin = vec2(x - 16.0f, y - weed.size);
-    weed.boundsMax = vec2(x + 16.0f, y);
+    SetBoxAboveFoot(weed, 16.0f, weed.size);
 }
 
 void StepReed(TreeGameState& state, Reed& reed, const WaterBodyLookup& bodies) {
     if (BodyOrRemove(state, T::Reed, reed, bodies) == nullptr) return;
     GrowTop(reed, state.stepLength);
-    reed.boundsMin = vec2(reed.position.x - 18.0f, reed.position.y - (reed.size + 35.0f));
-    reed.boundsMax = vec2(reed.position.x + 18.0f, reed.position.y);
+    SetBoxAboveFoot(reed, 18.0f, reed.size + 35.0f);
 }
 
 void StepWaterLily(TreeGameState& state, WaterLily& lily, const WaterBodyLookup& bodies) {
@@ -260,8 +256,7 @@ void StepWaterLily(TreeGameState& state, WaterLily& lily, const WaterBodyLookup&
     GrowTop(lily, state.stepLength);
     // The stem ends at the surface: a deeper pond lets it grow again, a shallower one cuts it next step.
     lily.maxSize = std::abs(surface - lily.position.y);
-    lily.boundsMin = vec2(lily.position.x - 50.0f, lily.position.y - (lily.size + 30.0f));
-    lily.boundsMax = vec2(lily.position.x + 50.0f, lily.position.y);
+    SetBoxAboveFoot(lily, 50.0f, lily.size + 30.0f);
     if (lily.topSize != 1.0f) return;
     const vec2 at(lily.position.x, surface - 5.0f);
     // A head still in its container (none has left it since this one was found) that was put at the
