@@ -293,7 +293,7 @@ bool MovesThisStep(const PooBall& ball) {
 }
 
 // The stiffness of the ball's joints and the reach of its points' pushes grow when it lands.
-float JointStiffness(const PooBall& ball) {
+[[gnu::always_inline]] inline float JointStiffness(const PooBall& ball) {
     return ball.hasLanded ? ball.size * 0.25f : ball.size * 0.2f;
 }
 

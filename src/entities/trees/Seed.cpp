@@ -325,14 +325,20 @@ bool TakeFirstLook(TreeGameState& state, EntityVectorV2& seeds, int index, Seed&
     if (seed.position.x != fromX) NoteSeedMoved(seeds, index, fromX, seed.position.x);
     seed.boundsMin = seed.position - vec2(10.0f, 0.0f);
     seed.boundsMax = seed.position + vec2(10.0f, 10.0f);
-    // The rest of LookFindsSeedAsItWas: the point the read gave stands, and is a number.
+    // The rest of LookFindsSeedAsItWas: the point the read gave stands, and is a number. The keys are
+    // what SetWakeKeys sets, the first worked out from what is known here: a seed not busy that sleeps
+    // (never a willow's seed due always) has the last keyed step. The pass's caller dropped the least
+    // keys before it (a pass with seeds due takes them again later), so none is lowered here.
+    uint32_t stepKey = static_cast<uint32_t>(kLastKeyedStep);
     if (sleeps && seed.position.x == seed.position.x && SeedReadHolds(seed, branch.targetPath)) {
         seed.nextLookFrame = Seed::kAsleep;
         branch.seedsAsleepReach = std::max(branch.seedsAsleepReach, seed.branchOffset);
     } else {
         seed.nextLookFrame = NextLookFrame(seed, frame);
+        stepKey = WakeStepKey(seed);
     }
-    SetWakeKeys(seeds, index, seed);
+    seeds.setWakeKey(index, stepKey, 0);
+    seeds.setWakeKey(index, WakeSeasonKey(seed), 1);
     return true;
 }
 
