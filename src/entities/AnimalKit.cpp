@@ -16,25 +16,6 @@
 namespace Process {
 
 // ---------------------------------------------------------------------------------------------------
-// Vectors
-// ---------------------------------------------------------------------------------------------------
-
-vec2 SafeNormalize(vec2 v, float epsilon) {
-    const float length = std::sqrt(v.x * v.x + v.y * v.y);
-    // A NaN length fails the comparison too, so a vector with a NaN in it gives (0, 0) as well.
-    if (!(length >= epsilon) || !std::isfinite(length)) return vec2(0.0f, 0.0f);
-    return v / length;
-}
-
-void FollowHeading(vec2& forward, vec2& lastPos, vec2 position) {
-    if (position != lastPos) {
-        const vec2 heading = SafeNormalize(position - lastPos);
-        if (heading != vec2(0.0f, 0.0f)) forward = heading;
-    }
-    lastPos = position;
-}
-
-// ---------------------------------------------------------------------------------------------------
 // (type, id) references
 // ---------------------------------------------------------------------------------------------------
 
@@ -147,47 +128,6 @@ PreyTaken TakePrey(TreeGameState& state, EntityType preyType, Entity& prey, floa
     result.taken = MarkForRemoval(state, preyType, prey);
     if (result.taken) result.award = HuntingAward(worth, extraPoints, state.settings);
     return result;
-}
-
-// ---------------------------------------------------------------------------------------------------
-// Automatic activities
-// ---------------------------------------------------------------------------------------------------
-
-bool HasAutoActivityLeft(const EntityInfo& info) {
-    return info.dynamicInfo.autoAbilitiesTriggeredThisYear < info.dynamicInfo.autoAbilitiesPerYear;
-}
-
-bool UseAutoActivity(EntityInfo& info) {
-    if (!HasAutoActivityLeft(info)) return false;
-    info.dynamicInfo.autoAbilitiesTriggeredThisYear += 1;
-    return true;
-}
-
-// ---------------------------------------------------------------------------------------------------
-// Ground walkers
-// ---------------------------------------------------------------------------------------------------
-
-bool BeyondHabitatEdge(const EntityInfo& info, float facing, float x) {
-    return (facing > 0.0f && x > info.dynamicInfo.habitatEdgeEast) ||
-           (facing < 0.0f && x < info.dynamicInfo.habitatEdgeWest);
-}
-
-bool NewlySteep(bool steepNow, bool& wasOnSteep) {
-    const bool newly = steepNow && !wasOnSteep;
-    wasOnSteep = steepNow;
-    return newly;
-}
-
-bool TakeTurnSlot(float t, float& lastTurnT) {
-    if (!(t - lastTurnT > kMinTurnInterval)) return false;
-    lastTurnT = t;
-    return true;
-}
-
-bool GroundWalkerTurns(const EntityInfo& info, float facing, float x, bool newlySteep, float t,
-                       float& lastTurnT) {
-    if (!BeyondHabitatEdge(info, facing, x) && !newlySteep) return false;
-    return TakeTurnSlot(t, lastTurnT);
 }
 
 // ---------------------------------------------------------------------------------------------------

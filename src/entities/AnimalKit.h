@@ -14,6 +14,7 @@
 #include "model/EntityInfo.h"
 #include "model/EntityType.h"
 
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 
@@ -29,13 +30,27 @@ struct UserSettings;
 // Vectors
 // ---------------------------------------------------------------------------------------------------
 
+// These and the small rules below are inline: every animal asks them at every step, several times, and
+// a call costs more than the answer.
+
 inline constexpr float kNormalizeEpsilon = 1e-6f;
 // The unit vector along v; (0, 0) when v is shorter than `epsilon` (or not finite), never NaN.
-vec2 SafeNormalize(vec2 v, float epsilon = kNormalizeEpsilon);
+inline vec2 SafeNormalize(vec2 v, float epsilon = kNormalizeEpsilon) {
+    const float length = std::sqrt(v.x * v.x + v.y * v.y);
+    // A NaN length fails the comparison too, so a vector with a NaN in it gives (0, 0) as well.
+    if (!(length >= epsilon) || !std::isfinite(length)) return vec2(0.0f, 0.0f);
+    return v / length;
+}
 // The heading of an animal that steers by its last movement: the unit step from `lastPos` to `position`
 // becomes `forward`, but a step too small to give a direction keeps the old one; `lastPos` then takes
 // the position.
-void FollowHeading(vec2& forward, vec2& lastPos, vec2 position);
+inline void FollowHeading(vec2& forward, vec2& lastPos, vec2 position) {
+    if (position != lastPos) {
+        const vec2 heading = SafeNormalize(position - lastPos);
+        if (heading != vec2(0.0f, 0.0f)) forward = heading;
+    }
+    lastPos = position;
+}
 
 // ---------------------------------------------------------------------------------------------------
 // (type, id) references
@@ -116,9 +131,15 @@ PreyTaken TakePrey(TreeGameState& state, EntityType preyType, Entity& prey, floa
 // Automatic activities: a yearly allowance the player buys per kind
 // ---------------------------------------------------------------------------------------------------
 
-bool HasAutoActivityLeft(const EntityInfo& info);
+inline bool HasAutoActivityLeft(const EntityInfo& info) {
+    return info.dynamicInfo.autoAbilitiesTriggeredThisYear < info.dynamicInfo.autoAbilitiesPerYear;
+}
 // Takes one act of the allowance: true (and counted) while some is left, false otherwise.
-bool UseAutoActivity(EntityInfo& info);
+inline bool UseAutoActivity(EntityInfo& info) {
+    if (!HasAutoActivityLeft(info)) return false;
+    info.dynamicInfo.autoAbilitiesTriggeredThisYear += 1;
+    return true;
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Ground walkers: turning
@@ -128,16 +149,30 @@ bool UseAutoActivity(EntityInfo& info);
 inline constexpr float kMinTurnInterval = 0.5f;
 
 // Past the kind's habitat edge on the side it faces (east while facing east, west while facing west).
-bool BeyondHabitatEdge(const EntityInfo& info, float facing, float x);
+inline bool BeyondHabitatEdge(const EntityInfo& info, float facing, float x) {
+    return (facing > 0.0f && x > info.dynamicInfo.habitatEdgeEast) ||
+           (facing < 0.0f && x < info.dynamicInfo.habitatEdgeWest);
+}
 // Whether the walker meets a steep step in this step that it was not on in the previous one; keeps
 // `steepNow` in `wasOnSteep` for the next step. Call it every step, also when no turn may come.
-bool NewlySteep(bool steepNow, bool& wasOnSteep);
+inline bool NewlySteep(bool steepNow, bool& wasOnSteep) {
+    const bool newly = steepNow && !wasOnSteep;
+    wasOnSteep = steepNow;
+    return newly;
+}
 // A wanted turn happens only when more than kMinTurnInterval passed since the last one; then the time
 // is taken. A turn wanted sooner is dropped, not delayed.
-bool TakeTurnSlot(float t, float& lastTurnT);
+inline bool TakeTurnSlot(float t, float& lastTurnT) {
+    if (!(t - lastTurnT > kMinTurnInterval)) return false;
+    lastTurnT = t;
+    return true;
+}
 // The whole rule: beyond the edge it faces, or a steep step newly met, and the slot is free.
-bool GroundWalkerTurns(const EntityInfo& info, float facing, float x, bool newlySteep, float t,
-                       float& lastTurnT);
+inline bool GroundWalkerTurns(const EntityInfo& info, float facing, float x, bool newlySteep, float t,
+                              float& lastTurnT) {
+    if (!BeyondHabitatEdge(info, facing, x) && !newlySteep) return false;
+    return TakeTurnSlot(t, lastTurnT);
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Drawing

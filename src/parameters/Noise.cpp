@@ -1,5 +1,6 @@
 #include "parameters/Noise.h"
 #include "parameters/NoiseFar.h"
+#include "parameters/NoiseLanes.h"
 
 #include <array>
 #include <bit>
@@ -94,6 +95,16 @@ constinit const std::array<Gradient1, 256> kGradient1 = [] {
     for (std::size_t cell = 0; cell < table.size(); ++cell) {
         const int h = kPermutation[cell];
         table[cell] = {static_cast<float>((h & 7) + 1), (h & 8) ? 0x80000000u : 0u};
+    }
+    return table;
+}();
+
+constinit const std::array<float, 257> kSignedGradient1 = [] {
+    std::array<float, 257> table{};
+    for (std::size_t cell = 0; cell < table.size(); ++cell) {
+        const int h = kPermutation[cell & 255];
+        const float size = static_cast<float>((h & 7) + 1);
+        table[cell] = (h & 8) ? -size : size;
     }
     return table;
 }();

@@ -1,10 +1,12 @@
 #include "parameters/Noise.h"
 #include "parameters/GroundNoise.h"
 #include "parameters/NoiseFar.h"
+#include "parameters/NoiseLanes.h"
 #include "serialization/JsonValues.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -58,6 +60,44 @@ TEST(Noise, OneDimensionalShortWayGivesTheGeneralWaysBits) {
                   std::bit_cast<uint32_t>(noise_detail::SimplexNoise1DFar(x)))
             << std::hexfloat << x;
     EXPECT_TRUE(std::isnan(SimplexNoise1D(NAN)));
+}
+
+// Four points at once give each point's own bits, in every lane: on cell edges and either side of them,
+// at signed zeros and the smallest magnitudes, near the short way's bounds, over sweeps of both signs
+// and cells, and beside a lane that sends the four the one-point way (beyond the bounds, not a number).
+TEST(Noise, FourPointsAtOnceGiveEachPointsBits) {
+    std::vector<float> xs;
+    for (const float edge : {2.0e9f, 8388608.0f, 256.0f, 255.0f, 1.0f, 0.5f})
+        for (const float sign : {1.0f, -1.0f}) {
+            float x = sign * edge;
+            for (int k = 0; k < 3; ++k)
+                x = std::nextafter(x, 0.0f);
+            for (int k = 0; k < 7; ++k, x = std::nextafter(x, sign * INFINITY))
+                xs.push_back(x);
+        }
+    for (const float x : {0.0f, -0.0f, 1e-45f, -1e-45f, FLT_MIN, -FLT_MIN, 1e-7f, -1e-7f, -2147483648.0f})
+        xs.push_back(x);
+    for (float magnitude = 1e-6f; magnitude < 2e9f; magnitude *= 1.37f)
+        for (const float x : {magnitude, -magnitude, magnitude + 0.5f, -magnitude - 0.5f})
+            xs.push_back(x);
+    for (float x = -300.0f; x < 300.0f; x += 0.37f)
+        xs.push_back(x);
+    const std::size_t inside = xs.size();
+    for (const float x : {3.0e9f, -3.0e9f, FLT_MAX, INFINITY, -INFINITY, NAN})
+        xs.push_back(x);
+    int fourWays = 0;
+    for (std::size_t first = 0; first + 3 < xs.size(); ++first) {
+        // Every point in each lane, and each point past the bounds beside points inside them.
+        const std::array<float, 4> four{xs[first], xs[first + 1], xs[first + 2],
+                                        first + 3 < inside ? xs[first + 3] : xs[first % inside]};
+        fourWays += first + 3 < inside ? 1 : 0;
+        const std::array<float, 4> noise = SimplexNoise1DFour(four);
+        for (int lane = 0; lane < 4; ++lane)
+            EXPECT_EQ(std::bit_cast<uint32_t>(noise[static_cast<std::size_t>(lane)]),
+                      std::bit_cast<uint32_t>(SimplexNoise1D(four[static_cast<std::size_t>(lane)])))
+                << std::hexfloat << four[static_cast<std::size_t>(lane)] << " in lane " << lane;
+    }
+    EXPECT_GT(fourWays, 1000);
 }
 
 // The two-dimensional noise finds its cells the short way and reads its gradients from a table

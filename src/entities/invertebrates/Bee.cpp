@@ -10,10 +10,11 @@
 #include "entities/terrain/WaterBody.h"
 #include "entities/trees/TreeWorldQueries.h"
 #include "parameters/GameParameters.h"
-#include "parameters/Noise.h"
+#include "parameters/NoiseLanes.h"
 #include "parameters/Path.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -97,8 +98,9 @@ void Bee::update(TreeGameState& game) {
     // The seek, the wander noise and the damped move of a bee on the wing.
     const auto fly = [&](vec2 target) {
         velocity += p.seekFactor * BeeSeek(position, target, p.maxSeekSpeed);
-        velocity += p.noiseFactor * vec2(SimplexNoise1D(p.noiseSpeed * t + noiseOffsetX),
-                                         SimplexNoise1D(p.noiseSpeed * t + noiseOffsetY));
+        const std::array<float, 4> noise = SimplexNoise1DFour(
+            {p.noiseSpeed * t + noiseOffsetX, p.noiseSpeed * t + noiseOffsetY, 0.0f, 0.0f});
+        velocity += p.noiseFactor * vec2(noise[0], noise[1]);
         velocity *= p.dragFactor;
         position += velocity * dt * p.velocityScaleFactor;
     };

@@ -7,11 +7,12 @@
 #include "entities/smallplants/FlowerHead.h"
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/WaterBody.h"
-#include "parameters/Noise.h"
+#include "parameters/NoiseLanes.h"
 #include "parameters/Path.h"
 #include "serialization/EntityNames.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -221,8 +222,10 @@ void Butterfly::flutter(TreeGameState& game, vec2 goal, float pull, float vertic
     const vec2 d = ButterflyPull(position, goal, values.maxSeekSpeed);
     velocity.x += pull * d.x;
     velocity.y += pull * d.y * verticalPullShare;
-    const float nx = SimplexNoise1D(values.noiseSpeed * now + noiseOffsetX);
-    const float ny = SimplexNoise1D(values.noiseSpeed * now + noiseOffsetY);
+    const std::array<float, 4> noise = SimplexNoise1DFour(
+        {values.noiseSpeed * now + noiseOffsetX, values.noiseSpeed * now + noiseOffsetY, 0.0f, 0.0f});
+    const float nx = noise[0];
+    const float ny = noise[1];
     velocity += vec2(nx * values.noiseFactor, ny * values.noiseFactor * (1.0f - values.verticalDamping));
     velocity *= values.dragFactor;
     position += velocity * game.stepLength * values.velocityScaleFactor;

@@ -7,7 +7,7 @@
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/WaterBody.h"
 #include "model/EntityInfo.h"
-#include "parameters/Noise.h"
+#include "parameters/NoiseLanes.h"
 #include "parameters/Path.h"
 #include "parameters/PathNearX.h"
 #include "view/DrawState.h"
@@ -15,6 +15,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace Process {
@@ -132,7 +133,11 @@ bool FlyAimlessly(TreeGameState& state, FlyingInsect& insect, const FlightStyle&
     GameWorld& world = state.world;
     const float now = world.t;
     const float dt = state.stepLength;
-    const float idleNoise = SimplexNoise1D(now * 0.1f + insect.idleHeightNoiseOffset);
+    // The idle height's noise and the two speeds' together.
+    const std::array<float, 4> noise =
+        SimplexNoise1DFour({now * 0.1f + insect.idleHeightNoiseOffset, now * 0.25f + insect.speedXNoiseOffset,
+                            now * 0.25f + insect.speedYNoiseOffset, 0.0f});
+    const float idleNoise = noise[0];
     const auto idleOver = [idleNoise](float floor) {
         return floor - kIdleHeight + kIdleHeightSwing * idleNoise;
     };
@@ -160,12 +165,8 @@ bool FlyAimlessly(TreeGameState& state, FlyingInsect& insect, const FlightStyle&
         aimAboveIdle =
             idleOver(FloorAt(ponds, ClosestPointNearXKept(ground, insect.position, insect.floorSegments))) >
             aimY;
-    const float vx =
-        style.speedFactor *
-        (kDriftSpeed + kDriftSpeedSwing * SimplexNoise1D(now * 0.25f + insect.speedXNoiseOffset));
-    const float vy =
-        style.speedFactor *
-        (kDriftSpeed + kDriftSpeedSwing * SimplexNoise1D(now * 0.25f + insect.speedYNoiseOffset));
+    const float vx = style.speedFactor * (kDriftSpeed + kDriftSpeedSwing * noise[1]);
+    const float vy = style.speedFactor * (kDriftSpeed + kDriftSpeedSwing * noise[2]);
 
     insect.targetPosition.y += aimAboveIdle ? vy * dt : -vy * dt;
     insect.targetPosition.x += vx * dt * insect.directionX;
