@@ -145,16 +145,6 @@ void RunSimulationStep(TreeGameState& state, const SimulationStages& stages) {
     state.behaviorTrees.dt = state.stepLength;
 }
 
-void ProcessAllPendingDeletions(TreeGameState& state) {
-    std::vector<EntityTypeRecord>& records = state.entityTypeRecords();
-    for (size_t type = 0; type < records.size(); ++type) {
-        EntityTypeRecord& record = records[type];
-        // A record without a container has nothing that could be pending.
-        if (!record.hasNoContainer && PendingPassHasWork(state, static_cast<EntityType>(type)))
-            record.processPendingDeletions();
-    }
-}
-
 namespace {
 
 bool ContainerHasPendingWork(const EntityVectorV2& container) {
@@ -277,6 +267,21 @@ bool PendingPassHasWork(TreeGameState& state, EntityType type) {
     EntityVectorV2& container = state.world.untypedContainer(type);
     if (ContainerHasPendingWork(container)) return true;
     return isTreeType(type) && TreeListsHaveWork(state, type, container);
+}
+
+void ProcessAllPendingDeletions(TreeGameState& state) {
+    std::vector<EntityTypeRecord>& records = state.entityTypeRecords();
+    for (size_t type = 0; type < records.size(); ++type) {
+        EntityTypeRecord& record = records[type];
+        // A record without a container has nothing that could be pending. What PendingPassHasWork
+        // asks, asked here in place: most kinds have nothing pending in most steps.
+        if (record.hasNoContainer) continue;
+        const auto value = static_cast<EntityType>(type);
+        EntityVectorV2& container = state.world.untypedContainer(value);
+        if (ContainerHasPendingWork(container) ||
+            (isTreeType(value) && TreeListsHaveWork(state, value, container)))
+            record.processPendingDeletions();
+    }
 }
 
 void UpdateAllEntities(TreeGameState& state) {
