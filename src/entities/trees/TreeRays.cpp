@@ -523,6 +523,10 @@ void RayObstacles::gather(TreeEntries& tree) {
                 tree.boxesNest && BoxInside(r.boundsMin, r.boundsMax, outer.boxMin, outer.boxMax);
         }
         open.push_back(kept);
+        // A kept entry's rays read its record's path (its head, and the line of its stamp) at their
+        // first test of the record: asked for now, those lines come in while the batch is made.
+        __builtin_prefetch(&r.targetPath);
+        __builtin_prefetch(&r.keptLeafLength);
         entries.push_back(Entry{r.boundsMin, r.boundsMax, index, 0});
         ends.push_back(position + step);
         ++kept;
