@@ -17,7 +17,9 @@
 #include "parameters/Random.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -135,6 +137,58 @@ bool UnderCover(TreeGameState& state, Earthworm& worm, float x) {
     return false;
 }
 
+// The cell of the ground's cache that a read at x looks in: the floor of (x - x0) / step, as the path
+// takes it, or -1 where it cannot tell (not a number, beyond the int range).
+int64_t CellAtX(float x, float x0, float step) {
+    const float q = (x - x0) / step;
+    if (!(q > -2.0e9f && q < 2.0e9f)) return -1;
+    return static_cast<int64_t>(std::floor(q));
+}
+
+// What ground.distanceAtX(x) answers, through the kept edge. The path reads x in the segment of its
+// cell, at the first point beyond x, between it and the point before. Both the cell and that point move
+// one way only as x grows, so every x between two that land on one edge lands there too: the stretch
+// runs from the farthest of the points before the edge's end (none of them lies beyond such an x) to
+// just short of the end, cut back to x where its ends would fall in another cell.
+float DistanceAtXKept(const Path& ground, float x, Earthworm::KeptXEdge& kept) {
+    if (ground.readsCacheStamped(kept.stamp) && kept.west <= x && x <= kept.east) {
+        const float t = (x - kept.from.position.x) / (kept.to.position.x - kept.from.position.x);
+        return kept.from.distance + (kept.to.distance - kept.from.distance) * t;
+    }
+    const float distance = ground.distanceAtX(x);
+    kept.stamp = 0;
+    const std::vector<PathSegment>& segments = ground.getSegments();
+    if (segments.size() < 2) return distance;
+    const float x0 = segments[0].keyFrame.value.x;
+    const float step = segments[1].keyFrame.value.x - x0;
+    const int64_t cell = CellAtX(x, x0, step);
+    if (!(step > 0.0f) || cell < 0 || cell >= static_cast<int64_t>(segments.size())) return distance;
+    const std::vector<PathPoint>& points = segments[static_cast<std::size_t>(cell)].points;
+    float farthest = -std::numeric_limits<float>::infinity();
+    for (std::size_t j = 0; j < points.size(); ++j) {
+        if (!(points[j].position.x > x)) {
+            farthest = std::max(farthest, points[j].position.x);
+            continue;
+        }
+        if (j == 0) return distance;
+        const PathPoint& a = points[j - 1];
+        const PathPoint& b = points[j];
+        const float t = (x - a.position.x) / (b.position.x - a.position.x);
+        // Kept only where it gives the path's own answer at x.
+        if (std::bit_cast<uint32_t>(a.distance + (b.distance - a.distance) * t) !=
+            std::bit_cast<uint32_t>(distance))
+            return distance;
+        const float shortOfEnd = std::nextafter(b.position.x, -std::numeric_limits<float>::infinity());
+        kept.west = CellAtX(farthest, x0, step) == cell ? farthest : x;
+        kept.east = CellAtX(shortOfEnd, x0, step) == cell ? shortOfEnd : x;
+        kept.from = a;
+        kept.to = b;
+        kept.stamp = ground.cacheStamp();
+        return distance;
+    }
+    return distance;
+}
+
 void StandOnGround(TreeGameState& state, Earthworm& worm, float x) {
     worm.position = state.world.ground().path.pointAtXWithDistance(x, worm.groundOffset);
 }
@@ -208,7 +262,7 @@ void Earthworm::update(TreeGameState& state) {
         forward = forward == vec2(0.0f) ? d : SafeNormalize(0.95f * forward + 0.05f * d);
     }
     lastPos = position;
-    groundOffset = ground.distanceAtX(position.x) + speed * dt;
+    groundOffset = DistanceAtXKept(ground, position.x, xEdge) + speed * dt;
     position = PathPointKept(ground, groundOffset, groundCursor, groundEdge, position);
 
     const bool underCover = UnderCover(state, *this, position.x);

@@ -35,6 +35,16 @@ class Earthworm : public Entity {
     int32_t coverIndex = -1;
     PathCursor groundCursor; // where its last read of the ground landed; not saved
     KeptPathEdge groundEdge; // the edge of the ground its last read landed on; not saved
+    // The edge of the ground's cache that its last read of the arc length at its x landed on, with the
+    // stretch of x (ends included) whose reads all land there, on the cache with the stamp `stamp` (0:
+    // none). Not saved.
+    struct KeptXEdge {
+        uint64_t stamp = 0;
+        float west = 0.0f;
+        float east = 0.0f;
+        PathPoint from;
+        PathPoint to;
+    } xEdge;
 
     // Under a tree near the view when bought from the animal list, else under a random tree. False,
     // with nothing added, while the world has no tree.

@@ -65,11 +65,18 @@ void PoseSharedHare(Mesh& mesh, const std::vector<vec2>& pose) {
 bool HareSwimLevel(TreeGameState& state, float x, float& level) {
     EntityVectorV2& water = state.world.untypedContainer(EntityType::WaterBody);
     if (!water.holdsClass<WaterBody>()) return false;
-    const float bed = state.world.ground().path.pointAtX(x).y;
+    // The bed under x is read only once a lake's span holds x: on dry land nothing asks for it.
+    float bed = 0.0f;
+    bool bedRead = false;
     bool found = false;
     for (int i = 0; i < water.size(); ++i) {
         const WaterBody& body = water.at<WaterBody>(i);
-        if (body.positionWest.x < x && x < body.positionEast.x && bed - kHareSwimDepth > body.surfaceY) {
+        if (!(body.positionWest.x < x && x < body.positionEast.x)) continue;
+        if (!bedRead) {
+            bed = state.world.ground().path.pointAtX(x).y;
+            bedRead = true;
+        }
+        if (bed - kHareSwimDepth > body.surfaceY) {
             level = body.surfaceY;
             found = true;
         }

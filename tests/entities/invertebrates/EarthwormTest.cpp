@@ -13,6 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
 namespace Process {
 namespace {
 
@@ -84,6 +89,45 @@ TEST(EarthwormTest, CrawlsUnderItsTreeAndTurnsWhereTheCoverEndsAndAtWater) {
     EXPECT_NEAR(world.at<Earthworm>(T::Earthworm).position.x, -50.0f, 0.5f) << "snapped to the shore";
     world.run(30);
     EXPECT_GT(world.at<Earthworm>(T::Earthworm).position.x, -50.0f);
+}
+
+// A worm reads the arc length at its x from the ground's edge it read last while that edge still
+// answers: over hills, crawling both ways across many edges and after the ground is made anew, each
+// step's offset is the ground's own read at its x and its crawl, bit for bit.
+TEST(EarthwormTest, ItsOffsetIsTheGroundsReadAtItsXOverHillsAndAfterTheGroundChanges) {
+    GroundLifeTestWorld world;
+    const auto hills = [&world](float swing) {
+        std::vector<float> heights(21);
+        for (std::size_t i = 0; i < heights.size(); ++i)
+            heights[i] = swing * std::sin(1.3f * static_cast<float>(i)) +
+                         0.3f * swing * std::cos(3.1f * static_cast<float>(i));
+        world.setProfile(-2000.0f, heights);
+    };
+    hills(60.0f);
+    TreeOver(world, 0.0f, 400.0f); // its cover: -425 … 425
+    for (const float x : {-380.0f, -203.0f, -1.5f, 0.0f, 199.0f, 390.0f})
+        WormAt(world, x, x < 0.0f ? 1.0f : -1.0f);
+    const float dt = world.state().stepLength;
+    int checked = 0;
+    for (int i = 0; i < 1500; ++i) {
+        if (i == 700) hills(-45.0f);
+        std::vector<vec2> before; // x and speed
+        for (int k = 0; k < world.count(T::Earthworm); ++k) {
+            const Earthworm& worm = world.at<Earthworm>(T::Earthworm, k);
+            before.emplace_back(worm.position.x, worm.speed);
+        }
+        world.step();
+        const Path& ground = world.ground().path;
+        for (int k = 0; k < world.count(T::Earthworm); ++k) {
+            const float expected = ground.distanceAtX(before[static_cast<std::size_t>(k)].x) +
+                                   before[static_cast<std::size_t>(k)].y * dt;
+            ASSERT_EQ(std::bit_cast<uint32_t>(world.at<Earthworm>(T::Earthworm, k).groundOffset),
+                      std::bit_cast<uint32_t>(expected))
+                << "worm " << k << " at x " << before[static_cast<std::size_t>(k)].x << ", step " << i;
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 1500 * 6);
 }
 
 TEST(EarthwormTest, ATreeThatGoesCoversItNoLongerWhateverTakesItsPlace) {
