@@ -107,8 +107,9 @@ void HandleKeyboard(TreeGameState& state) {
     }
     // Space stops the world's clock and starts it again, with the view, the panels and the pointer
     // still working: a player can look at a moment (an animal mid-visit) for as long as they like.
-    // The in-game menu and a victory pause the game their own way and close it as they will.
-    if (KeyPressed(Key::Space) && !state.inputDisabled) {
+    // The in-game menu and a victory pause the game their own way and close it as they will, and a space
+    // typed into a text field (a window's search) is text.
+    if (KeyPressed(Key::Space) && !state.inputDisabled && !ImGui::GetIO().WantTextInput) {
         state.running = !state.running;
         if (state.running)
             LOG_INFO("Game resumed from the keyboard");

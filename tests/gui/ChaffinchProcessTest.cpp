@@ -129,15 +129,23 @@ TEST_F(ChaffinchProcessTest, IsBoughtFliesToItsNestOnTheBirchAndClicksOnTheNestH
     const vec2 onNest = kFinchView.toScreen(*nest + vec2(10.0f, -12.0f));
     const std::string at = "mousemove " + std::to_string(static_cast<int>(onNest.x)) + " " +
                            std::to_string(static_cast<int>(onNest.y));
+    // A chick flies off the moment it hatches, and shows only once the world has run a step with it. So
+    // both presses are made with the world's clock stopped (presses on the world are taken while it
+    // stands), and the picture is taken with the clock stopped again a few frames after it started (see
+    // shootMoment): the chicks have left the nest by no more than those frames' flight, however slow the
+    // machine.
     ASSERT_TRUE(run.input(at)) << run.output();
+    ASSERT_TRUE(run.pause());
     ASSERT_TRUE(press(run, "click 1", "A chaffinch chick hatched")) << run.output();
     ASSERT_TRUE(press(run, "click 1", "chick 2 of its nest")) << run.output();
-    Drive(run.display(), "mousemove 640 60");
+    ASSERT_TRUE(run.input("mousemove 640 60"));
+    ASSERT_TRUE(run.resume());
     const vec2 nestScreen = kFinchView.toScreen(*nest);
     const auto shows = [&](const Picture& p) {
         return PixelsAround(p, nestScreen, 30, IsNestTwig) > 10 && PixelsAround(p, nestScreen, 90, IsFinchBody) > 40;
     };
-    const Picture withChicks = run.shootUntil(PicturePath(_folder, "chaffinch_nest_with_chicks.png"), shows);
+    const Picture withChicks = run.shootMoment(PicturePath(_folder, "chaffinch_nest_with_chicks.png"),
+                                               [] { return 1; }, shows, 30.0);
     EXPECT_GT(PixelsAround(withChicks, nestScreen, 30, IsNestTwig), 10) << "the nest is drawn";
     EXPECT_GT(PixelsAround(withChicks, nestScreen, 90, IsFinchBody), 40) << "the bird and its chicks at the nest";
     run.game().signal(SIGTERM);

@@ -74,12 +74,18 @@ TEST_F(SquirrelProcessTest, IsBoughtClimbsASeedingBirchLeapsToAnotherAndLetsItsS
     GameOnOwnDisplay run(_home, {{"WILDMERE_START_LEVEL", "Wood"}, {"WILDMERE_LOG_DEBUG", "1"}});
     ASSERT_EQ(run.problem(), "");
     ASSERT_TRUE(run.waitFor("Starting level with identifier: Wood", 120s)) << run.output();
+    // The second birch grows seeds of its own as the world runs, and a squirrel that comes later takes
+    // the nearest of those instead of the one hung for it: the squirrel is bought with the world's clock
+    // stopped, so a slow machine's purchase comes as early in the world's time as a fast one's.
+    ASSERT_TRUE(run.waitForPlay()) << run.output();
+    ASSERT_TRUE(run.pause());
     ASSERT_TRUE(press(run, "mousemove 30 634 click 1", "Opened the animal list")) << run.output();
     ASSERT_TRUE(search(run, "squirrel")) << run.output();
     ASSERT_TRUE(press(run, "mousemove 160 325 click 1", "Showing the details of Squirrel")) << run.output();
     ASSERT_TRUE(press(run, "mousemove 465 353 click 1", "Bought 1 Squirrel in the forest")) << run.output();
     ASSERT_TRUE(press(run, "mousemove 30 634 click 1", "Closed the animal list")) << run.output();
     Drive(run.display(), "mousemove 640 60");
+    ASSERT_TRUE(run.resume());
 
     ASSERT_TRUE(run.waitFor("A squirrel climbs Birch", 180s)) << run.output();
     ASSERT_TRUE(run.waitFor("A squirrel took a seed of Birch at (200, -300)", 180s)) << run.output();
