@@ -100,7 +100,7 @@ void AddParameters(ScriptVariableTable& table, const std::vector<BehaviorTreePar
 // The parameters' floats, in order, as far as the storage goes. Every script run stages them and takes
 // them back, and most parameters are single floats: those are moved one by one without the width table.
 [[gnu::always_inline]] inline void StageParameters(const std::vector<BehaviorTreeParameter>& parameters,
-                                                  std::vector<float>& storage) {
+                                                   std::vector<float>& storage) {
     float* to = storage.data();
     float* const end = to + storage.size();
     for (const BehaviorTreeParameter& parameter : parameters) {
@@ -118,7 +118,7 @@ void AddParameters(ScriptVariableTable& table, const std::vector<BehaviorTreePar
 }
 
 [[gnu::always_inline]] inline void UnstageParameters(std::vector<BehaviorTreeParameter>& parameters,
-                                                    const std::vector<float>& storage) {
+                                                     const std::vector<float>& storage) {
     const float* from = storage.data();
     const float* const end = from + storage.size();
     for (BehaviorTreeParameter& parameter : parameters) {
@@ -187,7 +187,8 @@ namespace {
 // Loads the child tree a node names, or notes why it cannot be loaded.
 [[gnu::noinline]] void LoadChildTree(BehaviorNode& node, BehaviorTreeContext& context, BehaviorTree& tree) {
     if (!IsSafeBehaviorTreePath(node.childTreePath)) {
-        const std::string text = "Refused child tree path outside the behaviour tree folder: " + node.childTreePath;
+        const std::string text =
+            "Refused child tree path outside the behaviour tree folder: " + node.childTreePath;
         if (tree.errorText != text) LOG_WARN("Behaviour tree '{}': {}", tree.filePath, text);
         tree.errorText = text;
         return;
@@ -288,15 +289,15 @@ void BehaviorNode::compileScripts(BehaviorTreeContext& context) {
     BehaviorTreeScripts& state = TreeScripts(context, *tree);
     // Every tick compiles its nodes: one whose facts are those it last found nothing to do with would
     // find nothing again, since only a compile changes the compiled scripts (and counts it).
-    const BehaviorNodeCompiledMark mark{
-        &state,
-        context.scriptStates.stamp(),
-        state.changes,
-        ParameterFloats(tree->parameters),
-        childTree ? ParameterFloats(childTree->parameters) : -1,
-        tree->nodeCount,
-        nodeIndex,
-        (onStart.empty() ? 0u : 1u) | (onUpdate.empty() ? 0u : 2u) | (onDone.empty() ? 0u : 4u)};
+    const BehaviorNodeCompiledMark mark{&state,
+                                        context.scriptStates.stamp(),
+                                        state.changes,
+                                        ParameterFloats(tree->parameters),
+                                        childTree ? ParameterFloats(childTree->parameters) : -1,
+                                        tree->nodeCount,
+                                        nodeIndex,
+                                        (onStart.empty() ? 0u : 1u) | (onUpdate.empty() ? 0u : 2u) |
+                                            (onDone.empty() ? 0u : 4u)};
     if (compiledMark == mark) return;
     CompileNode(*this, context, *tree, state, mark);
 }

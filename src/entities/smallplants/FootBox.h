@@ -1,7 +1,7 @@
 #pragma once
 // A plant's box at fixed offsets from its foot, or standing on it, worked out in one register: every
-// pass over a kind's plants writes it for each of them. Adding an offset is to the bit what subtracting its negation
-// gives (x + (-35) is x - 35), and an offset of -0 leaves a coordinate as it is, -0 included.
+// pass over a kind's plants writes it for each of them. Adding an offset is to the bit what subtracting its
+// negation gives (x + (-35) is x - 35), and an offset of -0 leaves a coordinate as it is, -0 included.
 #include "model/Entity.h"
 
 #include <xmmintrin.h>
