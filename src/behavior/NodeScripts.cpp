@@ -103,16 +103,22 @@ void AddParameters(ScriptVariableTable& table, const std::vector<BehaviorTreePar
                                                    std::vector<float>& storage) {
     float* to = storage.data();
     float* const end = to + storage.size();
-    for (const BehaviorTreeParameter& parameter : parameters) {
+    const BehaviorTreeParameter* parameter = parameters.data();
+    const BehaviorTreeParameter* const last = parameter + parameters.size();
+    // With a staging float for every parameter, the single floats that lead cannot reach its end.
+    if (storage.size() >= parameters.size())
+        for (; parameter != last && parameter->type == BehaviorParameterType::Float; ++parameter)
+            *to++ = parameter->value[0];
+    for (; parameter != last; ++parameter) {
         if (to == end) return;
-        if (parameter.type == BehaviorParameterType::Float) {
-            *to++ = parameter.value[0];
+        if (parameter->type == BehaviorParameterType::Float) {
+            *to++ = parameter->value[0];
             continue;
         }
-        const std::size_t count = std::min(static_cast<std::size_t>(BehaviorParameterWidth(parameter.type)),
+        const std::size_t count = std::min(static_cast<std::size_t>(BehaviorParameterWidth(parameter->type)),
                                            static_cast<std::size_t>(end - to));
         for (std::size_t i = 0; i < count; ++i)
-            to[i] = parameter.value[i];
+            to[i] = parameter->value[i];
         to += count;
     }
 }
@@ -121,16 +127,21 @@ void AddParameters(ScriptVariableTable& table, const std::vector<BehaviorTreePar
                                                      const std::vector<float>& storage) {
     const float* from = storage.data();
     const float* const end = from + storage.size();
-    for (BehaviorTreeParameter& parameter : parameters) {
+    BehaviorTreeParameter* parameter = parameters.data();
+    BehaviorTreeParameter* const last = parameter + parameters.size();
+    if (storage.size() >= parameters.size())
+        for (; parameter != last && parameter->type == BehaviorParameterType::Float; ++parameter)
+            parameter->value[0] = *from++;
+    for (; parameter != last; ++parameter) {
         if (from == end) return;
-        if (parameter.type == BehaviorParameterType::Float) {
-            parameter.value[0] = *from++;
+        if (parameter->type == BehaviorParameterType::Float) {
+            parameter->value[0] = *from++;
             continue;
         }
-        const std::size_t count = std::min(static_cast<std::size_t>(BehaviorParameterWidth(parameter.type)),
+        const std::size_t count = std::min(static_cast<std::size_t>(BehaviorParameterWidth(parameter->type)),
                                            static_cast<std::size_t>(end - from));
         for (std::size_t i = 0; i < count; ++i)
-            parameter.value[i] = from[i];
+            parameter->value[i] = from[i];
         from += count;
     }
 }
