@@ -100,37 +100,48 @@ void AddParameters(ScriptVariableTable& table, const std::vector<BehaviorTreePar
 // The parameters' floats, in order, as far as the storage goes. Every script run stages them and takes
 // them back, and most parameters are single floats: those are moved one by one without the width table.
 [[gnu::always_inline]] inline void StageParameters(const std::vector<BehaviorTreeParameter>& parameters,
-                                                  std::vector<float>& storage) {
+                                                   std::vector<float>& storage) {
     float* to = storage.data();
     float* const end = to + storage.size();
-    for (const BehaviorTreeParameter& parameter : parameters) {
+    const BehaviorTreeParameter* parameter = parameters.data();
+    const BehaviorTreeParameter* const last = parameter + parameters.size();
+    // With a staging float for every parameter, the single floats that lead cannot reach its end.
+    if (storage.size() >= parameters.size())
+        for (; parameter != last && parameter->type == BehaviorParameterType::Float; ++parameter)
+            *to++ = parameter->value[0];
+    for (; parameter != last; ++parameter) {
         if (to == end) return;
-        if (parameter.type == BehaviorParameterType::Float) {
-            *to++ = parameter.value[0];
+        if (parameter->type == BehaviorParameterType::Float) {
+            *to++ = parameter->value[0];
             continue;
         }
-        const std::size_t count = std::min(static_cast<std::size_t>(BehaviorParameterWidth(parameter.type)),
+        const std::size_t count = std::min(static_cast<std::size_t>(BehaviorParameterWidth(parameter->type)),
                                            static_cast<std::size_t>(end - to));
         for (std::size_t i = 0; i < count; ++i)
-            to[i] = parameter.value[i];
+            to[i] = parameter->value[i];
         to += count;
     }
 }
 
 [[gnu::always_inline]] inline void UnstageParameters(std::vector<BehaviorTreeParameter>& parameters,
-                                                    const std::vector<float>& storage) {
+                                                     const std::vector<float>& storage) {
     const float* from = storage.data();
     const float* const end = from + storage.size();
-    for (BehaviorTreeParameter& parameter : parameters) {
+    BehaviorTreeParameter* parameter = parameters.data();
+    BehaviorTreeParameter* const last = parameter + parameters.size();
+    if (storage.size() >= parameters.size())
+        for (; parameter != last && parameter->type == BehaviorParameterType::Float; ++parameter)
+            parameter->value[0] = *from++;
+    for (; parameter != last; ++parameter) {
         if (from == end) return;
-        if (parameter.type == BehaviorParameterType::Float) {
-            parameter.value[0] = *from++;
+        if (parameter->type == BehaviorParameterType::Float) {
+            parameter->value[0] = *from++;
             continue;
         }
-        const std::size_t count = std::min(static_cast<std::size_t>(BehaviorParameterWidth(parameter.type)),
+        const std::size_t count = std::min(static_cast<std::size_t>(BehaviorParameterWidth(parameter->type)),
                                            static_cast<std::size_t>(end - from));
         for (std::size_t i = 0; i < count; ++i)
-            parameter.value[i] = from[i];
+            parameter->value[i] = from[i];
         from += count;
     }
 }
@@ -187,7 +198,8 @@ namespace {
 // Loads the child tree a node names, or notes why it cannot be loaded.
 [[gnu::noinline]] void LoadChildTree(BehaviorNode& node, BehaviorTreeContext& context, BehaviorTree& tree) {
     if (!IsSafeBehaviorTreePath(node.childTreePath)) {
-        const std::string text = "Refused child tree path outside the behaviour tree folder: " + node.childTreePath;
+        const std::string text =
+            "Refused child tree path outside the behaviour tree folder: " + node.childTreePath;
         if (tree.errorText != text) LOG_WARN("Behaviour tree '{}': {}", tree.filePath, text);
         tree.errorText = text;
         return;
@@ -288,15 +300,15 @@ void BehaviorNode::compileScripts(BehaviorTreeContext& context) {
     BehaviorTreeScripts& state = TreeScripts(context, *tree);
     // Every tick compiles its nodes: one whose facts are those it last found nothing to do with would
     // find nothing again, since only a compile changes the compiled scripts (and counts it).
-    const BehaviorNodeCompiledMark mark{
-        &state,
-        context.scriptStates.stamp(),
-        state.changes,
-        ParameterFloats(tree->parameters),
-        childTree ? ParameterFloats(childTree->parameters) : -1,
-        tree->nodeCount,
-        nodeIndex,
-        (onStart.empty() ? 0u : 1u) | (onUpdate.empty() ? 0u : 2u) | (onDone.empty() ? 0u : 4u)};
+    const BehaviorNodeCompiledMark mark{&state,
+                                        context.scriptStates.stamp(),
+                                        state.changes,
+                                        ParameterFloats(tree->parameters),
+                                        childTree ? ParameterFloats(childTree->parameters) : -1,
+                                        tree->nodeCount,
+                                        nodeIndex,
+                                        (onStart.empty() ? 0u : 1u) | (onUpdate.empty() ? 0u : 2u) |
+                                            (onDone.empty() ? 0u : 4u)};
     if (compiledMark == mark) return;
     CompileNode(*this, context, *tree, state, mark);
 }

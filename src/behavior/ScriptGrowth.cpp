@@ -23,7 +23,10 @@ bool StartScriptGrowth(BehaviorTreeContext& context, ScriptGrowth& growth, const
     return growth.tree != nullptr;
 }
 
-bool StepScriptGrowth(BehaviorTreeContext& context, ScriptGrowth& growth, Stem& stem) {
+namespace {
+// One tick on `stem`; inline, as every growing plant's turn comes to it.
+[[gnu::always_inline]] inline bool TickOnStem(BehaviorTreeContext& context, ScriptGrowth& growth,
+                                              Stem& stem) {
     if (!growth.tree) return false;
     Stem* previous = context.stem;
     context.stem = &stem;
@@ -32,6 +35,11 @@ bool StepScriptGrowth(BehaviorTreeContext& context, ScriptGrowth& growth, Stem& 
     context.stem = previous;
     if (done) growth.tree.reset();
     return !done;
+}
+} // namespace
+
+bool StepScriptGrowth(BehaviorTreeContext& context, ScriptGrowth& growth, Stem& stem) {
+    return TickOnStem(context, growth, stem);
 }
 
 namespace {
@@ -44,7 +52,7 @@ ScriptGrowthTurn TickScriptGrowthInTurn(BehaviorTreeContext& context, ScriptGrow
                                         bool first) {
     const float stepLength = context.dt;
     context.dt = stepLength * static_cast<float>(std::max(growth.stepsOwed, 1));
-    const bool growing = StepScriptGrowth(context, growth, stem);
+    const bool growing = TickOnStem(context, growth, stem);
     context.dt = stepLength;
     growth.stepsOwed = 0;
     if (first) {

@@ -168,6 +168,44 @@ TEST(BehaviorTreeTest, NodeScriptsSeeParametersTimeAndComponentNames) {
               "Error compiling onUpdate script for node \"Use\": Failed to find variable: P.xyz");
 }
 
+// A run hands the script every float of the tree's parameters and takes each back, whatever the widths
+// and where the single floats stand among them: every float the script adds to ends up in its own slot.
+TEST(BehaviorTreeTest, AScriptRunGivesAndTakesBackEveryParameterFloatWhateverTheirWidths) {
+    using P = BehaviorParameterType;
+    const std::vector<std::vector<P>> layouts = {
+        {P::Float, P::Float, P::Float},
+        {P::Float, P::Float, P::Float3, P::Float},
+        {P::Float4, P::Float, P::Float},
+        {P::Float, P::Color4, P::Float2, P::Float},
+    };
+    const char* const components[] = {".x", ".y", ".z", ".w"};
+    for (std::size_t l = 0; l < layouts.size(); ++l) {
+        SCOPED_TRACE(l);
+        std::vector<BehaviorTreeParameter> parameters;
+        std::string script;
+        for (std::size_t k = 0; k < layouts[l].size(); ++k) {
+            const std::string name = "p" + std::to_string(k);
+            parameters.push_back(Parameter(name, layouts[l][k], 0.0f));
+            const int32_t width = BehaviorParameterWidth(layouts[l][k]);
+            for (int32_t i = 0; i < width; ++i)
+                script +=
+                    name + (width > 1 ? components[i] : "") + " += " + std::to_string(10 * k + i + 1) + "\n";
+        }
+        BehaviorTreeContext context;
+        auto tree = MakeTree(Leaf("Add", script + "result = Running"), parameters,
+                             "memory/layout" + std::to_string(l) + ".json");
+        for (int tick = 1; tick <= 2; ++tick) {
+            EXPECT_EQ(tree->tick(context), R::Running);
+            ASSERT_EQ(tree->errorText, "");
+            for (std::size_t k = 0; k < layouts[l].size(); ++k)
+                for (int32_t i = 0; i < BehaviorParameterWidth(layouts[l][k]); ++i)
+                    EXPECT_EQ(tree->parameters[k].value[static_cast<std::size_t>(i)],
+                              static_cast<float>(tick * (10 * static_cast<int32_t>(k) + i + 1)))
+                        << "parameter " << k << " float " << i << " after tick " << tick;
+        }
+    }
+}
+
 TEST(BehaviorTreeTest, TreesOfOneFileShareProgramsButKeepTheirOwnParameters) {
     BehaviorTreeContext context;
     context.dt = 0.25f;

@@ -79,6 +79,16 @@ void UmbelPlant::findHeadNodes() {
 }
 
 void UmbelPlant::updateKind(TreeGameState& state, const UmbelPlantKind& kind) {
+    // A plant that has stopped growing, owes no positions and has every head on its node, outside winter,
+    // finds nothing to do below but its box: its script does not tick, and the heads' walk is left out.
+    if (!growth.isGrowing() && !_positionsOwed && state.winterAmount <= 0.0f && _headsPlaced &&
+        _headsPlacedResets == ContainerResetCount() &&
+        _headNodesFor == static_cast<int32_t>(stem.nodes.size()) &&
+        flowerHeadLinks.size() == flowerHeadIds.size()) {
+        boundsMin = position + kind.boundsMinOffset;
+        boundsMax = position + kind.boundsMaxOffset;
+        return;
+    }
     if (std::min(state.winterAmount + state.autumnAmount, 1.0f) == 0.0f) {
         // A tick changes the stem: the positions owed for it as it stands come first. The script
         // ticks a new stem at once and then once a stride (behavior/ScriptGrowth.h).

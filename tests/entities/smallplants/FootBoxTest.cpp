@@ -1,5 +1,5 @@
-#include "base/FloatBits.h"
 #include "entities/smallplants/FootBox.h"
+#include "base/FloatBits.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,9 @@ TEST(FootBoxTest, ABoxStandingOnItsFootIsTheFootsOwnExpressionsToTheBit) {
     const float tiny = std::numeric_limits<float>::denorm_min();
     const float huge = std::numeric_limits<float>::max();
     const float inf = std::numeric_limits<float>::infinity();
-    const vec2 feet[] = {vec2(0.0f),          vec2(-0.0f, -0.0f), vec2(30.0f, 10.0f), vec2(-30.0f, -10.0f),
-                         vec2(tiny, -tiny),   vec2(1e30f, -1e30f), vec2(huge, -huge),  vec2(inf, -inf),
-                         vec2(12345.678f, -0.1f)};
+    const vec2 feet[] = {vec2(0.0f),           vec2(-0.0f, -0.0f), vec2(30.0f, 10.0f),
+                         vec2(-30.0f, -10.0f), vec2(tiny, -tiny),  vec2(1e30f, -1e30f),
+                         vec2(huge, -huge),    vec2(inf, -inf),    vec2(12345.678f, -0.1f)};
     const float halfWidths[] = {10.0f, 30.0f, 0.0f, -0.0f, tiny, 12.5f};
     const float heights[] = {0.0f, -0.0f, 10.0f, 0.1f, tiny, 1e30f, huge, inf};
     const float mores[] = {0.0f, -0.0f, 10.0f, 20.0f, tiny};
