@@ -207,6 +207,7 @@ void BearWalkAnimator::moveBackToTarget(Mesh& mesh, const Path& ground, vec2 poi
 
 void BearWalkAnimator::turnSubtreeKeepingHindFeet(Mesh& mesh, int32_t joint, float angle) const {
     if (joint < 0 || static_cast<size_t>(joint) >= mesh.joints.size()) return;
+    mesh.solveDueLegs();
     const int32_t parent = mesh.joints[joint].parentI;
     if (parent == -1) return;
     const mat3 m = RotationAboutPoint(mat3(1.0f), mesh.pose[parent].position, angle);
@@ -218,6 +219,7 @@ void BearWalkAnimator::turnSubtreeKeepingHindFeet(Mesh& mesh, int32_t joint, flo
 
 void BearWalkAnimator::moveSubtreeKeepingHindFeet(Mesh& mesh, int32_t joint, vec2 offset) const {
     if (joint < 0 || static_cast<size_t>(joint) >= mesh.joints.size()) return;
+    mesh.solveDueLegs();
     if (mesh.joints[joint].parentI == -1) return;
     for (int32_t i = 0; i < static_cast<int32_t>(mesh.pose.size()); ++i) {
         if (isJointDescendant(mesh, i, joint) && !_backKneeDescendantJointIndices.count(i))

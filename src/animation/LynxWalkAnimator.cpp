@@ -33,7 +33,8 @@ void TuneLynxGait(WalkAnimator& a, float size, float e) {
 // Only the tail's first middle joint swings; the rest of the short tail follows it.
 void SwayLynxTail(WalkAnimator& a, Mesh& mesh) {
     const float f = a.facingDirection(mesh);
-    a.rotateJointSubtree(mesh, a._tailMid1JointI, std::sin(0.096f * a._pathOffset - f) * a._bobFactor * 0.07f);
+    const WalkAnimator::SwayTurn turn{a._tailMid1JointI, 0.096f * a._pathOffset - f, a._bobFactor, 0.07f};
+    a.leaveSwayDue(mesh, std::span<const WalkAnimator::SwayTurn>(&turn, 1));
 }
 
 // Plays one of the ambush's animations at `time`, its legs left where they stand.

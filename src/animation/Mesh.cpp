@@ -1,6 +1,7 @@
 #include "animation/Mesh.h"
 
 #include "animation/JointPlacement.h"
+#include "animation/PivotRotation.h"
 #include "base/Assert.h"
 #include "parameters/Path.h"
 
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <utility>
 
 namespace Process {
@@ -151,6 +153,9 @@ Mesh& Mesh::operator=(Mesh&& other) noexcept {
     take(posedJointAngles, other.posedJointAngles);
     legsDue = std::exchange(other.legsDue, false);
     dueKnees = std::exchange(other.dueKnees, ~uint64_t{0});
+    dueTurns = other.dueTurns;
+    dueTurnCount = std::exchange(other.dueTurnCount, 0);
+    dueTurnJoints = std::exchange(other.dueTurnJoints, 0);
     return *this;
 }
 
@@ -158,7 +163,7 @@ bool Mesh::operator==(const Mesh& other) const {
     if (!(vertices == other.vertices && triangles == other.triangles && joints == other.joints &&
           ikHandles == other.ikHandles))
         return false;
-    if (legsDue || other.legsDue) return solvedPose() == other.solvedPose();
+    if (poseDue() || other.poseDue()) return solvedPose() == other.solvedPose();
     return pose == other.pose;
 }
 
@@ -572,11 +577,9 @@ int32_t Mesh::keyFramePosition(int32_t animationI, float time, int32_t jointI, v
 
 namespace {
 
-// Where the mid joint of `handle` stands for the posed root and tip: bent to the handle's side when the
-// two bones can reach, else on the line between them.
-vec2 SolvedMid(const IKHandle& handle, const std::vector<Joint>& pose) {
-    const vec2 r = pose[handle.rootJointI].position;
-    const vec2 q = pose[handle.tipJointI].position;
+// Where the mid joint of `handle` stands for the posed root r and tip q: bent to the handle's side when
+// the two bones can reach, else on the line between them.
+vec2 SolvedMid(const IKHandle& handle, vec2 r, vec2 q) {
     const vec2 dv = q - r;
     const float d = glm::length(dv);
     const float a = handle.rootToMidLength;
@@ -588,9 +591,14 @@ vec2 SolvedMid(const IKHandle& handle, const std::vector<Joint>& pose) {
     return r + a * vec2(std::cos(phi), std::sin(phi));
 }
 
+vec2 SolvedMid(const IKHandle& handle, const std::vector<Joint>& pose) {
+    return SolvedMid(handle, pose[handle.rootJointI].position, pose[handle.tipJointI].position);
+}
+
 } // namespace
 
 void Mesh::solveIK(int32_t tipJointI) {
+    if (dueTurnCount != 0) makeDueTurnsNow();
     for (const IKHandle& handle : ikHandles) {
         if (tipJointI != -1 && tipJointI != handle.tipJointI) continue;
         pose[handle.midJointI].position = SolvedMid(handle, pose);
@@ -607,20 +615,116 @@ uint64_t Mesh::kneeBits() const {
     return knees;
 }
 
-vec2 Mesh::dueLegPosition(int32_t jointI) const {
-    vec2 at = pose[static_cast<std::size_t>(jointI)].position;
+void Mesh::makeDueTurnsNow() {
+    Joint* const places = pose.data();
+    for (uint32_t k = 0; k < dueTurnCount; ++k) {
+        const DueTurn& turn = dueTurns[k];
+        PivotTurns::TurnBitsInPlace(places, turn.moved, PivotRotation(places[turn.pivot].position, turn.angle()));
+    }
+    dropDueTurns();
+}
+
+void Mesh::settledPlaces(vec2* places) const {
+    const std::size_t n = pose.size();
+    for (std::size_t i = 0; i < n; ++i)
+        places[i] = pose[i].position;
+    // Each turn's joints one by one, which is what the turn of them two at a time does to each.
+    for (uint32_t k = 0; k < dueTurnCount; ++k) {
+        const DueTurn& turn = dueTurns[k];
+        const PivotRotation r(places[turn.pivot], turn.angle());
+        for (uint64_t moved = turn.moved; moved != 0; moved &= moved - 1) {
+            vec2& p = places[std::countr_zero(moved)];
+            p = r.apply(p);
+        }
+    }
+    if (!legsDue) return;
+    // A knee's hip and ankle are no handle's knee while legs are due: the order of the solves is free.
+    for (const IKHandle& handle : ikHandles)
+        places[handle.midJointI] = SolvedMid(handle, places[handle.rootJointI], places[handle.tipJointI]);
+}
+
+namespace {
+
+// Where joints stand once the due turns are made, for a reader asking about one or two of them: each
+// turn's rotation is worked out only when a joint it moves is asked about (with its pivot where the
+// turns before it put that), so a reader of the nose pays for the turns above the nose alone. A place
+// is the pose's turned by every turn moving it, in order, as making the turns does.
+class DueTurnPlaces {
+  public:
+    explicit DueTurnPlaces(const Mesh& mesh) : _mesh(mesh) {}
+
+    // Where `joint` stands once the first `turns` due turns are made.
+    vec2 after(int32_t joint, uint32_t turns) {
+        vec2 p = _mesh.pose[static_cast<std::size_t>(joint)].position;
+        if (joint < 0 || joint >= 64) return p; // no turn moves it
+        for (uint32_t k = 0; k < turns; ++k)
+            if ((_mesh.dueTurns[k].moved >> joint) & 1u) p = rotation(k).apply(p);
+        return p;
+    }
+
+  private:
+    const PivotRotation& rotation(uint32_t k) {
+        std::optional<PivotRotation>& r = _rotations[k];
+        if (!r) {
+            const Mesh::DueTurn& turn = _mesh.dueTurns[k];
+            r.emplace(after(turn.pivot, k), turn.angle());
+        }
+        return *r;
+    }
+
+    const Mesh& _mesh;
+    std::array<std::optional<PivotRotation>, Mesh::kMaxDueTurns> _rotations{};
+};
+
+} // namespace
+
+vec2 Mesh::duePosition(int32_t jointI) const {
+    DueTurnPlaces turned(*this);
+    auto place = [&](int32_t j) {
+        return dueTurnCount == 0 ? pose[static_cast<std::size_t>(j)].position : turned.after(j, dueTurnCount);
+    };
+    vec2 at = place(jointI);
+    if (!legsDue) return at;
     // The last handle bending this joint decides it, as in a solve of every handle; its hip and ankle are
     // no handle's knee while legs are due.
     for (const IKHandle& handle : ikHandles)
-        if (handle.midJointI == jointI) at = SolvedMid(handle, pose);
+        if (handle.midJointI == jointI) at = SolvedMid(handle, place(handle.rootJointI), place(handle.tipJointI));
     return at;
+}
+
+bool Mesh::posedJointBounds(vec2& low, vec2& high) const {
+    if (pose.empty()) return false;
+    vec2 lo(FLT_MAX);
+    vec2 hi(-FLT_MAX);
+    auto take = [&](vec2 p) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    };
+    if (dueTurnCount == 0) {
+        // Nothing due but legs: the few knees are worked out where they are met.
+        for (std::size_t i = 0; i < pose.size(); ++i)
+            take(posedPosition(static_cast<int32_t>(i)));
+    } else {
+        std::array<vec2, 64> near;
+        std::vector<vec2> spill;
+        vec2* const places =
+            pose.size() <= near.size() ? near.data() : (spill.resize(pose.size()), spill.data());
+        settledPlaces(places);
+        for (std::size_t i = 0; i < pose.size(); ++i)
+            take(places[i]);
+    }
+    low = lo;
+    high = hi;
+    return true;
 }
 
 std::vector<Joint> Mesh::solvedPose() const {
     std::vector<Joint> solved = pose;
-    if (!legsDue) return solved;
-    for (const IKHandle& handle : ikHandles)
-        solved[static_cast<std::size_t>(handle.midJointI)].position = SolvedMid(handle, pose);
+    if (!poseDue()) return solved;
+    std::vector<vec2> places(pose.size());
+    settledPlaces(places.data());
+    for (std::size_t i = 0; i < places.size(); ++i)
+        solved[i].position = places[i];
     return solved;
 }
 

@@ -11,6 +11,7 @@
 #include "parameters/KeyFrame.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -145,6 +146,32 @@ class Mesh {
     // way legs are left due (a solve leaves the bits as they were, and they are read only while legs
     // are due).
     uint64_t dueKnees = ~uint64_t{0};
+    // Turns of joint subtrees left for whoever reads the pose next. A walker's head bob and sways turn a
+    // few subtrees at the end of its step, and its next step's tilt sets every one of those joints afresh
+    // from the rest shape before anything there reads them: most of those turns are never seen. So they
+    // are kept here, in the order they were asked for, and made as they would have been made at once
+    // before anything reads or moves the pose: the mesh's own operations, solveDueLegs(), posedPosition(),
+    // posedJointBounds() and solvedPose() (and through them a copy's operator==, a save, drawing and
+    // clicks). Turns are left due only while no leg is (leaveTurnDue solves due legs first), so they are
+    // always made before due legs are solved, as they were before the legs were left. A walk that sets
+    // every joint they turn afresh, reading none of them first, drops them unmade (dropDueTurns).
+    struct DueTurn {
+        uint64_t moved = 0; // the joints turned, as bits over the joint indices (each below 64)
+        int32_t pivot = -1; // the turn is about where this joint stands once the turns before it are made
+        // The angle: `argument` itself for a plain turn, else sin(argument) · factor · amplitude, worked
+        // out only when the turn is made (a dropped turn never asks for its sine).
+        float argument = 0.0f;
+        float factor = 1.0f;
+        float amplitude = 1.0f;
+        bool sine = false;
+
+        float angle() const { return sine ? std::sin(argument) * factor * amplitude : argument; }
+    };
+    static constexpr uint32_t kMaxDueTurns = 8;
+    // The count and the joints lead, beside the legs' flags: every read of a joint asks them.
+    uint32_t dueTurnCount = 0;
+    uint64_t dueTurnJoints = 0; // every due turn's `moved` together
+    std::array<DueTurn, kMaxDueTurns> dueTurns{};
 
     Mesh() = default;
     Mesh(const Mesh&) = default;
@@ -152,7 +179,8 @@ class Mesh {
     Mesh(Mesh&& other) noexcept;
     Mesh& operator=(Mesh&& other) noexcept;
 
-    // Vertices, triangles, joints, pose (with due legs solved) and IK handles.
+    // Vertices, triangles, joints, pose (as a reader sees it: due turns made, due legs solved) and IK
+    // handles.
     bool operator==(const Mesh& other) const;
 
     // ----- Queries
@@ -200,9 +228,12 @@ class Mesh {
     // `position` without touching the pose; returns the frame it would return.
     int32_t keyFramePosition(int32_t animationI, float time, int32_t jointI, vec2& position) const;
     // Re-places the mid joint of the handle whose tip is `tipJointI`, or of every handle for -1 (which
-    // settles due legs).
+    // settles due legs). Due turns are made first.
     void solveIK(int32_t tipJointI);
+    // Makes whatever is due, the turns and then the legs: the pose is then what a reader sees. Every
+    // operation that reads or moves the pose itself calls it first.
     void solveDueLegs() {
+        if (dueTurnCount != 0) makeDueTurnsNow();
         if (legsDue) solveIK(-1);
     }
     // Leaves every leg's knee due (see legsDue); `knees` are the knees' bits as dueKnees holds them
@@ -213,15 +244,40 @@ class Mesh {
     }
     // The legs' knees as bits over the joint indices below 64; every bit when one lies beyond them.
     uint64_t kneeBits() const;
-    // Where posed joint `jointI` stands once due legs are solved, without solving them. Most reads come
-    // while no leg is due, and take the pose as it stands without a call.
+    // Where posed joint `jointI` stands once due turns are made and due legs solved, without making or
+    // solving them. Most reads come while nothing is due, or ask for a joint nothing due moves, and take
+    // the pose as it stands without a call.
     vec2 posedPosition(int32_t jointI) const {
-        if (!legsDue || (jointI >= 0 && jointI < 64 && ((dueKnees >> jointI) & 1u) == 0))
+        const uint64_t due = (legsDue ? dueKnees : uint64_t{0}) | dueTurnJoints;
+        if (due == 0 || (jointI >= 0 && jointI < 64 && ((due >> jointI) & 1u) == 0))
             return pose[static_cast<std::size_t>(jointI)].position;
-        return dueLegPosition(jointI);
+        return duePosition(jointI);
     }
-    // The pose as a reader sees it: a copy with due legs solved, the mesh left as it is.
+    // The box around every posed joint as posedPosition gives it, without making what is due; false,
+    // with the corners left alone, for an empty pose.
+    bool posedJointBounds(vec2& low, vec2& high) const;
+    // The pose as a reader sees it: a copy with due turns made and due legs solved, the mesh left as it is.
     std::vector<Joint> solvedPose() const;
+    // Whether a turn or a leg is due.
+    bool poseDue() const { return legsDue || dueTurnCount != 0; }
+
+    // Leaves `turn` due after those already due (see DueTurn). Due legs are solved first, so that the
+    // turn is made before them, as now; a full list is made first to make room.
+    void leaveTurnDue(const DueTurn& turn) {
+        if (legsDue || dueTurnCount == kMaxDueTurns) solveDueLegs();
+        dueTurns[dueTurnCount++] = turn;
+        dueTurnJoints |= turn.moved;
+    }
+    // Makes the due turns now, in order, and leaves due legs as they are.
+    void makeDueTurns() {
+        if (dueTurnCount != 0) makeDueTurnsNow();
+    }
+    // Forgets the due turns unmade: for a walk about to set every joint they turn afresh without reading
+    // any of them, and for a pose set afresh.
+    void dropDueTurns() {
+        dueTurnCount = 0;
+        dueTurnJoints = 0;
+    }
 
   private:
     // Solves due legs and works out every joint's skin transform from the pose (the rest inverses kept
@@ -229,8 +285,11 @@ class Mesh {
     bool updateSkinTransforms();
     // The key-frame animation `animationI` and its frame position at `time`; null when it cannot play.
     const MeshAnimation* keyFrameAnimation(int32_t animationI, float time, float& frame) const;
-    // posedPosition while legs are due.
-    vec2 dueLegPosition(int32_t jointI) const;
+    // posedPosition of a joint something due may move.
+    vec2 duePosition(int32_t jointI) const;
+    // Every posed joint's place once what is due is made, into `places` (one per pose joint).
+    void settledPlaces(vec2* places) const;
+    void makeDueTurnsNow();
 
   public:
     // ----- Transforms, hit tests, outline

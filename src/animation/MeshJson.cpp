@@ -91,8 +91,8 @@ JSONValue MeshToJSON(const Mesh& mesh, JSONAllocator& allocator) {
         return e;
     });
     AddList(o, "joints", mesh.joints, allocator, JointToJSON);
-    // The record holds the pose as a reader of it sees it: legs solved.
-    if (mesh.legsDue)
+    // The record holds the pose as a reader of it sees it: due turns made, legs solved.
+    if (mesh.poseDue())
         AddList(o, "pose", mesh.solvedPose(), allocator, JointToJSON);
     else
         AddList(o, "pose", mesh.pose, allocator, JointToJSON);

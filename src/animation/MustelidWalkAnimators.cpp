@@ -55,12 +55,12 @@ void SwayMustelid(WalkAnimator& a, Mesh& mesh) {
     const float f = a.facingDirection(mesh);
     const float p = 0.12f * a._pathOffset;
     const float bob = a._bobFactor;
-    const WalkAnimator::SubtreeTurn turns[] = {{a._neckJointI, std::sin(phase) * bob * 0.03f},
-                                               {a._headJointI, std::sin(phase + 0.5f) * bob * 0.05f},
-                                               {a._tailBaseJointI, std::sin(p) * bob * 0.05f},
-                                               {a._tailMid1JointI, std::sin(p - f) * bob * 0.05f},
-                                               {a._tailMid2JointI, std::sin(p - 1.5f * f) * bob * 0.15f}};
-    a.rotateJointSubtrees(mesh, turns);
+    const WalkAnimator::SwayTurn turns[] = {{a._neckJointI, phase, bob, 0.03f},
+                                            {a._headJointI, phase + 0.5f, bob, 0.05f},
+                                            {a._tailBaseJointI, p, bob, 0.05f},
+                                            {a._tailMid1JointI, p - f, bob, 0.05f},
+                                            {a._tailMid2JointI, p - 1.5f * f, bob, 0.15f}};
+    a.leaveSwayDue(mesh, turns);
 }
 
 } // namespace

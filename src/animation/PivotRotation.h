@@ -2,6 +2,7 @@
 // A turn of points about a pivot, for the walkers' joint-subtree turns.
 #include "base/MathTypes.h"
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -99,6 +100,24 @@ template <class Place>
 #endif
     for (; k < moved.size(); ++k)
         places[moved[k]].position = r.apply(places[moved[k]].position);
+}
+
+// The same for the places whose indices are the set bits of `moved`, in rising order: a turn kept as
+// bits (a mesh's due turn) is made without a list of its joints.
+template <class Place>
+[[gnu::always_inline]] inline void TurnBitsInPlace(Place* places, uint64_t moved, const PivotRotation& r) {
+#if defined(__SSE__)
+    const Detail::Lanes lanes(r);
+    while (moved != 0 && (moved & (moved - 1)) != 0) {
+        vec2& a = places[std::countr_zero(moved)].position;
+        moved &= moved - 1;
+        vec2& b = places[std::countr_zero(moved)].position;
+        moved &= moved - 1;
+        Detail::StoreTwo(lanes.apply(Detail::LoadTwo(a, b)), a, b);
+    }
+#endif
+    for (; moved != 0; moved &= moved - 1)
+        places[std::countr_zero(moved)].position = r.apply(places[std::countr_zero(moved)].position);
 }
 
 // places[i].position = r.apply(rest[i].position - restRoot + posedRoot) for every i in `moved`: the

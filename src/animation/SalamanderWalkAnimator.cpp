@@ -157,12 +157,12 @@ void SalamanderWalkAnimator::update(Mesh& mesh, const Path& ground, float dt) {
 void SalamanderWalkAnimator::sway(Mesh& mesh) const {
     const float p = _pathOffset;
     const float f = facingDirection(mesh);
-    const SubtreeTurn turns[] = {{_neckJointI, std::sin(0.3f * p) * _bobFactor * 0.03f},
-                                 {_headJointI, std::sin(0.3f * p + 0.5f) * _bobFactor * 0.05f},
-                                 {_tailBaseJointI, std::sin(0.22f * p) * _bobFactor * 0.05f},
-                                 {_tailMid1JointI, std::sin(0.22f * p - f) * _bobFactor * 0.05f},
-                                 {_tailMid2JointI, std::sin(0.22f * p - 1.5f * f) * _bobFactor * 0.15f}};
-    rotateJointSubtrees(mesh, turns);
+    const SwayTurn turns[] = {{_neckJointI, 0.3f * p, _bobFactor, 0.03f},
+                              {_headJointI, 0.3f * p + 0.5f, _bobFactor, 0.05f},
+                              {_tailBaseJointI, 0.22f * p, _bobFactor, 0.05f},
+                              {_tailMid1JointI, 0.22f * p - f, _bobFactor, 0.05f},
+                              {_tailMid2JointI, 0.22f * p - 1.5f * f, _bobFactor, 0.15f}};
+    leaveSwayDue(mesh, turns);
 }
 
 vec2 SalamanderWalkAnimator::headPosition(const Mesh& mesh) const {

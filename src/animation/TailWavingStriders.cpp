@@ -25,11 +25,10 @@ WalkTraits TailWavingStriderTraits(const char* name) {
 void SwayTailWave(WalkAnimator& a, Mesh& mesh, float swing, float endSwing) {
     const float f = a.facingDirection(mesh);
     const float p = 0.12f * a._pathOffset;
-    const WalkAnimator::SubtreeTurn turns[] = {
-        {a._tailBaseJointI, std::sin(p) * a._bobFactor * swing},
-        {a._tailMid1JointI, std::sin(p - f) * a._bobFactor * swing},
-        {a._tailMid2JointI, std::sin(p - 1.5f * f) * a._bobFactor * endSwing}};
-    a.rotateJointSubtrees(mesh, turns);
+    const WalkAnimator::SwayTurn turns[] = {{a._tailBaseJointI, p, a._bobFactor, swing},
+                                            {a._tailMid1JointI, p - f, a._bobFactor, swing},
+                                            {a._tailMid2JointI, p - 1.5f * f, a._bobFactor, endSwing}};
+    a.leaveSwayDue(mesh, turns);
 }
 
 } // namespace Process

@@ -184,6 +184,7 @@ WalkAnimator::WalkAnimator(const WalkTraits& traits)
 void WalkAnimator::setup(Mesh& mesh, const Path& ground, float pathOffset) {
     forgetMovedSubtrees();
     mesh.legsDue = false; // the pose is set afresh
+    mesh.dropDueTurns();
     mesh.pose = mesh.joints;
     const WalkTraits& t = traits();
     _ankleJointIndices.assign(4, -1);
@@ -438,17 +439,17 @@ const std::vector<int32_t>& WalkAnimator::keepCarried(const Mesh& mesh) const {
     return carried;
 }
 
-const std::vector<int32_t>& WalkAnimator::keepSubtree(const Mesh& mesh, int32_t joint) const {
+const WalkAnimator::MovedSubtree& WalkAnimator::keepSubtree(const Mesh& mesh, int32_t joint) const {
     if (!keptFits(mesh)) keepFor(mesh);
     std::vector<MovedSubtree>& kept = _kept.movedSubtrees;
     const bool slotted = joint >= 0 && joint < 64;
     if (slotted) {
         if (const int8_t slot = _kept.movedSlot[static_cast<std::size_t>(joint)]; slot >= 0)
-            return kept[static_cast<std::size_t>(slot)].moved;
+            return kept[static_cast<std::size_t>(slot)];
     }
     // A joint beyond the slots, or one kept after they ran out, is looked for among all.
     for (const MovedSubtree& k : kept)
-        if (k.joint == joint) return k.moved;
+        if (k.joint == joint) return k;
     if (slotted && kept.size() < 128)
         _kept.movedSlot[static_cast<std::size_t>(joint)] = static_cast<int8_t>(kept.size());
     // A walker keeps about five lists: room for them at once instead of moving them as they come.
@@ -457,13 +458,19 @@ const std::vector<int32_t>& WalkAnimator::keepSubtree(const Mesh& mesh, int32_t 
     added.joint = joint;
     // The lower legs' bits cover every joint of a mesh the bits hold.
     if (uint64_t inside = 0; SubtreeBits(mesh, joint, inside)) {
-        AppendBits(added.moved, inside & ~_kept.facts.lowerLegBits);
-        return added.moved;
+        added.bits = inside & ~_kept.facts.lowerLegBits;
+        added.inBits = true;
+        AppendBits(added.moved, added.bits);
+        return added;
     }
     ForEachJointInSubtree(mesh, joint, [&](int32_t i) {
         if (!isLowerLeg(_kept.facts, i)) added.moved.push_back(i);
     });
-    return added.moved;
+    added.inBits = std::all_of(added.moved.begin(), added.moved.end(), [](int32_t i) { return i >= 0 && i < 64; });
+    if (added.inBits)
+        for (const int32_t i : added.moved)
+            added.bits |= uint64_t{1} << i;
+    return added;
 }
 
 void WalkAnimator::translateJointSubtree(Mesh& mesh, int32_t joint, vec2 offset) const {
@@ -557,9 +564,30 @@ void WalkAnimator::stepTo(Mesh& mesh, const Path& ground, float pathOffset, bool
     carryTo(mesh, ground, pathOffset, reset, dt, true);
 }
 
+bool WalkAnimator::tiltSetsAfresh(const Mesh& mesh, uint64_t joints) const {
+    const int32_t centre = _bodyCenterJointI;
+    const int32_t parent = mesh.joints[static_cast<std::size_t>(centre)].parentI;
+    if (parent == -1) return false; // no tilt
+    const MovedSubtree& tilted = movedEntry(mesh, centre);
+    if (!tilted.inBits) return false;
+    auto in = [](uint64_t bits, int32_t j) { return j >= 0 && j < 64 && ((bits >> j) & 1u) != 0; };
+    // The carry moves every joint but the lower legs and those the tilt sets, unless the tilt's pivot is
+    // among those (keepCarried); it reads the root, and the tilt turns about the pivot.
+    if (in(tilted.bits, parent) || in(joints, _rootJointI)) return false;
+    return (joints & ~tilted.bits) == 0;
+}
+
 void WalkAnimator::carryTo(Mesh& mesh, const Path& ground, float pathOffset, bool reset, float dt,
                            bool solveLegs) {
     const WalkTraits& t = traits();
+    // The last step's bob and sways, when still due: the carry and tilt below set every joint they turn
+    // afresh, reading none of them first, so they are dropped unmade.
+    if (mesh.dueTurnCount != 0) {
+        if (tiltSetsAfresh(mesh, mesh.dueTurnJoints))
+            mesh.dropDueTurns();
+        else
+            mesh.makeDueTurns();
+    }
     ground.updateSegmentsIfNeeded();
     const bool moved = pathOffset != _pathOffset;
     const vec2 oldRoot = mesh.pose[_rootJointI].position;
@@ -804,7 +832,8 @@ void WalkAnimator::runAction(Mesh& mesh, const Path& ground, float dt, bool legs
         carryTo(mesh, ground, _pathOffset + dt * speed, false, dt, !legsSolvedLater);
     } else if (is(t.moveToNoseTarget)) {
         _actionT += dt;
-        const float n = GroundDistanceBelow(ground, mesh.pose[_noseJointI].position);
+        // The last step's bob may be due: the nose where a reader sees it.
+        const float n = GroundDistanceBelow(ground, mesh.posedPosition(_noseJointI));
         const float way = _startNosePathOffset > _targetNosePathOffset ? -1.0f : 1.0f;
         carryTo(mesh, ground, _pathOffset + std::abs(speed) * dt * way, false, dt, !legsSolvedLater);
         if ((n > _targetNosePathOffset ? -1.0f : 1.0f) != way) {
@@ -863,26 +892,63 @@ float WalkAnimator::stridePhase(const Mesh& mesh) const {
     return StridePhase(*this, mesh);
 }
 
+// Inline where the bob and the sways leave their turns: the step asks for several every step.
+[[gnu::always_inline]] inline void WalkAnimator::leaveTurnDue(Mesh& mesh, int32_t joint,
+                                                              const Mesh::DueTurn& angle) const {
+    const int32_t parent = mesh.joints[static_cast<std::size_t>(joint)].parentI;
+    if (parent == -1) return;
+    const LegFacts& legs = legFacts(mesh);
+    const MovedSubtree& moved = movedEntry(mesh, joint);
+    // A turn waits while the mesh can keep its joints as bits, and while its pivot is none of the lower
+    // legs, which the step's close may move before the turn is made.
+    if (moved.inBits && _kept.poseMatchesJoints && !isLowerLeg(legs, parent)) {
+        Mesh::DueTurn due = angle;
+        due.moved = moved.bits;
+        due.pivot = parent;
+        mesh.leaveTurnDue(due);
+        return;
+    }
+    mesh.solveDueLegs();
+    Joint* const pose = mesh.pose.data();
+    PivotTurns::TurnInPlace(pose, moved.moved, PivotRotation(pose[parent].position, angle.angle()));
+}
+
+void WalkAnimator::leaveSwayDue(Mesh& mesh, std::span<const SwayTurn> turns) const {
+    for (const SwayTurn& t : turns) {
+        Mesh::DueTurn angle;
+        angle.argument = t.argument;
+        angle.factor = t.factor;
+        angle.amplitude = t.amplitude;
+        angle.sine = true;
+        leaveTurnDue(mesh, t.joint, angle);
+    }
+}
+
 void WalkAnimator::bobHead(Mesh& mesh, const HeadBob& bob) {
     mesh.solveDueLegs();
     const float phase = StridePhase(*this, mesh);
-    // The turns rotateJointSubtrees would make of the run, each made inline as its angle is worked out:
-    // most walkers bob every step, and gathering the run for the general call, or a call per turn, was
-    // an eighth of the bob's work.
-    Joint* const pose = mesh.pose.data();
-    auto turn = [&](int32_t joint, float angle) __attribute__((always_inline)) {
-        const int32_t parent = mesh.joints[static_cast<std::size_t>(joint)].parentI;
-        if (parent == -1) return;
-        PivotTurns::TurnInPlace(pose, movedSubtree(mesh, joint), PivotRotation(pose[parent].position, angle));
+    // Every turn is left due with what its angle is worked out from: the next step's tilt sets the head
+    // and neck afresh, and a bob nobody reads never asks for a sine.
+    auto swing = [&](float argument, float amplitude) {
+        Mesh::DueTurn angle;
+        angle.argument = argument;
+        angle.factor = _bobFactor;
+        angle.amplitude = amplitude;
+        angle.sine = true;
+        return angle;
     };
-    if (bob.levelNeck) turn(_neckJointI, -_lowPassedBodyRotation);
+    if (bob.levelNeck) {
+        Mesh::DueTurn level;
+        level.argument = -_lowPassedBodyRotation;
+        leaveTurnDue(mesh, _neckJointI, level);
+    }
     // A joint without an amplitude is skipped rather than turned by zero: a turn by zero still moves
     // the subtree by its rounding.
-    if (bob.neck != 0.0f) turn(_neckJointI, std::sin(phase) * _bobFactor * bob.neck);
-    const float s = std::sin(phase + 0.5f);
-    if (bob.head != 0.0f) turn(_headJointI, s * _bobFactor * bob.head);
-    if (bob.ear != 0.0f) turn(_earJointI, s * _bobFactor * bob.ear);
-    if (bob.nose != 0.0f) turn(_noseJointI, std::sin(phase + 1.0f) * _bobFactor * bob.nose);
+    if (bob.neck != 0.0f) leaveTurnDue(mesh, _neckJointI, swing(phase, bob.neck));
+    const float head = phase + 0.5f;
+    if (bob.head != 0.0f) leaveTurnDue(mesh, _headJointI, swing(head, bob.head));
+    if (bob.ear != 0.0f) leaveTurnDue(mesh, _earJointI, swing(head, bob.ear));
+    if (bob.nose != 0.0f) leaveTurnDue(mesh, _noseJointI, swing(phase + 1.0f, bob.nose));
 }
 
 void WalkAnimator::dropFeetOnGround(Mesh& mesh, const Path& ground, FootDrop drop) {
@@ -1000,14 +1066,15 @@ namespace {
 template <class NamedJointsAreNoKnees>
 [[gnu::always_inline]] inline void OpenStep(Mesh& mesh, bool shared,
                                             NamedJointsAreNoKnees&& namedJointsAreNoKnees) {
-    if (!mesh.legsDue) return;
+    if (!mesh.poseDue()) return;
     // The shared step moves knees only onto knees, reads no joint that is one (namedJointsAreNoKnees,
     // asked for when the legs were left) and turns nothing about one (legsSolvedLater), and its close
-    // solves every leg for the final hips and ankles: what the knees held is never seen.
+    // solves every leg for the final hips and ankles: what the knees held is never seen. The turns left
+    // by the last bob and sways stay due for its walk, which drops them or makes them first.
     if (shared && namedJointsAreNoKnees())
         mesh.legsDue = false;
     else
-        mesh.solveIK(-1);
+        mesh.solveDueLegs();
 }
 
 } // namespace

@@ -317,6 +317,17 @@ class WalkAnimator {
         const SubtreeTurn turn{joint, angle};
         rotateJointSubtrees(mesh, std::span<const SubtreeTurn>(&turn, 1));
     }
+    // One turn of a sway: the joint's subtree about its parent by sin(argument) · factor · amplitude.
+    struct SwayTurn {
+        int32_t joint = -1;
+        float argument = 0.0f;
+        float factor = 1.0f;
+        float amplitude = 1.0f;
+    };
+    // The turns in order, each what rotateJointSubtree makes of its angle, left due on the mesh (see
+    // Mesh::DueTurn) where they can wait: for the end of a step, whose next walk sets the turned joints
+    // afresh. The head bob leaves its turns the same way.
+    void leaveSwayDue(Mesh& mesh, std::span<const SwayTurn> turns) const;
     // The subtree in its rest shape around the posed root, turned by angle about the joint's parent.
     void rotateJointSubtreeRelativeToRoot(Mesh& mesh, int32_t joint, float angle) const;
     // Moves an ankle, re-solves its leg and carries the hooves along.
@@ -448,14 +459,24 @@ class WalkAnimator {
     // The joints a subtree operation on `joint` moves (its subtree less the lower legs), in rising
     // order: worked out once and kept, since the head bob turns the same few subtrees every step. The
     // usual answer, a kept list of a joint with a slot, is found here; the rest in keepSubtree.
-    const std::vector<int32_t>& movedSubtree(const Mesh& mesh, int32_t joint) const {
+    struct MovedSubtree;
+    const MovedSubtree& movedEntry(const Mesh& mesh, int32_t joint) const {
         if (joint >= 0 && joint < 64 && keptFits(mesh)) {
             if (const int8_t slot = _kept.movedSlot[static_cast<std::size_t>(joint)]; slot >= 0)
-                return _kept.movedSubtrees[static_cast<std::size_t>(slot)].moved;
+                return _kept.movedSubtrees[static_cast<std::size_t>(slot)];
         }
         return keepSubtree(mesh, joint);
     }
-    const std::vector<int32_t>& keepSubtree(const Mesh& mesh, int32_t joint) const;
+    const std::vector<int32_t>& movedSubtree(const Mesh& mesh, int32_t joint) const {
+        return movedEntry(mesh, joint).moved;
+    }
+    const MovedSubtree& keepSubtree(const Mesh& mesh, int32_t joint) const;
+    // Leaves the turn of `joint`'s subtree about its parent by `angle`'s angle due on the mesh, or makes
+    // it now where it cannot wait (see leaveSwayDue).
+    void leaveTurnDue(Mesh& mesh, int32_t joint, const Mesh::DueTurn& angle) const;
+    // Whether the carry and the tilt of the body set every joint of `joints` afresh from the rest shape,
+    // reading none of them first.
+    bool tiltSetsAfresh(const Mesh& mesh, uint64_t joints) const;
 
     std::string missingTailJoint(); // the set-up's text for the first needed tail joint not found
     bool landsOnClosestPoint(int32_t ankleSlot) const;
@@ -471,6 +492,8 @@ class WalkAnimator {
     struct MovedSubtree {
         int32_t joint = -1;
         std::vector<int32_t> moved;
+        uint64_t bits = 0;   // `moved` as bits over the joint indices,
+        bool inBits = false; // when every one of them lies below 64
     };
     struct KeptJoints {
         bool valid = false;

@@ -3,6 +3,7 @@
 #include "animation/Mesh.h"
 #include "TreeGameState.h"
 #include "animation/MeshJson.h"
+#include "animation/PivotRotation.h"
 #include "entities/mammals/WalkerBounds.h"
 #include "widgets/HeadlessGui.h"
 
@@ -778,6 +779,121 @@ TEST(MeshIK, DueLegsReadAsTheSolvedMesh) {
         solved.pose[knee].position.x += 1.0f;
         EXPECT_NE(due, solved);
     }
+}
+
+// A body with a neck, a head and a nose on a turned chain, and one leg whose hip hangs from the body, so
+// a turn of the body moves the hip a due knee is solved from. Every joint carries a vertex.
+Mesh TurnedBody(std::size_t jointCount) {
+    Mesh m;
+    m.joints = {J({0, 0}, -1),   J({10, -5}, 0),  J({12, 10}, 1), J({10, 25}, 2),
+                J({14, 40}, 3),  J({30, -12}, 1), J({42, -20}, 5), J({50, -16}, 6)};
+    for (std::size_t i = m.joints.size(); i < jointCount; ++i)
+        m.joints.push_back(J({-3.0f * static_cast<float>(i), 1.0f}, 0)); // beyond the bits past 64
+    m.pose = m.joints;
+    const float hipToKnee = glm::length(m.joints[3].position - m.joints[2].position);
+    const float kneeToAnkle = glm::length(m.joints[4].position - m.joints[3].position);
+    m.ikHandles = {IKHandle{2, 3, 4, hipToKnee, kneeToAnkle, true}};
+    for (std::size_t i = 0; i < m.joints.size(); ++i)
+        m.vertices.push_back(V(m.joints[i].position + vec2(1.0f, 2.0f), static_cast<int32_t>(i)));
+    return m;
+}
+
+Mesh::DueTurn Plain(uint64_t moved, int32_t pivot, float angle) {
+    Mesh::DueTurn t;
+    t.moved = moved;
+    t.pivot = pivot;
+    t.argument = angle;
+    return t;
+}
+
+Mesh::DueTurn Swing(uint64_t moved, int32_t pivot, float argument, float factor, float amplitude) {
+    Mesh::DueTurn t = Plain(moved, pivot, argument);
+    t.factor = factor;
+    t.amplitude = amplitude;
+    t.sine = true;
+    return t;
+}
+
+// Turns left due read as the turns made at once, and making them is turning each in order about where its
+// pivot then stands: read joint by joint, as a box, as a solved pose, in a comparison, a record, a copy's
+// skin and a move, with legs left due after the turns (whose hip a turn moved) or not, with nested pivots,
+// a joint turned twice, a full list, and a pose longer than the bits.
+TEST(MeshIK, DueTurnsReadAsTheTurnsMade) {
+    constexpr uint64_t kBody = 0b11100110, kNeck = 0b11100000, kHead = 0b11000000, kNose = 0b10000000;
+    const std::vector<Mesh::DueTurn> nested = {Plain(kBody, 0, 0.1f), Swing(kNeck, 1, 1.3f, 0.8f, 0.04f),
+                                               Swing(kHead, 5, 1.8f, 0.8f, -0.03f), Plain(kNose, 6, -0.5f),
+                                               Swing(kHead, 5, -2.0f, 0.5f, 0.2f)};
+    std::vector<Mesh::DueTurn> many;
+    for (int k = 0; k < 11; ++k)
+        many.push_back(Swing(k % 2 ? kHead : kNeck, k % 2 ? 5 : 1, 0.3f * static_cast<float>(k), 0.7f, 0.05f));
+    struct Case {
+        const char* name;
+        std::size_t joints;
+        std::vector<Mesh::DueTurn> turns;
+        bool legsDue;
+    };
+    const Case cases[] = {{"nested", 8, nested, false},
+                          {"nested, then legs", 8, nested, true},
+                          {"a full list and more", 8, many, true},
+                          {"a pose past the bits", 70, nested, true}};
+    auto bits = [](vec2 v) { return std::bit_cast<uint64_t>(v); };
+    auto placeBits = [&](const std::vector<Joint>& pose) {
+        std::vector<uint64_t> out;
+        for (const Joint& j : pose)
+            out.push_back(bits(j.position));
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mesh lazy = TurnedBody(c.joints);
+        lazy.pose[4].position += vec2(3.0f, -2.0f); // the ankle moved: the knee is off until solved
+        // The turns made one by one, each joint by itself, as the walkers turned them before any waited.
+        Mesh eager = lazy;
+        for (const Mesh::DueTurn& t : c.turns) {
+            const PivotRotation r(eager.pose[static_cast<std::size_t>(t.pivot)].position, t.angle());
+            for (int32_t i = 0; i < 64; ++i)
+                if ((t.moved >> i) & 1u) eager.pose[i].position = r.apply(eager.pose[i].position);
+        }
+        if (c.legsDue) eager.solveIK(-1);
+        for (const Mesh::DueTurn& t : c.turns)
+            lazy.leaveTurnDue(t);
+        if (c.legsDue) lazy.leaveLegsDue(lazy.kneeBits());
+        Mesh made = lazy;
+        made.solveDueLegs();
+        EXPECT_FALSE(made.poseDue());
+        ASSERT_EQ(placeBits(made.pose), placeBits(eager.pose));
+
+        ASSERT_TRUE(lazy.poseDue());
+        for (int32_t j = 0; j < static_cast<int32_t>(lazy.pose.size()); ++j)
+            ASSERT_EQ(bits(lazy.posedPosition(j)), bits(made.pose[j].position)) << "joint " << j;
+        vec2 low(0.0f), high(0.0f), madeLow(0.0f), madeHigh(0.0f);
+        ASSERT_TRUE(lazy.posedJointBounds(low, high));
+        ASSERT_TRUE(made.posedJointBounds(madeLow, madeHigh));
+        EXPECT_EQ(bits(low), bits(madeLow));
+        EXPECT_EQ(bits(high), bits(madeHigh));
+        EXPECT_EQ(placeBits(lazy.solvedPose()), placeBits(made.pose));
+        EXPECT_EQ(lazy, made);
+        EXPECT_EQ(MeshToJSONText(lazy), MeshToJSONText(made));
+        EXPECT_TRUE(lazy.poseDue()) << "a reader made what was due";
+
+        Mesh skinned = lazy;
+        skinned.updatePosedVertices();
+        made.updatePosedVertices();
+        EXPECT_EQ(skinned.posedVertices, made.posedVertices);
+        Mesh from = lazy;
+        Mesh moved = std::move(from);
+        EXPECT_FALSE(from.poseDue());
+        EXPECT_EQ(moved, made);
+        // A nose that differs from the made one is a difference.
+        made.pose[7].position.x += 1.0f;
+        EXPECT_NE(lazy, made);
+    }
+    // Dropped turns are never made.
+    Mesh dropped = TurnedBody(8);
+    dropped.leaveTurnDue(nested[0]);
+    dropped.dropDueTurns();
+    EXPECT_FALSE(dropped.poseDue());
+    EXPECT_EQ(placeBits(dropped.pose), placeBits(TurnedBody(8).pose));
 }
 
 } // namespace

@@ -380,6 +380,69 @@ TEST(WalkAnimatorJoints, ARunOfTurnsIsEachTurnInOrder) {
     }
 }
 
+// The head bob and the sways leave their turns due with what each angle is worked out from. Made, they
+// must be, bit for bit, the turns made at once with the angles the step worked out before anything
+// waited: the deer's bob, one with its neck held level on a slope first, and the fox's tail wave.
+TEST(WalkAnimatorJoints, TurnsLeftDueAreTheTurnsMadeAtOnce) {
+    const Path ground = SlopedGround(40.0f);
+    using Turn = WalkAnimator::SubtreeTurn;
+    auto bob = [](const WalkAnimator& a, const Mesh& m, const HeadBob& b) {
+        const float phase = a.stridePhase(m);
+        const float f = a._bobFactor;
+        const float s = std::sin(phase + 0.5f);
+        std::vector<Turn> turns;
+        if (b.levelNeck) turns.push_back({a._neckJointI, -a._lowPassedBodyRotation});
+        turns.push_back({a._neckJointI, std::sin(phase) * f * b.neck});
+        turns.push_back({a._headJointI, s * f * b.head});
+        turns.push_back({a._earJointI, s * f * b.ear});
+        turns.push_back({a._noseJointI, std::sin(phase + 1.0f) * f * b.nose});
+        return turns;
+    };
+    constexpr HeadBob kLevelBob{0.06f, 0.045f, 0.09f, 0.09f, true};
+    struct Case {
+        const char* name;
+        const char* mesh;
+        const WalkTraits& (*traits)();
+        std::function<void(WalkAnimator&, Mesh&)> leave;
+        std::function<std::vector<Turn>(const WalkAnimator&, const Mesh&)> atOnce;
+    };
+    const Case cases[] = {
+        {"the deer's bob", "deer", DeerWalkTraits, [](WalkAnimator& a, Mesh& m) { a.bobHead(m); },
+         [&](const WalkAnimator& a, const Mesh& m) { return bob(a, m, kDeerHeadBob); }},
+        {"a level bob", "deer", DeerWalkTraits, [&](WalkAnimator& a, Mesh& m) { a.bobHead(m, kLevelBob); },
+         [&](const WalkAnimator& a, const Mesh& m) { return bob(a, m, kLevelBob); }},
+        {"the fox's tail", "fox", FoxWalkTraits, [](WalkAnimator& a, Mesh& m) { FoxWalkTraits().sway(a, m); },
+         [](const WalkAnimator& a, const Mesh& m) {
+             const float f = a.facingDirection(m);
+             const float p = 0.12f * a._pathOffset;
+             const float b = a._bobFactor;
+             return std::vector<Turn>{{a._tailBaseJointI, std::sin(p) * b * 0.05f},
+                                      {a._tailMid1JointI, std::sin(p - f) * b * 0.05f},
+                                      {a._tailMid2JointI, std::sin(p - 1.5f * f) * b * 0.15f}};
+         }}};
+    auto bits = [](const std::vector<Joint>& pose) {
+        std::vector<uint64_t> out;
+        for (const Joint& j : pose)
+            out.push_back(std::bit_cast<uint64_t>(j.position));
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Walker w(c.mesh, c.traits(), ground, 800.0f, 0.5f);
+        w.startWalking(160.0f);
+        w.steps(7);
+        w.mesh.solveDueLegs();
+        ASSERT_NE(w.animator._bobFactor, 0.0f);
+        ASSERT_NE(w.animator._lowPassedBodyRotation, 0.0f);
+        Mesh atOnce = w.mesh;
+        w.animator.rotateJointSubtrees(atOnce, c.atOnce(w.animator, atOnce));
+        c.leave(w.animator, w.mesh);
+        EXPECT_NE(w.mesh.dueTurnCount, 0u);
+        w.mesh.solveDueLegs();
+        EXPECT_EQ(bits(w.mesh.pose), bits(atOnce.pose));
+    }
+}
+
 TEST(WalkAnimatorJoints, RotationAboutPointTurnsClockwiseOnScreen) {
     const mat3 m = RotationAboutPoint(mat3(1.0f), vec2(10.0f, 0.0f), glm::half_pi<float>());
     const vec3 p = m * vec3(20.0f, 0.0f, 1.0f);
@@ -970,7 +1033,7 @@ void ExpectStepsMatchTheReference(const char* meshName, float scale, Args... arg
     for (const float way : {1.0f, -1.0f}) {
         both([&](WalkAnimator& a, Mesh& m) {
             a.moveNoseToTarget(
-                m, ground, m.pose[static_cast<size_t>(a._noseJointI)].position + vec2(way * 300.0f, -30.0f));
+                m, ground, m.posedPosition(a._noseJointI) + vec2(way * 300.0f, -30.0f));
         });
         stepBoth(400);
     }

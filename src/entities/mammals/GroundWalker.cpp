@@ -225,11 +225,14 @@ bool PosedMeshBounds(const Mesh& mesh, vec2& minCorner, vec2& maxCorner) {
     const float shortfall = rest.shortfall;
     vec2 low(FLT_MAX);
     vec2 high(-FLT_MAX);
-    const bool posed = &posture == &mesh.pose; // knees left due are where a solve puts them
-    for (std::size_t i = 0; i < posture.size(); ++i) {
-        const vec2 p = posed ? mesh.posedPosition(static_cast<int32_t>(i)) : posture[i].position;
-        low = glm::min(low, p);
-        high = glm::max(high, p);
+    if (&posture == &mesh.pose) {
+        // Turns and knees left due are where making them puts them; nothing is made for the box.
+        mesh.posedJointBounds(low, high);
+    } else {
+        for (const Joint& joint : posture) {
+            low = glm::min(low, joint.position);
+            high = glm::max(high, joint.position);
+        }
     }
     const float reach = std::sqrt(reachSquared);
     low -= vec2(reach);

@@ -156,6 +156,7 @@ class BrowseTest : public ::testing::Test {
     // Puts the nose at the point and runs the browse of that step.
     void browseAt(vec2 nose) {
         Deer& deer = world.deer();
+        deer.mesh.solveDueLegs(); // the pose as a reader sees it, before it is moved by hand
         deer.mesh.pose[static_cast<std::size_t>(deer.animator._noseJointI)].position = nose;
         deer.animator.setAction(DeerAction::Eating);
         deer.animator._actionT = 0.0f;

@@ -1,12 +1,14 @@
-// A walker's step leaves its legs' knees for whoever reads the mesh next. Every reader must see what it
-// saw when each step solved them at once: a world whose walkers' legs are solved after every step (the
-// twin) goes on bit for bit like one that leaves them, through a save, a copy, a click, a turn, a carry
-// and a placing, for every walking kind.
+// A walker's step leaves its legs' knees, and the turns of its head bob and sways, for whoever reads the
+// mesh next, and its next walk drops the turns unmade. Every reader must see what it saw when each step
+// made them at once: a world whose walkers' turns are made and legs solved after every step (the twin)
+// goes on bit for bit like one that leaves them, through a save, a copy, a joint read by itself, a box, a
+// click's skin, a turn, a carry, a grip, a placing, a fall and a browse, for every walking kind.
 #include "entities/coldblooded/Salamander.h"
 #include "entities/mammals/Badger.h"
 #include "entities/mammals/Beaver.h"
 #include "entities/mammals/MammalTestWorld.h"
 #include "entities/mammals/Marten.h"
+#include "entities/mammals/WalkerBounds.h"
 #include "entities/mammals/WildBoar.h"
 #include "entities/trees/TreeSaving.h"
 #include "serialization/JsonValues.h"
@@ -76,7 +78,7 @@ const Kind kKinds[] = {
     {T::Salamander, BodyOf<Salamander>},
 };
 
-TEST(WalkerKneesTest, KneesLeftForTheirReaderAreTheKneesSolvedAtOnce) {
+TEST(WalkerKneesTest, KneesAndTurnsLeftForTheirReaderAreTheOnesMadeAtOnce) {
     for (const Kind& kind : kKinds) {
         SCOPED_TRACE(EntityTypeToString(kind.type));
         MammalTestWorld lazy;
@@ -88,11 +90,13 @@ TEST(WalkerKneesTest, KneesLeftForTheirReaderAreTheKneesSolvedAtOnce) {
             ASSERT_TRUE(world->spawnOnGround(kind.type, 0.0f));
         }
         bool leftDue = false;
+        bool turnsLeftDue = false;
         auto run = [&](int steps) {
             for (int s = 0; s < steps; ++s) {
                 lazy.run(1);
                 twin.run(1);
                 leftDue = leftDue || kind.body(lazy, kind.type).mesh->legsDue;
+                turnsLeftDue = turnsLeftDue || kind.body(lazy, kind.type).mesh->dueTurnCount != 0;
                 kind.body(twin, kind.type).mesh->solveDueLegs();
             }
             ASSERT_EQ(testing::FirstDifference(Record(lazy), Record(twin)), "");
@@ -114,6 +118,15 @@ TEST(WalkerKneesTest, KneesLeftForTheirReaderAreTheKneesSolvedAtOnce) {
                  for (int32_t j = 0; j < static_cast<int32_t>(solved.pose.size()); ++j)
                      ASSERT_EQ(b.mesh->posedPosition(j), solved.pose[static_cast<size_t>(j)].position) << j;
              }},
+            {"a box",
+             [&](MammalTestWorld& world, Body b) {
+                 if (&world != &lazy) return;
+                 vec2 low(0.0f), high(0.0f), made(0.0f), madeHigh(0.0f);
+                 ASSERT_EQ(PosedMeshBounds(*b.mesh, low, high),
+                           PosedMeshBounds(*kind.body(twin, kind.type).mesh, made, madeHigh));
+                 EXPECT_EQ(low, made);
+                 EXPECT_EQ(high, madeHigh);
+             }},
             {"a click",
              [&](MammalTestWorld& world, Body b) {
                  b.animal->onClick(world.game(), b.animal->position + vec2(0.0f, -5.0f), true);
@@ -125,6 +138,17 @@ TEST(WalkerKneesTest, KneesLeftForTheirReaderAreTheKneesSolvedAtOnce) {
              [](MammalTestWorld&, Body b) {
                  MovePoseTo(*b.mesh, *b.animator,
                             PosedRoot(*b.mesh, *b.animator, vec2(0.0f)) + vec2(7.3f, -3.1f));
+             }},
+            {"a grip", [](MammalTestWorld&, Body b) { b.animator->keepIKHandleLengths(*b.mesh); }},
+            {"a fall",
+             [](MammalTestWorld& world, Body b) {
+                 b.animal->setPosition(world.game(), b.animal->position + vec2(0.0f, -120.0f));
+             }},
+            {"a browse",
+             [](MammalTestWorld& world, Body b) {
+                 const vec2 nose = b.mesh->posedPosition(b.animator->_noseJointI);
+                 b.animator->moveNoseToTarget(*b.mesh, world.game().world.ground().path,
+                                              nose + vec2(*b.facing * 150.0f, 10.0f));
              }},
             {"a placing",
              [](MammalTestWorld& world, Body b) {
@@ -141,6 +165,7 @@ TEST(WalkerKneesTest, KneesLeftForTheirReaderAreTheKneesSolvedAtOnce) {
             run(45);
         }
         EXPECT_TRUE(leftDue) << "the kind's step solved every leg itself";
+        EXPECT_TRUE(turnsLeftDue) << "the kind's step made every turn itself";
     }
     Bear::nextLayerZ = 0;
 }

@@ -19,7 +19,7 @@ vec2 ClickPointOf(const WildBoar& b) {
 }
 
 vec2 NoseOf(const WildBoar& b) {
-    return b.mesh.pose[static_cast<size_t>(b.animator._noseJointI)].position;
+    return b.mesh.posedPosition(b.animator._noseJointI);
 }
 
 int WorthOf(BeaverBoarWorld& w, EntityType type) {
