@@ -898,9 +898,11 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
                 const auto rest = _checkOrder.begin() + static_cast<std::ptrdiff_t>(_checkHead);
                 const auto notAhead = [&](const MyceliumCheck& check) { return !(check.lastCheck > now); };
                 // Almost always no check lies ahead, the last included: then the search would end there.
-                if (rest == _checkOrder.end() || notAhead(_checkOrder.back()))
+                // The last entry outlived the head's move (it is past the head), so its kept time holds.
+                if (rest == _checkOrder.end() || !(_checkBackT > now)) {
                     _checkOrder.insert(_checkOrder.end(), checked.begin(), checked.end());
-                else
+                    if (!checked.empty()) _checkBackT = now;
+                } else
                     _checkOrder.insert(std::partition_point(rest, _checkOrder.end(), notAhead),
                                        checked.begin(), checked.end());
                 _quietSinceT = _checkHead == _checkOrder.size() ? std::numeric_limits<float>::infinity()
@@ -1243,6 +1245,7 @@ void Mycelium::orderCollisionChecks() {
     }
     _checkHead = 0;
     _checkOrderStale = false;
+    if (!_checkOrder.empty()) _checkBackT = _checkOrder.back().lastCheck;
 }
 
 void Mycelium::markConnectedVertices(TreeGameState& state, uint64_t ownId) {

@@ -225,6 +225,10 @@ class Mycelium : public Entity {
     bool _checkOrderStale = true;
     bool _checkTimesOwed = false;
     uint32_t _checkHead = 0; // in the room after the flag, so a mycelium grows by no byte
+    // The last check of the list's last entry, so that a check which appends to the list learns
+    // whether any check lies ahead of it without reading that far end. Found with the list, and set by
+    // every append at the end; four bytes that take the room the padding had before the memo below.
+    float _checkBackT = 0.0f;
     int32_t groundwaterCount = 0;
     // Not saved: the groundwater pockets and trees of the network the last walk from here found, kept
     // while the walk would find the same (see NetworkWalkMemo).

@@ -961,6 +961,41 @@ TEST(Mycelium, ASettledMyceliumChecksItsCollisionsAsAFullWalkDoes) {
     }
 }
 
+// A resting mycelium whose record holds a check ahead of the clock: the checks done before that one
+// falls due go before it in the list and keep falling due as a full walk finds them, through each
+// check and each append to the list's end.
+TEST(Mycelium, ARestingMyceliumsChecksPassNoneReadAheadOfTheClock) {
+    const auto spawn = [](FungiTestWorld& world) {
+        const uint64_t birchId = world.plant(EntityType::Birch, vec2(-400.0f, 0.0f)).treeId;
+        Mycelium& m = world.spawnMycelium(vec2(0.0f, 100.0f));
+        m.threads.clear();
+        for (const float lastCheck : {0.0f, 5.0f, 0.5f}) {
+            MyceliumThread thread = Thread({{-100.0f + 100.0f * lastCheck, 100.0f}, {0.0f, 130.0f}});
+            thread.tipDistance = thread.tipMaxDistance;
+            thread.collidingEntityType = EntityType::Birch;
+            thread.collidingEntityId = birchId;
+            thread.lastCollisionCheckT = lastCheck;
+            m.threads.push_back(thread);
+        }
+        FitBounds(m);
+        m.neighbors.add(EntityType::Birch, birchId, 0);
+        return world.idOf(m);
+    };
+    FungiTestWorld kept;
+    FungiTestWorld walked;
+    const uint64_t keptId = spawn(kept);
+    const uint64_t walkedId = spawn(walked);
+    for (int i = 0; i < 60 * 12; ++i) {
+        kept.game().world.t += 1.0f / 60.0f;
+        walked.game().world.t += 1.0f / 60.0f;
+        Mycelium::updateContainer(kept.game(), kept.container(EntityType::Mycelium));
+        walked.mycelium(walkedId)._quietThreads = 0;
+        walked.mycelium(walkedId).update(walked.game());
+        ASSERT_TRUE(SameOutcome(kept, keptId, walked, walkedId)) << "step " << i;
+    }
+    EXPECT_NE(kept.mycelium(keptId)._quietThreads, 0u) << "it rested";
+}
+
 // A mycelium at rest keeps its colliding threads in the order their checks fall due; a thread that a
 // root crosses meanwhile joins them, and lets the tree go once the tree is gone. So it does when no
 // thread was held before, when the resting mycelium had no check to wait for at all.
