@@ -561,21 +561,23 @@ double GameOnOwnDisplay::playedSeconds() const {
 }
 
 ::testing::AssertionResult GameOnOwnDisplay::waitForWorld(const std::function<bool()>& happened,
-                                                          double worldSeconds, std::chrono::seconds limit) const {
+                                                          double worldSeconds,
+                                                          std::chrono::seconds limit) const {
     const double end = playedSeconds() + worldSeconds;
     bool played = false;
     WaitUntil([&] { return happened() || (played = playedSeconds() >= end); }, limit);
     if (happened()) return ::testing::AssertionSuccess();
     if (played)
-        return ::testing::AssertionFailure() << "not within " << worldSeconds
-                                             << " s of the world's time; the game's last lines:\n"
-                                             << LastLines(_output);
+        return ::testing::AssertionFailure()
+               << "not within " << worldSeconds << " s of the world's time; the game's last lines:\n"
+               << LastLines(_output);
     return ::testing::AssertionFailure() << "the world did not play " << worldSeconds << " s within "
                                          << limit.count() << " s; the game's last lines:\n"
                                          << LastLines(_output);
 }
 
-::testing::AssertionResult GameOnOwnDisplay::pressWhereItPasses(const std::string& move, const std::string& expected,
+::testing::AssertionResult GameOnOwnDisplay::pressWhereItPasses(const std::string& move,
+                                                                const std::string& expected,
                                                                 double worldSeconds) {
     // The pointer rests there first, drawn, so each press is one of the game's own frames over that spot.
     if (::testing::AssertionResult moved = input(move); !moved) return moved;

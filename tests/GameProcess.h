@@ -251,8 +251,9 @@ class GameOnOwnDisplay {
     ::testing::AssertionResult pressWhereItPasses(const std::string& move, const std::string& expected,
                                                   double worldSeconds);
     // Stops the world's clock with the player's key (Space) and waits until the game has drawn the
-    // stopped world; `resume` starts it again (and waits only for the game's answer). A picture of a moment that lasts a second or two of the
-    // world's time is taken between the two, so a slow machine's late pictures still see it.
+    // stopped world; `resume` starts it again (and waits only for the game's answer). A picture of a
+    // moment that lasts a second or two of the world's time is taken between the two, so a slow
+    // machine's late pictures still see it.
     ::testing::AssertionResult pause();
     ::testing::AssertionResult resume();
     // A picture of a moment that lasts only a little of the world's time (an animal at a flower): waits,

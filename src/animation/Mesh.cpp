@@ -619,7 +619,8 @@ void Mesh::makeDueTurnsNow() {
     Joint* const places = pose.data();
     for (uint32_t k = 0; k < dueTurnCount; ++k) {
         const DueTurn& turn = dueTurns[k];
-        PivotTurns::TurnBitsInPlace(places, turn.moved, PivotRotation(places[turn.pivot].position, turn.angle()));
+        PivotTurns::TurnBitsInPlace(places, turn.moved,
+                                    PivotRotation(places[turn.pivot].position, turn.angle()));
     }
     dropDueTurns();
 }
@@ -688,7 +689,8 @@ vec2 Mesh::duePosition(int32_t jointI) const {
     // The last handle bending this joint decides it, as in a solve of every handle; its hip and ankle are
     // no handle's knee while legs are due.
     for (const IKHandle& handle : ikHandles)
-        if (handle.midJointI == jointI) at = SolvedMid(handle, place(handle.rootJointI), place(handle.tipJointI));
+        if (handle.midJointI == jointI)
+            at = SolvedMid(handle, place(handle.rootJointI), place(handle.tipJointI));
     return at;
 }
 

@@ -466,7 +466,8 @@ const WalkAnimator::MovedSubtree& WalkAnimator::keepSubtree(const Mesh& mesh, in
     ForEachJointInSubtree(mesh, joint, [&](int32_t i) {
         if (!isLowerLeg(_kept.facts, i)) added.moved.push_back(i);
     });
-    added.inBits = std::all_of(added.moved.begin(), added.moved.end(), [](int32_t i) { return i >= 0 && i < 64; });
+    added.inBits =
+        std::all_of(added.moved.begin(), added.moved.end(), [](int32_t i) { return i >= 0 && i < 64; });
     if (added.inBits)
         for (const int32_t i : added.moved)
             added.bits |= uint64_t{1} << i;

@@ -31,8 +31,9 @@ void TuneWolfGait(WalkAnimator& a, float size, float) {
 void SwayWolfTail(WalkAnimator& a, Mesh& mesh) {
     const float facing = a.facingDirection(mesh);
     const float s = a._pathOffset;
-    const WalkAnimator::SwayTurn turns[] = {{a._tailBaseJointI, 0.08f * s, 0.02f, 1.0f},
-                                            {a._tailMid1JointI, 0.08f * s - 1.5f * facing, 0.060000002f, 1.0f}};
+    const WalkAnimator::SwayTurn turns[] = {
+        {a._tailBaseJointI, 0.08f * s, 0.02f, 1.0f},
+        {a._tailMid1JointI, 0.08f * s - 1.5f * facing, 0.060000002f, 1.0f}};
     a.leaveSwayDue(mesh, turns);
 }
 

@@ -32,9 +32,10 @@ void SwayWolverine(WalkAnimator& a, Mesh& mesh) {
     a.bobHead(mesh, kWolverineHeadBob);
     const float facing = a.facingDirection(mesh);
     const float s = a._pathOffset;
-    const WalkAnimator::SwayTurn turns[] = {{a._tailBaseJointI, 0.1f * s, 0.02f, 1.0f},
-                                            {a._tailMid1JointI, 0.12f * s - facing, a._bobFactor, 0.04f},
-                                            {a._tailMid2JointI, 0.12f * s - 1.5f * facing, a._bobFactor, 0.04f}};
+    const WalkAnimator::SwayTurn turns[] = {
+        {a._tailBaseJointI, 0.1f * s, 0.02f, 1.0f},
+        {a._tailMid1JointI, 0.12f * s - facing, a._bobFactor, 0.04f},
+        {a._tailMid2JointI, 0.12f * s - 1.5f * facing, a._bobFactor, 0.04f}};
     a.leaveSwayDue(mesh, turns);
 }
 

@@ -785,8 +785,8 @@ TEST(MeshIK, DueLegsReadAsTheSolvedMesh) {
 // a turn of the body moves the hip a due knee is solved from. Every joint carries a vertex.
 Mesh TurnedBody(std::size_t jointCount) {
     Mesh m;
-    m.joints = {J({0, 0}, -1),   J({10, -5}, 0),  J({12, 10}, 1), J({10, 25}, 2),
-                J({14, 40}, 3),  J({30, -12}, 1), J({42, -20}, 5), J({50, -16}, 6)};
+    m.joints = {J({0, 0}, -1),  J({10, -5}, 0),  J({12, 10}, 1),  J({10, 25}, 2),
+                J({14, 40}, 3), J({30, -12}, 1), J({42, -20}, 5), J({50, -16}, 6)};
     for (std::size_t i = m.joints.size(); i < jointCount; ++i)
         m.joints.push_back(J({-3.0f * static_cast<float>(i), 1.0f}, 0)); // beyond the bits past 64
     m.pose = m.joints;
@@ -825,7 +825,8 @@ TEST(MeshIK, DueTurnsReadAsTheTurnsMade) {
                                                Swing(kHead, 5, -2.0f, 0.5f, 0.2f)};
     std::vector<Mesh::DueTurn> many;
     for (int k = 0; k < 11; ++k)
-        many.push_back(Swing(k % 2 ? kHead : kNeck, k % 2 ? 5 : 1, 0.3f * static_cast<float>(k), 0.7f, 0.05f));
+        many.push_back(
+            Swing(k % 2 ? kHead : kNeck, k % 2 ? 5 : 1, 0.3f * static_cast<float>(k), 0.7f, 0.05f));
     struct Case {
         const char* name;
         std::size_t joints;

@@ -1032,8 +1032,7 @@ void ExpectStepsMatchTheReference(const char* meshName, float scale, Args... arg
     stepBoth(120);
     for (const float way : {1.0f, -1.0f}) {
         both([&](WalkAnimator& a, Mesh& m) {
-            a.moveNoseToTarget(
-                m, ground, m.posedPosition(a._noseJointI) + vec2(way * 300.0f, -30.0f));
+            a.moveNoseToTarget(m, ground, m.posedPosition(a._noseJointI) + vec2(way * 300.0f, -30.0f));
         });
         stepBoth(400);
     }

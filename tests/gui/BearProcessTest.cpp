@@ -179,8 +179,8 @@ TEST_F(BearProcessTest, ABearWalksAndTurnsAndAClickedBearRearsUpAndRubsItsBackOn
     // Rearing up, rubbing and coming down take a few seconds of the world's time: the bear is pictured
     // with the world's clock stopped (see shootMoment), so a slow machine's pictures cannot all come after.
     const Picture rub = run.shootMoment(
-        PicturePath(_folder, "bear_rubs_birch.png"), [&] { return CountText(run.outputPath(), rears) > 0 ? 1 : -1; },
-        rubbing, 60.0);
+        PicturePath(_folder, "bear_rubs_birch.png"),
+        [&] { return CountText(run.outputPath(), rears) > 0 ? 1 : -1; }, rubbing, 60.0);
     EXPECT_TRUE(rubbing(rub)) << "the bear, reared up against the trunk, no longer stands as it stood";
     ASSERT_TRUE(run.waitFor("A bear rubbed Birch", 120s)) << run.output();
 

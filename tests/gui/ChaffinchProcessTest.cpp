@@ -116,8 +116,9 @@ TEST_F(ChaffinchProcessTest, IsBoughtFliesToItsNestOnTheBirchAndClicksOnTheNestH
     const auto flight = [&] {
         return CountText(run.outputPath(), "A chaffinch built its nest on Birch") == 0 ? 1 : -1;
     };
-    const Picture flying = run.shootMoment(PicturePath(_folder, "chaffinch_in_flight.png"), flight,
-                                           [&](const Picture& p) { return inFlight(p) > 20; }, 60.0);
+    const Picture flying = run.shootMoment(
+        PicturePath(_folder, "chaffinch_in_flight.png"), flight,
+        [&](const Picture& p) { return inFlight(p) > 20; }, 60.0);
     EXPECT_GT(inFlight(flying), 20) << "a chaffinch in flight";
 
     ASSERT_TRUE(run.waitFor("A chaffinch built its nest on Birch", 180s)) << run.output();
@@ -144,8 +145,8 @@ TEST_F(ChaffinchProcessTest, IsBoughtFliesToItsNestOnTheBirchAndClicksOnTheNestH
     const auto shows = [&](const Picture& p) {
         return PixelsAround(p, nestScreen, 30, IsNestTwig) > 10 && PixelsAround(p, nestScreen, 90, IsFinchBody) > 40;
     };
-    const Picture withChicks = run.shootMoment(PicturePath(_folder, "chaffinch_nest_with_chicks.png"),
-                                               [] { return 1; }, shows, 30.0);
+    const Picture withChicks = run.shootMoment(
+        PicturePath(_folder, "chaffinch_nest_with_chicks.png"), [] { return 1; }, shows, 30.0);
     EXPECT_GT(PixelsAround(withChicks, nestScreen, 30, IsNestTwig), 10) << "the nest is drawn";
     EXPECT_GT(PixelsAround(withChicks, nestScreen, 90, IsFinchBody), 40) << "the bird and its chicks at the nest";
     run.game().signal(SIGTERM);

@@ -5,8 +5,8 @@
 // butterfly settles on a blossom of its own and is paid too. A picture taken while the bee is at a flower
 // is checked for the bee's yellow, and one taken while the butterfly sits on its flower for the
 // butterfly's dark body at its flower (two pictures: between its visits the bee may fly out of the view);
-// both are kept for a look (WILDMERE_TEST_PICTURES). The game tells what its animals do through its debug lines
-// (WILDMERE_LOG_DEBUG).
+// both are kept for a look (WILDMERE_TEST_PICTURES). The game tells what its animals do through its debug
+// lines (WILDMERE_LOG_DEBUG).
 //
 // At an interface scale of 1 on the 1280 × 800 display a free-play forest's column holds the animals
 // button at (30, 634); the animal panel's search button stands at (104, 268), the first row a search
@@ -125,8 +125,10 @@ TEST_F(FlowerVisitorProcessTest, ABumblebeeAndAButterflyBoughtOverAMeadowDrinkAt
     };
     // The bee's yellow bands anywhere in the view (the daisies' yellow stands outside it).
     const auto showsBee = [](const Picture& p) { return VisitorPixelsIn(p, vec2(-1000.0f)).beeYellow > 15; };
-    const Picture bee = run.shootMoment(PicturePath(_folder, "bumblebee_at_flowers.png"), beeVisit, showsBee, 600.0);
-    EXPECT_TRUE(showsBee(bee)) << "the bee's yellow shows; the game's last lines:\n" << LastLines(run.outputPath());
+    const Picture bee =
+        run.shootMoment(PicturePath(_folder, "bumblebee_at_flowers.png"), beeVisit, showsBee, 600.0);
+    EXPECT_TRUE(showsBee(bee)) << "the bee's yellow shows; the game's last lines:\n"
+                               << LastLines(run.outputPath());
     ASSERT_TRUE(run.waitForWorld([&] { return CountText(run.outputPath(), beePaid) > 0; }, 120.0));
 
     ASSERT_TRUE(buy(run, "butterfly", T::Butterfly)) << run.output();
@@ -152,7 +154,9 @@ TEST_F(FlowerVisitorProcessTest, ABumblebeeAndAButterflyBoughtOverAMeadowDrinkAt
     };
     const Picture atFlower = run.shootMoment(
         PicturePath(_folder, "butterfly_at_flower.png"), landing,
-        [&](const Picture& p) { return LastButterflyLanding(run.outputPath(), landedAt) && nearItsFlower(p); },
+        [&](const Picture& p) {
+            return LastButterflyLanding(run.outputPath(), landedAt) && nearItsFlower(p);
+        },
         600.0);
     EXPECT_TRUE(nearItsFlower(atFlower)) << "the butterfly at its flower shows; the game's last lines:\n"
                                          << LastLines(run.outputPath());

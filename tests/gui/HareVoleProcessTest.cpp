@@ -109,7 +109,8 @@ TEST_F(HareVoleProcessTest, AVoleTunnelsUnderTheBirchAndAHareJumpsWhenClicked) {
     // Darker than the soil 40 pixels aside, a few pixels under the top, in some column near it.
     const auto showsShaft = [&](const Picture& p, vec2 top) {
         for (int dx = -6; dx <= 6; dx += 3)
-            if (Darkening(p, top + vec2(static_cast<float>(dx), 6.0f), 2, 16, 40) > 20.0 * 5 * 16) return true;
+            if (Darkening(p, top + vec2(static_cast<float>(dx), 6.0f), 2, 16, 40) > 20.0 * 5 * 16)
+                return true;
         return false;
     };
     // The shaft a picture was looked at for: the vole may tell a new dig before the picture is checked.
@@ -133,7 +134,8 @@ TEST_F(HareVoleProcessTest, AVoleTunnelsUnderTheBirchAndAHareJumpsWhenClicked) {
     }
     ASSERT_TRUE(jumped || run.waitFor("Hare jumped at", 5s)) << run.output();
     ASSERT_TRUE(run.waitForWorld(
-        [&] { return CountText(run.outputPath(), "source: Hare, activity: Poop, target: Click") > 0; }, 30.0));
+        [&] { return CountText(run.outputPath(), "source: Hare, activity: Poop, target: Click") > 0; },
+        30.0));
     run.shoot(PicturePath(_folder, "hare_jump.png"));
     run.game().signal(SIGTERM);
     EXPECT_EQ(run.game().waitForExit(60s), 0) << run.output();

@@ -105,10 +105,12 @@ TEST_F(MustelidProcessTest, AMartenWarnsAwayFromPreyClimbsToASquirrelAndABadgerD
     run.shoot(PicturePath(_folder, "valley.png"));
 
     // Away from the birch: pressed where the marten passes, until one press meets it.
-    ASSERT_TRUE(run.pressWhereItPasses(MoveTo(vec2(350.0f, -40.0f)), "A marten found no tree with prey", 300.0));
+    ASSERT_TRUE(
+        run.pressWhereItPasses(MoveTo(vec2(350.0f, -40.0f)), "A marten found no tree with prey", 300.0));
     run.shoot(PicturePath(_folder, "marten_warning.png"));
     // Beside the birch: it climbs to the squirrel.
-    ASSERT_TRUE(run.pressWhereItPasses(MoveTo(vec2(-250.0f, -40.0f)), "A marten climbs a Birch for a Squirrel", 300.0));
+    ASSERT_TRUE(run.pressWhereItPasses(MoveTo(vec2(-250.0f, -40.0f)),
+                                       "A marten climbs a Birch for a Squirrel", 300.0));
     Drive(run.display(), "mousemove 640 60");
     const auto upInTheTree = [](const Picture& p) {
         // The marten's brown body up by the branch, above the ground.
@@ -119,7 +121,9 @@ TEST_F(MustelidProcessTest, AMartenWarnsAwayFromPreyClimbsToASquirrelAndABadgerD
     };
     // The climb lasts until the catch, a few seconds of the world's time: it is pictured with the world's
     // clock stopped (see shootMoment), so a slow machine's pictures cannot all come after it.
-    const auto climbing = [&] { return CountText(run.outputPath(), "A marten caught a Squirrel") == 0 ? 1 : -1; };
+    const auto climbing = [&] {
+        return CountText(run.outputPath(), "A marten caught a Squirrel") == 0 ? 1 : -1;
+    };
     const Picture inTree =
         run.shootMoment(PicturePath(_folder, "marten_in_tree.png"), climbing, upInTheTree, 60.0);
     EXPECT_TRUE(upInTheTree(inTree)) << "the marten climbs the birch";

@@ -133,7 +133,8 @@ TEST_F(SnailProcessTest, ASnailBoughtInTheMeadowCreepsAndCurlsUpWhenClicked) {
     const double until = run.playedSeconds() + 180.0;
     while (!curled && run.playedSeconds() < until) {
         ASSERT_TRUE(run.pause());
-        const ShellSpot shell = FindShell(ShootDisplay(run.display(), PicturePath(_folder, "snail_before_click.png")), near);
+        const ShellSpot shell =
+            FindShell(ShootDisplay(run.display(), PicturePath(_folder, "snail_before_click.png")), near);
         ASSERT_GT(shell.pixels, 0) << "the snail went out of the view near x " << near.x << " after "
                                    << presses << " presses\n"
                                    << run.output();
@@ -144,7 +145,8 @@ TEST_F(SnailProcessTest, ASnailBoughtInTheMeadowCreepsAndCurlsUpWhenClicked) {
                                  std::to_string(static_cast<int>(shell.middle.y)) + " click 1");
         ++presses;
         // The curl is told in the press's own frame; a snail busy eating says nothing.
-        curled = WaitForAnswer(run.outputPath(), [&] { return CountText(run.outputPath(), curlLine) > curlsBefore; });
+        curled = WaitForAnswer(run.outputPath(),
+                               [&] { return CountText(run.outputPath(), curlLine) > curlsBefore; });
         if (!curled) {
             const std::string out = run.output();
             const std::size_t last = out.rfind(pressLine);

@@ -125,8 +125,9 @@ TEST_F(SwiftsAndGullProcessTest, SwiftsAndAGullAreBoughtAndFlyAndASwiftChasesAMo
         const int now = CountText(run.outputPath(), chases);
         return now > chasesBefore ? now : -1;
     };
-    const Picture inChase = run.shootMoment(PicturePath(_folder, "swift_mid_chase.png"), chase,
-                                            [](const Picture& p) { return SwiftPixels(p) > 20; }, 120.0);
+    const Picture inChase = run.shootMoment(
+        PicturePath(_folder, "swift_mid_chase.png"), chase,
+        [](const Picture& p) { return SwiftPixels(p) > 20; }, 120.0);
     EXPECT_GT(SwiftPixels(inChase), 20) << "the game's last lines:\n" << LastLines(run.outputPath());
 
     run.game().signal(SIGTERM);

@@ -104,7 +104,8 @@ TEST_F(WoodpeckerSwanProcessTest, AWoodpeckerPecksAtTheBirchAndAClickMakesTheSwa
     // The dip lasts three seconds of the world's time: it is pictured with the world's clock stopped
     // (see shootMoment), so a slow machine's pictures cannot all come after it.
     const Picture dipped = run.shootMoment(
-        PicturePath(_folder, "swan_neck_in_water.png"), [&] { return CountText(run.outputPath(), dips) > 0 ? 1 : -1; },
+        PicturePath(_folder, "swan_neck_in_water.png"),
+        [&] { return CountText(run.outputPath(), dips) > 0 ? 1 : -1; },
         [](const Picture& p) { return NeckPixelsUnderWater(p) >= 250; }, 10.0);
     EXPECT_GE(NeckPixelsUnderWater(dipped), 250) << "its neck reaches down into the water";
 
