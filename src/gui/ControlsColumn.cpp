@@ -131,9 +131,12 @@ void ShowSpeedButtons(TreeGameState& state) {
         }
         const bool hovered = ImGui::IsItemHovered();
         state.speedButtonHovered |= hovered;
-        ImU32 color = state.speed == kSpeedButtonSpeeds[i] || hovered ? IM_COL32_WHITE : 0xFFDFCDB1;
+        // While the world's clock is stopped (Space, the menu) no speed is lit, so a still world reads as
+        // stopped rather than as one at speed 1; a press starts it again at the button's speed.
+        const bool lit = state.running && state.speed == kSpeedButtonSpeeds[i];
+        ImU32 color = lit || hovered ? IM_COL32_WHITE : 0xFFDFCDB1;
         // Speed 18 comes only from the keyboard; the fastest button shows it in yellow.
-        if (i == 2 && state.speed > kSpeedButtonSpeeds[2]) color = 0xFF00FFFF;
+        if (i == 2 && state.running && state.speed > kSpeedButtonSpeeds[2]) color = 0xFF00FFFF;
         const ImVec2 glyph = ImGui::CalcTextSize(kSpeedIcons[i]);
         drawList->AddText(ImVec2(corner.x + (size.x - glyph.x) * 0.5f, corner.y + (size.y - glyph.y) * 0.5f),
                           color, kSpeedIcons[i]);
