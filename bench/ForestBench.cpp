@@ -20,6 +20,7 @@
 #include <valgrind/callgrind.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -132,9 +133,16 @@ const bool kForestStepRegistered = [] {
 // the stable figure beside the timings. Registered only when WILDMERE_CALLGRIND_STEPS gives the count;
 // run under `valgrind --tool=callgrind --instr-atstart=no`, which counts only these steps (one dump a
 // year). Growing thirty years under valgrind is out of reach: give the kept forests' folder.
+// WILDMERE_CALLGRIND_SKIP steps run first, uncounted, for the figure of a world that has run a while
+// (the first steps after a load do work a running world has behind it).
 // range(0): the steps; range(1): the forest's age in years.
 void ForestCountedSteps(benchmark::State& bench, bench::KeptForest& forest) {
     TreeTestWorld& world = forest.at(static_cast<int>(bench.range(1)));
+    long skipped = 0;
+    if (const char* text = std::getenv("WILDMERE_CALLGRIND_SKIP"))
+        skipped = std::max(0L, std::strtol(text, nullptr, 10));
+    for (long i = 0; i < skipped; ++i)
+        world.step();
     for (auto _ : bench) {
         CALLGRIND_START_INSTRUMENTATION;
         CALLGRIND_ZERO_STATS;
