@@ -17,8 +17,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace Process {
 namespace {
@@ -113,6 +116,63 @@ TEST_F(FrameTest, SpeedButtonsSetOneThreeAndNine) {
     state().inputDisabled = true;
     click(ImVec2(21.0f, 74.0f));
     EXPECT_EQ(state().speed, 9.0f) << "no speed buttons while the menu holds the input";
+}
+
+// The colours of the vertices the frame's host window holds inside a box: a speed button's icon is
+// the only thing the frame draws there.
+std::vector<ImU32> ColoursWithin(ImVec2 min, ImVec2 max) {
+    std::vector<ImU32> colours;
+    for (const ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+        if (!window->Active || std::string(window->Name) != "##host") continue;
+        for (const ImDrawVert& vertex : window->DrawList->VtxBuffer)
+            if (vertex.pos.x >= min.x && vertex.pos.x <= max.x && vertex.pos.y >= min.y &&
+                vertex.pos.y <= max.y)
+                colours.push_back(vertex.col);
+    }
+    return colours;
+}
+
+TEST_F(FrameTest, OnlyTheRunningSpeedIsLitAndAStoppedClockLightsNone) {
+    constexpr ImU32 kYellow = 0xFF00FFFF;
+    struct Case {
+        bool running;
+        float speed;
+        std::array<ImU32, 3> lit; // the colour each button's icon shows lit, or 0 for unlit
+    };
+    const std::vector<Case> cases = {
+        {true, 1.0f, {IM_COL32_WHITE, 0, 0}},
+        {true, 3.0f, {0, IM_COL32_WHITE, 0}},
+        {true, 9.0f, {0, 0, IM_COL32_WHITE}},
+        {true, 18.0f, {0, 0, kYellow}},
+        {false, 1.0f, {0, 0, 0}},
+        {false, 18.0f, {0, 0, 0}},
+    };
+    // The buttons' boxes at an interface scale of 1, as the clicks above find them.
+    const std::array<std::pair<ImVec2, ImVec2>, 3> boxes = {
+        std::pair{ImVec2(1.0f, 54.0f), ImVec2(41.0f, 94.0f)},
+        std::pair{ImVec2(41.0f, 54.0f), ImVec2(81.0f, 94.0f)},
+        std::pair{ImVec2(85.0f, 54.0f), ImVec2(125.0f, 94.0f)},
+    };
+    for (const Case& c : cases) {
+        state().running = c.running;
+        state().speed = c.speed;
+        std::array<std::vector<ImU32>, 3> seen;
+        // The pointer rests over the world, so no button is lit for being hovered.
+        frame([](ImGuiIO& io) { io.MousePos = ImVec2(640.0f, 400.0f); },
+              [&] {
+                  for (std::size_t i = 0; i < boxes.size(); ++i)
+                      seen[i] = ColoursWithin(boxes[i].first, boxes[i].second);
+              });
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            ASSERT_FALSE(seen[i].empty()) << "button " << i << " draws its icon";
+            const bool white = std::count(seen[i].begin(), seen[i].end(), IM_COL32_WHITE) > 0;
+            const bool yellow = std::count(seen[i].begin(), seen[i].end(), kYellow) > 0;
+            EXPECT_EQ(white, c.lit[i] == IM_COL32_WHITE)
+                << "running " << c.running << ", speed " << c.speed << ", button " << i;
+            EXPECT_EQ(yellow, c.lit[i] == kYellow)
+                << "running " << c.running << ", speed " << c.speed << ", button " << i;
+        }
+    }
 }
 
 TEST_F(FrameTest, VictoryFiresOnceRecordsProgressAndSetsItsAchievements) {
