@@ -143,9 +143,10 @@ struct alignas(64) MyceliumThread {
                         float maxLength, MyceliumCandidates* candidates);
 };
 
-// A growing thread's tip as the walk over the lists keeps it: the clock of the last step its tip and
-// length have taken, and of the first step that may do more than move them on.
+// A growing thread's tip as the walk over the lists keeps it: the thread, the clock of the last step its
+// tip and length have taken, and of the first step that may do more than move them on.
 struct MyceliumTip {
+    int32_t thread = 0;
     uint32_t settledAt = 0;
     uint32_t dueAt = 0;
 };
@@ -171,7 +172,7 @@ class Mycelium : public Entity {
     // past, and when one is, only the colliding threads are looked at until one of them grows again.
     // `_quietThreads` is the thread count it was found for, 0 when the full walk must run; whatever
     // changes threads other than the walk (a read, a cut, a trim) sets it to 0. While some thread
-    // grows, the same three fields tell whether the walk's lists (`_growingThreads`) hold: the count
+    // grows, the same three fields tell whether the walk's lists (`_growingTips`) hold: the count
     // then carries `kListsKept` (so it never equals a thread count and the mycelium never rests on
     // it), and `_quietSinceT` is the earliest last check in `_stoppedChecks` (infinity when none), so
     // a step with no check due reads neither the list of checks nor more of the mycelium than its look.
@@ -204,15 +205,15 @@ class Mycelium : public Entity {
     uint32_t _linkedKindsGoneAtPrune = std::numeric_limits<uint32_t>::max();
     uint64_t _mushroomFoundId = 0;
     ContainerMark _mushroomKindMark;
-    // Not saved, and after the look's members, as only a growing mycelium's walk reads them: the threads
-    // still growing after the last walk (`_growingThreads`, in thread order), and the stopped ones that
-    // collide by their last checks, earliest first (`_stoppedChecks`; a last check that is not a number
-    // is never due and is left out). A stopped thread stays as it is until its check is due, as only a
-    // check or a change from outside the walk sets it growing, so the walk takes the growing threads
-    // and the stopped ones whose checks are due, in thread order, then the forks they lay. Found by each
-    // walk over every thread, and kept by `_quietThreads` (see there).
-    std::vector<int32_t> _growingThreads;
-    std::vector<MyceliumTip> _growingTips; // beside `_growingThreads`, entry for entry
+    // Not saved, and after the look's members, as only a growing mycelium's walk reads them: the tips of
+    // the threads still growing after the last walk (`_growingTips`, a heap with the earliest due first,
+    // so a walk finds the due ones without reading the rest), and the stopped ones that collide by
+    // their last checks, earliest first (`_stoppedChecks`; a last check that is not a number is never
+    // due and is left out). A stopped thread stays as it is until its check is due, as only a check or
+    // a change from outside the walk sets it growing, and a tip only moves on until it is due, so the
+    // walk takes the due tips and the stopped threads whose checks are due, in thread order, then the
+    // forks they lay. Found by each walk over every thread, and kept by `_quietThreads` (see there).
+    std::vector<MyceliumTip> _growingTips;
     std::vector<MyceliumCheck> _stoppedChecks;
     // Not saved: while settled, the colliding threads by their last check, earliest first, so the
     // checks that are due lead the list and the rest are not looked at. Found again at the first look

@@ -946,11 +946,11 @@ TEST(Mycelium, ASettledMyceliumChecksItsCollisionsAsAFullWalkDoes) {
             ASSERT_TRUE(SameOutcome(kept.world, kept.mId, walked.world, walked.mId)) << "step " << i;
             if (c.growing != Growing::None && i == 100) {
                 const Mycelium& m = kept.world.mycelium(kept.mId);
-                ASSERT_FALSE(m._growingThreads.empty());
-                for (const int32_t k : m._growingThreads)
-                    EXPECT_FALSE(k >= static_cast<int32_t>(c.firstStopped) &&
-                                 k < static_cast<int32_t>(c.firstStopped) + 5)
-                        << "a stopped thread is walked: " << k;
+                ASSERT_FALSE(m._growingTips.empty());
+                for (const MyceliumTip& tip : m._growingTips)
+                    EXPECT_FALSE(tip.thread >= static_cast<int32_t>(c.firstStopped) &&
+                                 tip.thread < static_cast<int32_t>(c.firstStopped) + 5)
+                        << "a stopped thread is walked: " << tip.thread;
             }
         }
         const Mycelium& grown = kept.world.mycelium(kept.mId);
@@ -1205,39 +1205,45 @@ TEST(Mycelium, TheStepsLeftToATipNeverReachOneThatLaysOrStops) {
 
 // The pass lets a growing mycelium's steps go by while they would only move its tips on, and the tips
 // owe them: two chanterelles whose myceliums meet, grown once so and once with every step walked, come
-// out the same at every look, however many steps were owed.
+// out the same at every look, however many steps were owed. So they do when the tips' clock runs over
+// the top of its type meanwhile, as the order of the due steps does not.
 TEST(Mycelium, StepsLeftToTheTipsComeOutAsStepsWalked) {
-    FungiTestWorld kept;
-    FungiTestWorld walked;
-    for (FungiTestWorld* world : {&kept, &walked}) {
-        world->spawnChanterelle(vec2(0.0f, 0.0f));
-        world->spawnChanterelle(vec2(140.0f, 0.0f));
-    }
-    EntityVectorV2& keptMyceliums = kept.container(EntityType::Mycelium);
-    EntityVectorV2& walkedMyceliums = walked.container(EntityType::Mycelium);
-    uint32_t mostOwed = 0;
-    for (int i = 0; i < 60 * 25; ++i) {
-        kept.step();
-        for (int k = 0; k < walkedMyceliums.size(); ++k)
-            walkedMyceliums.at<Mycelium>(k)._quietThreads = 0; // every thread walked
-        walked.step();
-        ASSERT_EQ(keptMyceliums.size(), walkedMyceliums.size());
-        for (int k = 0; k < keptMyceliums.size(); ++k) {
-            const Mycelium& m = keptMyceliums.at<Mycelium>(k);
-            for (const MyceliumTip& tip : m._growingTips)
-                mostOwed = std::max(mostOwed, m._tipClock - tip.settledAt);
+    for (const uint32_t clock : {0u, std::numeric_limits<uint32_t>::max() - 400u}) {
+        SCOPED_TRACE(clock == 0 ? "the clock from zero" : "the clock running over");
+        FungiTestWorld kept;
+        FungiTestWorld walked;
+        for (FungiTestWorld* world : {&kept, &walked}) {
+            world->spawnChanterelle(vec2(0.0f, 0.0f));
+            world->spawnChanterelle(vec2(140.0f, 0.0f));
         }
-        // Looked at now and then, so that owed steps pile up between.
-        if (i % 37 != 36) continue;
-        for (int k = 0; k < keptMyceliums.size(); ++k) {
-            const uint64_t id = keptMyceliums.idOfEntityAtIndex(k);
-            if (k == 0) ASSERT_TRUE(SameRecord(kept, id, walked, id)) << "step " << i;
-            ASSERT_TRUE(SameOutcome(kept, id, walked, id)) << "step " << i << ", mycelium " << k;
+        EntityVectorV2& keptMyceliums = kept.container(EntityType::Mycelium);
+        EntityVectorV2& walkedMyceliums = walked.container(EntityType::Mycelium);
+        for (int k = 0; k < keptMyceliums.size(); ++k)
+            keptMyceliums.at<Mycelium>(k)._tipClock = clock;
+        uint32_t mostOwed = 0;
+        for (int i = 0; i < 60 * 25; ++i) {
+            kept.step();
+            for (int k = 0; k < walkedMyceliums.size(); ++k)
+                walkedMyceliums.at<Mycelium>(k)._quietThreads = 0; // every thread walked
+            walked.step();
+            ASSERT_EQ(keptMyceliums.size(), walkedMyceliums.size());
+            for (int k = 0; k < keptMyceliums.size(); ++k) {
+                const Mycelium& m = keptMyceliums.at<Mycelium>(k);
+                for (const MyceliumTip& tip : m._growingTips)
+                    mostOwed = std::max(mostOwed, m._tipClock - tip.settledAt);
+            }
+            // Looked at now and then, so that owed steps pile up between.
+            if (i % 37 != 36) continue;
+            for (int k = 0; k < keptMyceliums.size(); ++k) {
+                const uint64_t id = keptMyceliums.idOfEntityAtIndex(k);
+                if (k == 0) ASSERT_TRUE(SameRecord(kept, id, walked, id)) << "step " << i;
+                ASSERT_TRUE(SameOutcome(kept, id, walked, id)) << "step " << i << ", mycelium " << k;
+            }
         }
+        EXPECT_GT(mostOwed, 5u) << "the pass let steps go by";
+        EXPECT_GT(keptMyceliums.at<Mycelium>(0).threads.size(), 8u);
+        EXPECT_FALSE(keptMyceliums.at<Mycelium>(0).neighbors.empty()) << "the two met";
     }
-    EXPECT_GT(mostOwed, 5u) << "the pass let steps go by";
-    EXPECT_GT(keptMyceliums.at<Mycelium>(0).threads.size(), 8u);
-    EXPECT_FALSE(keptMyceliums.at<Mycelium>(0).neighbors.empty()) << "the two met";
 }
 
 // The box of every thread taken in thread order, as the mycelium's box is defined.
