@@ -977,6 +977,7 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
                 std::vector<MyceliumCheck> stopped;
                 std::vector<int32_t> dueThreads;
                 std::vector<MyceliumTip> dueTips;
+                std::vector<MyceliumTip> popped;
             };
             thread_local Scratch scratch;
             std::vector<MyceliumCheck>& stopped = scratch.stopped;
@@ -987,14 +988,23 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
                 if (thread.collidingEntityId != 0 && !std::isnan(thread.lastCollisionCheckT))
                     stopped.push_back({static_cast<int32_t>(k), thread.lastCollisionCheckT});
             };
-            // One thread of a walk that keeps the lists, growing tip or due check.
+            // One thread of a walk that keeps the lists, growing tip or due check. The walk takes the
+            // threads in thread order, so the tips due at the next step are listed in that order.
             const auto walkAndList = [&](std::size_t k) __attribute__((always_inline)) {
                 if (!walkThread(k)) {
-                    _growingTips.push_back(tipAfterWalk(k));
-                    if (listed) std::push_heap(_growingTips.begin(), _growingTips.end(), dueLater);
+                    const MyceliumTip tip = tipAfterWalk(k);
+                    if (tip.dueAt == _tipClock + 1) {
+                        _nextStepTips.push_back(tip);
+                    } else {
+                        _growingTips.push_back(tip);
+                        if (listed) std::push_heap(_growingTips.begin(), _growingTips.end(), dueLater);
+                    }
                 } else {
                     noteStopped(k);
                 }
+            };
+            const auto byThread = [](const MyceliumTip& a, const MyceliumTip& b) {
+                return a.thread < b.thread;
             };
             if (listed) {
                 // The checks that are due lead the list (a later check is due no sooner); they are
@@ -1015,25 +1025,31 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
                 if (due > 0)
                     _stoppedChecks.erase(_stoppedChecks.begin(),
                                          _stoppedChecks.begin() + static_cast<std::ptrdiff_t>(due));
-                // The tips that are due leave the heap; the others keep their places and their debts, and
-                // their threads are not read. With a step of another length every tip is due (and has
-                // taken what it owed).
+                // The tips that are due leave the heap, and join those listed for this step; the others
+                // keep their places and their debts, and their threads are not read. With a step of
+                // another length every tip is due (and has taken what it owed).
                 std::vector<MyceliumTip>& dueTips = scratch.dueTips;
+                std::vector<MyceliumTip>& popped = scratch.popped;
                 dueTips.clear();
+                popped.clear();
                 if (!tipsDue) {
-                    dueTips.swap(_growingTips);
+                    popped.swap(_growingTips);
                     _growingTips.clear();
                 } else {
                     while (!_growingTips.empty() &&
                            !(static_cast<int32_t>(_growingTips.front().dueAt - _tipClock) > 0)) {
                         std::pop_heap(_growingTips.begin(), _growingTips.end(), dueLater);
-                        dueTips.push_back(_growingTips.back());
+                        popped.push_back(_growingTips.back());
                         _growingTips.pop_back();
                     }
                 }
-                if (dueTips.size() > 1)
-                    std::sort(dueTips.begin(), dueTips.end(),
-                              [](const MyceliumTip& a, const MyceliumTip& b) { return a.thread < b.thread; });
+                if (popped.size() > 1) std::sort(popped.begin(), popped.end(), byThread);
+                if (popped.empty())
+                    dueTips.swap(_nextStepTips);
+                else
+                    std::merge(_nextStepTips.begin(), _nextStepTips.end(), popped.begin(), popped.end(),
+                               std::back_inserter(dueTips), byThread);
+                _nextStepTips.clear();
                 const std::size_t before = count;
                 const std::size_t dueTipCount = dueTips.size();
                 std::size_t g = 0;
@@ -1051,6 +1067,7 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
                 i = before;
             } else if (fromStart) {
                 _growingTips.clear();
+                _nextStepTips.clear();
             }
             if (fromStart) {
                 for (; i < count; ++i)
@@ -1065,7 +1082,7 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
                         _stoppedChecks.insert(
                             std::upper_bound(_stoppedChecks.begin(), _stoppedChecks.end(), check, earlier),
                             check);
-                } else if (!_growingTips.empty()) {
+                } else if (!_growingTips.empty() || !_nextStepTips.empty()) {
                     // (With none growing the mycelium settles, and the lists are not kept.)
                     _stoppedChecks.assign(stopped.begin(), stopped.end());
                     std::sort(_stoppedChecks.begin(), _stoppedChecks.end(), earlier);
@@ -1076,15 +1093,16 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
             }
             // A walk from the first thread that left a tip growing knows that not every thread has
             // stopped without looking at them again.
-            if (fromStart && !_growingTips.empty())
+            const bool growing = !_growingTips.empty() || !_nextStepTips.empty();
+            if (fromStart && growing)
                 _quietThreads = 0;
             else
                 noteQuietThreads();
-            if (fromStart && _quietThreads == 0 && !_growingTips.empty()) {
+            if (fromStart && _quietThreads == 0 && growing) {
                 _quietThreads = static_cast<uint32_t>(count) | kListsKept;
                 _quietMaxLength = length;
                 // The steps before the first tip falls due (every tip is due after this step).
-                _tipOnlySteps = _growingTips.front().dueAt - _tipClock - 1;
+                _tipOnlySteps = _nextStepTips.empty() ? _growingTips.front().dueAt - _tipClock - 1 : 0;
                 _owedStepLength = stepLength;
                 if (listsMoved || !stopped.empty())
                     _quietSinceT = _stoppedChecks.empty() ? std::numeric_limits<float>::infinity()
@@ -1169,10 +1187,13 @@ void Mycelium::settleCheckTimes() {
 }
 
 void Mycelium::settleTips() {
-    for (MyceliumTip& tip : _growingTips) {
-        if (tip.settledAt == _tipClock) continue;
-        AdvanceTip(threads[static_cast<std::size_t>(tip.thread)], _tipClock - tip.settledAt, _owedStepLength);
-        tip.settledAt = _tipClock;
+    for (std::vector<MyceliumTip>* tips : {&_growingTips, &_nextStepTips}) {
+        for (MyceliumTip& tip : *tips) {
+            if (tip.settledAt == _tipClock) continue;
+            AdvanceTip(threads[static_cast<std::size_t>(tip.thread)], _tipClock - tip.settledAt,
+                       _owedStepLength);
+            tip.settledAt = _tipClock;
+        }
     }
 }
 

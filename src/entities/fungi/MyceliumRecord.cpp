@@ -121,6 +121,7 @@ void Mycelium::setupFromJSON(const JSONValue& value, TreeGameState&) {
     _quietThreads = 0;
     _tipOnlySteps = 0;
     _growingTips.clear(); // they named the threads read over
+    _nextStepTips.clear();
     _checkTimesOwed = false;
     _linkedKindsOnlyAt = std::numeric_limits<uint64_t>::max();
     _collisionsLinkedAt = _collisionsTriedAt = std::numeric_limits<uint64_t>::max();

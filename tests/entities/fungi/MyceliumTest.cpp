@@ -946,8 +946,10 @@ TEST(Mycelium, ASettledMyceliumChecksItsCollisionsAsAFullWalkDoes) {
             ASSERT_TRUE(SameOutcome(kept.world, kept.mId, walked.world, walked.mId)) << "step " << i;
             if (c.growing != Growing::None && i == 100) {
                 const Mycelium& m = kept.world.mycelium(kept.mId);
-                ASSERT_FALSE(m._growingTips.empty());
-                for (const MyceliumTip& tip : m._growingTips)
+                std::vector<MyceliumTip> tips = m._growingTips;
+                tips.insert(tips.end(), m._nextStepTips.begin(), m._nextStepTips.end());
+                ASSERT_FALSE(tips.empty());
+                for (const MyceliumTip& tip : tips)
                     EXPECT_FALSE(tip.thread >= static_cast<int32_t>(c.firstStopped) &&
                                  tip.thread < static_cast<int32_t>(c.firstStopped) + 5)
                         << "a stopped thread is walked: " << tip.thread;
@@ -1206,10 +1208,18 @@ TEST(Mycelium, TheStepsLeftToATipNeverReachOneThatLaysOrStops) {
 // The pass lets a growing mycelium's steps go by while they would only move its tips on, and the tips
 // owe them: two chanterelles whose myceliums meet, grown once so and once with every step walked, come
 // out the same at every look, however many steps were owed. So they do when the tips' clock runs over
-// the top of its type meanwhile, as the order of the due steps does not.
+// the top of its type meanwhile, as the order of the due steps does not, and when the step's length
+// changes for a while to one long enough that tips far from their segments' ends lay at once.
 TEST(Mycelium, StepsLeftToTheTipsComeOutAsStepsWalked) {
-    for (const uint32_t clock : {0u, std::numeric_limits<uint32_t>::max() - 400u}) {
-        SCOPED_TRACE(clock == 0 ? "the clock from zero" : "the clock running over");
+    const struct {
+        const char* name;
+        uint32_t clock;
+        float longStep; // the step's length from step 40 to step 80 (0: the usual one)
+    } cases[] = {{"the clock from zero", 0, 0.0f},
+                 {"the clock running over", std::numeric_limits<uint32_t>::max() - 400u, 0.0f},
+                 {"the step's length changing", 0, 0.5f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         FungiTestWorld kept;
         FungiTestWorld walked;
         for (FungiTestWorld* world : {&kept, &walked}) {
@@ -1219,9 +1229,13 @@ TEST(Mycelium, StepsLeftToTheTipsComeOutAsStepsWalked) {
         EntityVectorV2& keptMyceliums = kept.container(EntityType::Mycelium);
         EntityVectorV2& walkedMyceliums = walked.container(EntityType::Mycelium);
         for (int k = 0; k < keptMyceliums.size(); ++k)
-            keptMyceliums.at<Mycelium>(k)._tipClock = clock;
+            keptMyceliums.at<Mycelium>(k)._tipClock = c.clock;
+        const float stepLength = kept.game().stepLength;
         uint32_t mostOwed = 0;
         for (int i = 0; i < 60 * 25; ++i) {
+            if (c.longStep > 0.0f && (i == 40 || i == 80))
+                for (FungiTestWorld* world : {&kept, &walked})
+                    world->game().stepLength = i == 40 ? c.longStep : stepLength;
             kept.step();
             for (int k = 0; k < walkedMyceliums.size(); ++k)
                 walkedMyceliums.at<Mycelium>(k)._quietThreads = 0; // every thread walked
