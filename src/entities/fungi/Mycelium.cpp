@@ -1021,7 +1021,9 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
                 listsMoved = due > 0;
                 for (std::size_t n = 0; n < due; ++n)
                     dueThreads.push_back(_stoppedChecks[n].thread);
-                if (due > 1) std::sort(dueThreads.begin(), dueThreads.end());
+                // Those checked together come due together, already in thread order.
+                if (due > 1 && !std::is_sorted(dueThreads.begin(), dueThreads.end()))
+                    std::sort(dueThreads.begin(), dueThreads.end());
                 if (due > 0)
                     _stoppedChecks.erase(_stoppedChecks.begin(),
                                          _stoppedChecks.begin() + static_cast<std::ptrdiff_t>(due));
@@ -1058,7 +1060,9 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
                     if (d == due || (g < dueTipCount && dueTips[g].thread < dueThreads[d])) {
                         const MyceliumTip tip = dueTips[g++];
                         const auto k = static_cast<std::size_t>(tip.thread);
-                        if (tipsDue) AdvanceTip(walked[k], _tipClock - 1 - tip.settledAt, stepLength);
+                        // (A tip listed for this step owes none.)
+                        if (tipsDue && tip.settledAt + 1 != _tipClock)
+                            AdvanceTip(walked[k], _tipClock - 1 - tip.settledAt, stepLength);
                         walkAndList(k);
                     } else {
                         walkAndList(static_cast<std::size_t>(dueThreads[d++]));
@@ -1078,10 +1082,14 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
                 };
                 if (listed) {
                     // Nearly always checked or stopped just now, after every check in the list.
-                    for (const MyceliumCheck& check : stopped)
-                        _stoppedChecks.insert(
-                            std::upper_bound(_stoppedChecks.begin(), _stoppedChecks.end(), check, earlier),
-                            check);
+                    for (const MyceliumCheck& check : stopped) {
+                        if (_stoppedChecks.empty() || !earlier(check, _stoppedChecks.back()))
+                            _stoppedChecks.push_back(check);
+                        else
+                            _stoppedChecks.insert(std::upper_bound(_stoppedChecks.begin(),
+                                                                   _stoppedChecks.end(), check, earlier),
+                                                  check);
+                    }
                 } else if (!_growingTips.empty() || !_nextStepTips.empty()) {
                     // (With none growing the mycelium settles, and the lists are not kept.)
                     _stoppedChecks.assign(stopped.begin(), stopped.end());
@@ -1136,8 +1144,10 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
                                      .value;
             connected = std::max(connected, trees);
         }
-        for (MyceliumThread& thread : threads)
-            thread.connectedVertexCount = 0;
+        if (_verticesMaybeMarked)
+            for (MyceliumThread& thread : threads)
+                thread.connectedVertexCount = 0;
+        _verticesMaybeMarked = false;
         if (groundwaterCount > 0) markConnectedVertices(state, ownId());
     }
 }
@@ -1274,6 +1284,7 @@ void Mycelium::orderCollisionChecks() {
 }
 
 void Mycelium::markConnectedVertices(TreeGameState& state, uint64_t ownId) {
+    _verticesMaybeMarked = true;
     EntityVectorV2& myceliums = Myceliums(state.world);
     for (MyceliumThread& thread : threads) {
         int32_t reached = -1;

@@ -228,7 +228,10 @@ class Mycelium : public Entity {
     std::vector<MyceliumCheck> _checkOrder;
     bool _checkOrderStale = true;
     bool _checkTimesOwed = false;
-    uint32_t _checkHead = 0; // in the room after the flag, so a mycelium grows by no byte
+    // Not saved: false while no thread holds a mark of the network check (`connectedVertexCount`), which
+    // only that check sets: the next check then need not clear them. In the room after the flags.
+    bool _verticesMaybeMarked = true;
+    uint32_t _checkHead = 0; // in the room after the flags, so a mycelium grows by no byte
     // The last check of the list's last entry, so that a check which appends to the list learns
     // whether any check lies ahead of it without reading that far end. Found with the list, and set by
     // every append at the end; four bytes that take the room the padding had before the memo below.

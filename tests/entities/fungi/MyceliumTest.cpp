@@ -443,13 +443,25 @@ TEST(Mycelium, TheNetworkCheckCountsTreesAndMarksThePathsToWater) {
 
     // With water at the fork's tip: the fork and its parent up to the fork vertex light up.
     two.world.addGroundwater(vec2(20.0f, 50.0f), 10.0f);
-    two.link(EntityType::Groundwater, two.world.container(EntityType::Groundwater).lastEntityId());
+    const uint64_t pocketId = two.world.container(EntityType::Groundwater).lastEntityId();
+    two.link(EntityType::Groundwater, pocketId);
     two.mycelium().threads[1].groundwaterIndex = 1;
     two.check();
     EXPECT_EQ(two.mycelium().groundwaterCount, 1);
     EXPECT_EQ(two.mycelium().threads[1].connectedVertexCount, 2);
     EXPECT_EQ(two.mycelium().threads[0].connectedVertexCount, 2) << "the parent up to the fork vertex";
     EXPECT_EQ(two.connectedTrees(), 2) << "the statistic keeps the largest network";
+
+    // Once the water is gone the next check clears the marks, and the one after finds none to clear.
+    const EntityTypeRecord& pockets = two.world.game().entityTypeRecord(EntityType::Groundwater);
+    pockets.removeEntity(pockets.findEntity(pocketId), true);
+    for (const char* check : {"the check after the water went", "the check after that"}) {
+        SCOPED_TRACE(check);
+        two.check();
+        EXPECT_EQ(two.mycelium().groundwaterCount, 0);
+        for (const MyceliumThread& t : two.mycelium().threads)
+            EXPECT_EQ(t.connectedVertexCount, 0);
+    }
 }
 
 // The check keeps what its last walk over the network found only while the walk would find the same:
