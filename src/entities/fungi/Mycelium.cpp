@@ -575,7 +575,19 @@ void AdvanceTip(MyceliumThread& thread, uint32_t steps, float stepLength) {
     const float distance = thread.distancePerSecond * stepLength;
     float tip = thread.tipDistance;
     float total = thread.totalLength;
-    for (uint32_t n = 0; n < steps; ++n) {
+    // Four at a time, each sum still one step after the other (the compiler may not regroup them).
+    uint32_t n = steps;
+    for (; n >= 4; n -= 4) {
+        tip += distance;
+        tip += distance;
+        tip += distance;
+        tip += distance;
+        total += distance;
+        total += distance;
+        total += distance;
+        total += distance;
+    }
+    for (; n > 0; --n) {
         tip += distance;
         total += distance;
     }
@@ -919,8 +931,8 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
             const float stepLength = state.stepLength;
             MyceliumThread* walked = threads.data();
             std::size_t count = threads.size();
-            // A walk from the first thread takes only the threads the last one left growing and the
-            // stopped ones whose checks are due, when it knows them (see `_growingThreads`).
+            // A walk from the first thread takes only the tips that are due and the stopped threads whose
+            // checks are due, when it knows them (see `_growingTips`).
             const bool fromStart = i == 0;
             const bool listed = fromStart && _quietThreads == (static_cast<uint32_t>(count) | kListsKept) &&
                                 _quietMaxLength == length;
@@ -946,37 +958,59 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
             // only move it on are left to the pass (none when the counts will not be kept).
             const auto tipAfterWalk = [&](std::size_t k) {
                 const MyceliumThread& thread = walked[k];
-                return MyceliumTip{_tipClock, _tipClock + 1 +
-                                                  TipOnlySteps(thread.tipDistance, thread.tipMaxDistance,
-                                                               thread.totalLength, length,
-                                                               thread.distancePerSecond * stepLength)};
+                return MyceliumTip{static_cast<int32_t>(k), _tipClock,
+                                   _tipClock + 1 +
+                                       TipOnlySteps(thread.tipDistance, thread.tipMaxDistance,
+                                                    thread.totalLength, length,
+                                                    thread.distancePerSecond * stepLength)};
+            };
+            // The heap's order: the earliest due first. Every count lies within 2^20 steps of the clock,
+            // so the difference orders them across a wrap of the clock too.
+            const auto dueLater = [](const MyceliumTip& a, const MyceliumTip& b) {
+                return static_cast<int32_t>(a.dueAt - b.dueAt) > 0;
             };
             // What the walk finds of each thread it takes: growing, or stopped by a collision to be
             // checked later (a stopped thread without one is never taken again). A walk over every
-            // thread lists them afresh; a walk over the lists lists the threads still growing again in
-            // place (none lands later than where it was read) and the checks found after the rest.
+            // thread lists them afresh; a walk over the lists takes the due tips out of the heap and puts
+            // those still growing back with their next counts, and lists the checks found after the rest.
             struct Scratch {
-                std::vector<int32_t> regrown;
                 std::vector<MyceliumCheck> stopped;
                 std::vector<int32_t> dueThreads;
+                std::vector<MyceliumTip> dueTips;
+                std::vector<MyceliumTip> popped;
             };
             thread_local Scratch scratch;
-            std::vector<int32_t>& regrown = scratch.regrown;
             std::vector<MyceliumCheck>& stopped = scratch.stopped;
-            regrown.clear();
             stopped.clear();
-            std::size_t listedGrowing = 0;
             bool listsMoved = true; // whether the checks' list may have a new first entry
             const auto noteStopped = [&](std::size_t k) __attribute__((always_inline)) {
                 const MyceliumThread& thread = walked[k];
                 if (thread.collidingEntityId != 0 && !std::isnan(thread.lastCollisionCheckT))
                     stopped.push_back({static_cast<int32_t>(k), thread.lastCollisionCheckT});
             };
+            // One thread of a walk that keeps the lists, growing tip or due check. The walk takes the
+            // threads in thread order, so the tips due at the next step are listed in that order.
+            const auto walkAndList = [&](std::size_t k) __attribute__((always_inline)) {
+                if (!walkThread(k)) {
+                    const MyceliumTip tip = tipAfterWalk(k);
+                    if (tip.dueAt == _tipClock + 1) {
+                        _nextStepTips.push_back(tip);
+                    } else {
+                        _growingTips.push_back(tip);
+                        if (listed) std::push_heap(_growingTips.begin(), _growingTips.end(), dueLater);
+                    }
+                } else {
+                    noteStopped(k);
+                }
+            };
+            const auto byThread = [](const MyceliumTip& a, const MyceliumTip& b) {
+                return a.thread < b.thread;
+            };
             if (listed) {
                 // The checks that are due lead the list (a later check is due no sooner); they are
-                // taken with the growing threads in thread order, as a walk over every thread meets
-                // them, and leave the list (the walk lists them again as it finds them). The earliest
-                // check is kept beside the list's validity, so most steps do not read the list.
+                // taken with the due tips in thread order, as a walk over every thread meets them, and
+                // leave the list (the walk lists them again as it finds them). The earliest check is
+                // kept beside the list's validity, so most steps do not read the list.
                 std::size_t due = 0;
                 if (now - _quietSinceT > kLostCollisionInterval)
                     while (due < _stoppedChecks.size() &&
@@ -987,81 +1021,76 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
                 listsMoved = due > 0;
                 for (std::size_t n = 0; n < due; ++n)
                     dueThreads.push_back(_stoppedChecks[n].thread);
-                if (due > 1) std::sort(dueThreads.begin(), dueThreads.end());
+                // Those checked together come due together, already in thread order.
+                if (due > 1 && !std::is_sorted(dueThreads.begin(), dueThreads.end()))
+                    std::sort(dueThreads.begin(), dueThreads.end());
                 if (due > 0)
                     _stoppedChecks.erase(_stoppedChecks.begin(),
                                          _stoppedChecks.begin() + static_cast<std::ptrdiff_t>(due));
-                const std::size_t before = count;
-                int32_t* const list = _growingThreads.data();
-                MyceliumTip* const tips = _growingTips.data();
-                const std::size_t growingCount = _growingThreads.size();
-                const auto walkListed = [&](std::size_t g) __attribute__((always_inline)) {
-                    const auto k = static_cast<std::size_t>(list[g]);
-                    MyceliumTip tip = tips[g];
-                    // A tip not yet due keeps its place and its debt, and its thread is not read.
-                    if (tipsDue && static_cast<int32_t>(tip.dueAt - _tipClock) > 0) {
-                        list[listedGrowing] = static_cast<int32_t>(k);
-                        tips[listedGrowing++] = tip;
-                        return;
-                    }
-                    if (tipsDue) AdvanceTip(walked[k], _tipClock - 1 - tip.settledAt, stepLength);
-                    if (!walkThread(k)) {
-                        list[listedGrowing] = static_cast<int32_t>(k);
-                        tips[listedGrowing++] = tipAfterWalk(k);
-                    } else {
-                        noteStopped(k);
-                    }
-                };
-                std::size_t g = 0;
-                std::size_t d = 0;
-                // Most steps no check is due: the growing threads alone.
-                if (due == 0)
-                    for (; g < growingCount; ++g)
-                        walkListed(g);
-                while (g < growingCount || d < due) {
-                    if (d == due || (g < growingCount && list[g] < dueThreads[d])) {
-                        walkListed(g++);
-                    } else {
-                        const auto k = static_cast<std::size_t>(dueThreads[d++]);
-                        if (!walkThread(k))
-                            regrown.push_back(static_cast<int32_t>(k));
-                        else
-                            noteStopped(k);
+                // The tips that are due leave the heap, and join those listed for this step; the others
+                // keep their places and their debts, and their threads are not read. With a step of
+                // another length every tip is due (and has taken what it owed).
+                std::vector<MyceliumTip>& dueTips = scratch.dueTips;
+                std::vector<MyceliumTip>& popped = scratch.popped;
+                dueTips.clear();
+                popped.clear();
+                if (!tipsDue) {
+                    popped.swap(_growingTips);
+                    _growingTips.clear();
+                } else {
+                    while (!_growingTips.empty() &&
+                           !(static_cast<int32_t>(_growingTips.front().dueAt - _tipClock) > 0)) {
+                        std::pop_heap(_growingTips.begin(), _growingTips.end(), dueLater);
+                        popped.push_back(_growingTips.back());
+                        _growingTips.pop_back();
                     }
                 }
-                _growingThreads.resize(listedGrowing);
-                _growingTips.resize(listedGrowing);
-                // A thread that lost its collision grows again: seldom, and it goes to its place.
-                for (const int32_t k : regrown) {
-                    const auto at = std::upper_bound(_growingThreads.begin(), _growingThreads.end(), k);
-                    _growingTips.insert(_growingTips.begin() + (at - _growingThreads.begin()),
-                                        tipAfterWalk(static_cast<std::size_t>(k)));
-                    _growingThreads.insert(at, k);
+                if (popped.size() > 1) std::sort(popped.begin(), popped.end(), byThread);
+                if (popped.empty())
+                    dueTips.swap(_nextStepTips);
+                else
+                    std::merge(_nextStepTips.begin(), _nextStepTips.end(), popped.begin(), popped.end(),
+                               std::back_inserter(dueTips), byThread);
+                _nextStepTips.clear();
+                const std::size_t before = count;
+                const std::size_t dueTipCount = dueTips.size();
+                std::size_t g = 0;
+                std::size_t d = 0;
+                while (g < dueTipCount || d < due) {
+                    if (d == due || (g < dueTipCount && dueTips[g].thread < dueThreads[d])) {
+                        const MyceliumTip tip = dueTips[g++];
+                        const auto k = static_cast<std::size_t>(tip.thread);
+                        // (A tip listed for this step owes none.)
+                        if (tipsDue && tip.settledAt + 1 != _tipClock)
+                            AdvanceTip(walked[k], _tipClock - 1 - tip.settledAt, stepLength);
+                        walkAndList(k);
+                    } else {
+                        walkAndList(static_cast<std::size_t>(dueThreads[d++]));
+                    }
                 }
                 i = before;
             } else if (fromStart) {
-                _growingThreads.clear();
                 _growingTips.clear();
+                _nextStepTips.clear();
             }
             if (fromStart) {
-                for (; i < count; ++i) {
-                    if (!walkThread(i)) {
-                        _growingThreads.push_back(static_cast<int32_t>(i));
-                        _growingTips.push_back(tipAfterWalk(i));
-                    } else {
-                        noteStopped(i);
-                    }
-                }
+                for (; i < count; ++i)
+                    walkAndList(i);
+                if (!listed) std::make_heap(_growingTips.begin(), _growingTips.end(), dueLater);
                 const auto earlier = [](const MyceliumCheck& a, const MyceliumCheck& b) {
                     return a.lastCheck < b.lastCheck;
                 };
                 if (listed) {
                     // Nearly always checked or stopped just now, after every check in the list.
-                    for (const MyceliumCheck& check : stopped)
-                        _stoppedChecks.insert(
-                            std::upper_bound(_stoppedChecks.begin(), _stoppedChecks.end(), check, earlier),
-                            check);
-                } else if (!_growingThreads.empty()) {
+                    for (const MyceliumCheck& check : stopped) {
+                        if (_stoppedChecks.empty() || !earlier(check, _stoppedChecks.back()))
+                            _stoppedChecks.push_back(check);
+                        else
+                            _stoppedChecks.insert(std::upper_bound(_stoppedChecks.begin(),
+                                                                   _stoppedChecks.end(), check, earlier),
+                                                  check);
+                    }
+                } else if (!_growingTips.empty() || !_nextStepTips.empty()) {
                     // (With none growing the mycelium settles, and the lists are not kept.)
                     _stoppedChecks.assign(stopped.begin(), stopped.end());
                     std::sort(_stoppedChecks.begin(), _stoppedChecks.end(), earlier);
@@ -1070,15 +1099,18 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
                 for (; i < count; ++i)
                     walkThread(i);
             }
-            noteQuietThreads();
-            if (fromStart && _quietThreads == 0 && !_growingThreads.empty()) {
+            // A walk from the first thread that left a tip growing knows that not every thread has
+            // stopped without looking at them again.
+            const bool growing = !_growingTips.empty() || !_nextStepTips.empty();
+            if (fromStart && growing)
+                _quietThreads = 0;
+            else
+                noteQuietThreads();
+            if (fromStart && _quietThreads == 0 && growing) {
                 _quietThreads = static_cast<uint32_t>(count) | kListsKept;
                 _quietMaxLength = length;
                 // The steps before the first tip falls due (every tip is due after this step).
-                uint32_t firstDue = std::numeric_limits<uint32_t>::max();
-                for (const MyceliumTip& tip : _growingTips)
-                    firstDue = std::min(firstDue, tip.dueAt - _tipClock);
-                _tipOnlySteps = firstDue - 1;
+                _tipOnlySteps = _nextStepTips.empty() ? _growingTips.front().dueAt - _tipClock - 1 : 0;
                 _owedStepLength = stepLength;
                 if (listsMoved || !stopped.empty())
                     _quietSinceT = _stoppedChecks.empty() ? std::numeric_limits<float>::infinity()
@@ -1112,8 +1144,10 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
                                      .value;
             connected = std::max(connected, trees);
         }
-        for (MyceliumThread& thread : threads)
-            thread.connectedVertexCount = 0;
+        if (_verticesMaybeMarked)
+            for (MyceliumThread& thread : threads)
+                thread.connectedVertexCount = 0;
+        _verticesMaybeMarked = false;
         if (groundwaterCount > 0) markConnectedVertices(state, ownId());
     }
 }
@@ -1163,12 +1197,13 @@ void Mycelium::settleCheckTimes() {
 }
 
 void Mycelium::settleTips() {
-    for (std::size_t g = 0; g < _growingTips.size(); ++g) {
-        MyceliumTip& tip = _growingTips[g];
-        if (tip.settledAt == _tipClock) continue;
-        AdvanceTip(threads[static_cast<std::size_t>(_growingThreads[g])], _tipClock - tip.settledAt,
-                   _owedStepLength);
-        tip.settledAt = _tipClock;
+    for (std::vector<MyceliumTip>* tips : {&_growingTips, &_nextStepTips}) {
+        for (MyceliumTip& tip : *tips) {
+            if (tip.settledAt == _tipClock) continue;
+            AdvanceTip(threads[static_cast<std::size_t>(tip.thread)], _tipClock - tip.settledAt,
+                       _owedStepLength);
+            tip.settledAt = _tipClock;
+        }
     }
 }
 
@@ -1249,6 +1284,7 @@ void Mycelium::orderCollisionChecks() {
 }
 
 void Mycelium::markConnectedVertices(TreeGameState& state, uint64_t ownId) {
+    _verticesMaybeMarked = true;
     EntityVectorV2& myceliums = Myceliums(state.world);
     for (MyceliumThread& thread : threads) {
         int32_t reached = -1;

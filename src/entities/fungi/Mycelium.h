@@ -143,9 +143,10 @@ struct alignas(64) MyceliumThread {
                         float maxLength, MyceliumCandidates* candidates);
 };
 
-// A growing thread's tip as the walk over the lists keeps it: the clock of the last step its tip and
-// length have taken, and of the first step that may do more than move them on.
+// A growing thread's tip as the walk over the lists keeps it: the thread, the clock of the last step its
+// tip and length have taken, and of the first step that may do more than move them on.
 struct MyceliumTip {
+    int32_t thread = 0;
     uint32_t settledAt = 0;
     uint32_t dueAt = 0;
 };
@@ -171,7 +172,7 @@ class Mycelium : public Entity {
     // past, and when one is, only the colliding threads are looked at until one of them grows again.
     // `_quietThreads` is the thread count it was found for, 0 when the full walk must run; whatever
     // changes threads other than the walk (a read, a cut, a trim) sets it to 0. While some thread
-    // grows, the same three fields tell whether the walk's lists (`_growingThreads`) hold: the count
+    // grows, the same three fields tell whether the walk's lists (`_growingTips`...) hold: the count
     // then carries `kListsKept` (so it never equals a thread count and the mycelium never rests on
     // it), and `_quietSinceT` is the earliest last check in `_stoppedChecks` (infinity when none), so
     // a step with no check due reads neither the list of checks nor more of the mycelium than its look.
@@ -180,7 +181,7 @@ class Mycelium : public Entity {
     float _quietSinceT = 0.0f;
     float _quietMaxLength = 0.0f;
     // Not saved: while the lists hold, how many of the coming steps surely do nothing but move the
-    // growing threads' tips on (`_tipOnlySteps`, till the first tip in `_growingTips` falls due); the
+    // growing threads' tips on (`_tipOnlySteps`, till the first growing tip falls due); the
     // pass lets them go by without a walk, and a walk takes only the tips that are due. Each step, run
     // or let go by, moves the clock `_tipClock`, and a tip that has not taken its steps up to the clock
     // owes them, at the step length `_owedStepLength`: `settleThreads` makes them, the same sums in the
@@ -204,15 +205,18 @@ class Mycelium : public Entity {
     uint32_t _linkedKindsGoneAtPrune = std::numeric_limits<uint32_t>::max();
     uint64_t _mushroomFoundId = 0;
     ContainerMark _mushroomKindMark;
-    // Not saved, and after the look's members, as only a growing mycelium's walk reads them: the threads
-    // still growing after the last walk (`_growingThreads`, in thread order), and the stopped ones that
-    // collide by their last checks, earliest first (`_stoppedChecks`; a last check that is not a number
-    // is never due and is left out). A stopped thread stays as it is until its check is due, as only a
-    // check or a change from outside the walk sets it growing, so the walk takes the growing threads
-    // and the stopped ones whose checks are due, in thread order, then the forks they lay. Found by each
-    // walk over every thread, and kept by `_quietThreads` (see there).
-    std::vector<int32_t> _growingThreads;
-    std::vector<MyceliumTip> _growingTips; // beside `_growingThreads`, entry for entry
+    // Not saved, and after the look's members, as only a growing mycelium's walk reads them: the tips of
+    // the threads still growing after the last walk, those due at the very next step in thread order
+    // (`_nextStepTips`; most tips near the end of their segment are) and the others in a heap with the
+    // earliest due first (`_growingTips`), so a walk finds the due ones without reading the rest; and
+    // the stopped ones that collide by their last checks, earliest first (`_stoppedChecks`; a last check
+    // that is not a number is never due and is left out). A stopped thread stays as it is until its
+    // check is due, as only a check or a change from outside the walk sets it growing, and a tip only
+    // moves on until it is due, so the walk takes the due tips and the stopped threads whose checks are
+    // due, in thread order, then the forks they lay. Found by each walk over every thread, and kept by
+    // `_quietThreads` (see there).
+    std::vector<MyceliumTip> _growingTips;
+    std::vector<MyceliumTip> _nextStepTips;
     std::vector<MyceliumCheck> _stoppedChecks;
     // Not saved: while settled, the colliding threads by their last check, earliest first, so the
     // checks that are due lead the list and the rest are not looked at. Found again at the first look
@@ -224,7 +228,10 @@ class Mycelium : public Entity {
     std::vector<MyceliumCheck> _checkOrder;
     bool _checkOrderStale = true;
     bool _checkTimesOwed = false;
-    uint32_t _checkHead = 0; // in the room after the flag, so a mycelium grows by no byte
+    // Not saved: false while no thread holds a mark of the network check (`connectedVertexCount`), which
+    // only that check sets: the next check then need not clear them. In the room after the flags.
+    bool _verticesMaybeMarked = true;
+    uint32_t _checkHead = 0; // in the room after the flags, so a mycelium grows by no byte
     // The last check of the list's last entry, so that a check which appends to the list learns
     // whether any check lies ahead of it without reading that far end. Found with the list, and set by
     // every append at the end; four bytes that take the room the padding had before the memo below.

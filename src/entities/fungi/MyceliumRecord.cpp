@@ -120,8 +120,8 @@ JSONValue Mycelium::JSONRepresentation(JSONAllocator& allocator, TreeGameState&)
 void Mycelium::setupFromJSON(const JSONValue& value, TreeGameState&) {
     _quietThreads = 0;
     _tipOnlySteps = 0;
-    _growingThreads.clear(); // they named the threads read over
-    _growingTips.clear();
+    _growingTips.clear(); // they named the threads read over
+    _nextStepTips.clear();
     _checkTimesOwed = false;
     _linkedKindsOnlyAt = std::numeric_limits<uint64_t>::max();
     _collisionsLinkedAt = _collisionsTriedAt = std::numeric_limits<uint64_t>::max();

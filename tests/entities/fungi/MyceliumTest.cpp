@@ -443,13 +443,25 @@ TEST(Mycelium, TheNetworkCheckCountsTreesAndMarksThePathsToWater) {
 
     // With water at the fork's tip: the fork and its parent up to the fork vertex light up.
     two.world.addGroundwater(vec2(20.0f, 50.0f), 10.0f);
-    two.link(EntityType::Groundwater, two.world.container(EntityType::Groundwater).lastEntityId());
+    const uint64_t pocketId = two.world.container(EntityType::Groundwater).lastEntityId();
+    two.link(EntityType::Groundwater, pocketId);
     two.mycelium().threads[1].groundwaterIndex = 1;
     two.check();
     EXPECT_EQ(two.mycelium().groundwaterCount, 1);
     EXPECT_EQ(two.mycelium().threads[1].connectedVertexCount, 2);
     EXPECT_EQ(two.mycelium().threads[0].connectedVertexCount, 2) << "the parent up to the fork vertex";
     EXPECT_EQ(two.connectedTrees(), 2) << "the statistic keeps the largest network";
+
+    // Once the water is gone the next check clears the marks, and the one after finds none to clear.
+    const EntityTypeRecord& pockets = two.world.game().entityTypeRecord(EntityType::Groundwater);
+    pockets.removeEntity(pockets.findEntity(pocketId), true);
+    for (const char* check : {"the check after the water went", "the check after that"}) {
+        SCOPED_TRACE(check);
+        two.check();
+        EXPECT_EQ(two.mycelium().groundwaterCount, 0);
+        for (const MyceliumThread& t : two.mycelium().threads)
+            EXPECT_EQ(t.connectedVertexCount, 0);
+    }
 }
 
 // The check keeps what its last walk over the network found only while the walk would find the same:
@@ -946,11 +958,13 @@ TEST(Mycelium, ASettledMyceliumChecksItsCollisionsAsAFullWalkDoes) {
             ASSERT_TRUE(SameOutcome(kept.world, kept.mId, walked.world, walked.mId)) << "step " << i;
             if (c.growing != Growing::None && i == 100) {
                 const Mycelium& m = kept.world.mycelium(kept.mId);
-                ASSERT_FALSE(m._growingThreads.empty());
-                for (const int32_t k : m._growingThreads)
-                    EXPECT_FALSE(k >= static_cast<int32_t>(c.firstStopped) &&
-                                 k < static_cast<int32_t>(c.firstStopped) + 5)
-                        << "a stopped thread is walked: " << k;
+                std::vector<MyceliumTip> tips = m._growingTips;
+                tips.insert(tips.end(), m._nextStepTips.begin(), m._nextStepTips.end());
+                ASSERT_FALSE(tips.empty());
+                for (const MyceliumTip& tip : tips)
+                    EXPECT_FALSE(tip.thread >= static_cast<int32_t>(c.firstStopped) &&
+                                 tip.thread < static_cast<int32_t>(c.firstStopped) + 5)
+                        << "a stopped thread is walked: " << tip.thread;
             }
         }
         const Mycelium& grown = kept.world.mycelium(kept.mId);
@@ -1205,39 +1219,57 @@ TEST(Mycelium, TheStepsLeftToATipNeverReachOneThatLaysOrStops) {
 
 // The pass lets a growing mycelium's steps go by while they would only move its tips on, and the tips
 // owe them: two chanterelles whose myceliums meet, grown once so and once with every step walked, come
-// out the same at every look, however many steps were owed.
+// out the same at every look, however many steps were owed. So they do when the tips' clock runs over
+// the top of its type meanwhile, as the order of the due steps does not, and when the step's length
+// changes for a while to one long enough that tips far from their segments' ends lay at once.
 TEST(Mycelium, StepsLeftToTheTipsComeOutAsStepsWalked) {
-    FungiTestWorld kept;
-    FungiTestWorld walked;
-    for (FungiTestWorld* world : {&kept, &walked}) {
-        world->spawnChanterelle(vec2(0.0f, 0.0f));
-        world->spawnChanterelle(vec2(140.0f, 0.0f));
-    }
-    EntityVectorV2& keptMyceliums = kept.container(EntityType::Mycelium);
-    EntityVectorV2& walkedMyceliums = walked.container(EntityType::Mycelium);
-    uint32_t mostOwed = 0;
-    for (int i = 0; i < 60 * 25; ++i) {
-        kept.step();
-        for (int k = 0; k < walkedMyceliums.size(); ++k)
-            walkedMyceliums.at<Mycelium>(k)._quietThreads = 0; // every thread walked
-        walked.step();
-        ASSERT_EQ(keptMyceliums.size(), walkedMyceliums.size());
-        for (int k = 0; k < keptMyceliums.size(); ++k) {
-            const Mycelium& m = keptMyceliums.at<Mycelium>(k);
-            for (const MyceliumTip& tip : m._growingTips)
-                mostOwed = std::max(mostOwed, m._tipClock - tip.settledAt);
+    const struct {
+        const char* name;
+        uint32_t clock;
+        float longStep; // the step's length from step 40 to step 80 (0: the usual one)
+    } cases[] = {{"the clock from zero", 0, 0.0f},
+                 {"the clock running over", std::numeric_limits<uint32_t>::max() - 400u, 0.0f},
+                 {"the step's length changing", 0, 0.5f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FungiTestWorld kept;
+        FungiTestWorld walked;
+        for (FungiTestWorld* world : {&kept, &walked}) {
+            world->spawnChanterelle(vec2(0.0f, 0.0f));
+            world->spawnChanterelle(vec2(140.0f, 0.0f));
         }
-        // Looked at now and then, so that owed steps pile up between.
-        if (i % 37 != 36) continue;
-        for (int k = 0; k < keptMyceliums.size(); ++k) {
-            const uint64_t id = keptMyceliums.idOfEntityAtIndex(k);
-            if (k == 0) ASSERT_TRUE(SameRecord(kept, id, walked, id)) << "step " << i;
-            ASSERT_TRUE(SameOutcome(kept, id, walked, id)) << "step " << i << ", mycelium " << k;
+        EntityVectorV2& keptMyceliums = kept.container(EntityType::Mycelium);
+        EntityVectorV2& walkedMyceliums = walked.container(EntityType::Mycelium);
+        for (int k = 0; k < keptMyceliums.size(); ++k)
+            keptMyceliums.at<Mycelium>(k)._tipClock = c.clock;
+        const float stepLength = kept.game().stepLength;
+        uint32_t mostOwed = 0;
+        for (int i = 0; i < 60 * 25; ++i) {
+            if (c.longStep > 0.0f && (i == 40 || i == 80))
+                for (FungiTestWorld* world : {&kept, &walked})
+                    world->game().stepLength = i == 40 ? c.longStep : stepLength;
+            kept.step();
+            for (int k = 0; k < walkedMyceliums.size(); ++k)
+                walkedMyceliums.at<Mycelium>(k)._quietThreads = 0; // every thread walked
+            walked.step();
+            ASSERT_EQ(keptMyceliums.size(), walkedMyceliums.size());
+            for (int k = 0; k < keptMyceliums.size(); ++k) {
+                const Mycelium& m = keptMyceliums.at<Mycelium>(k);
+                for (const MyceliumTip& tip : m._growingTips)
+                    mostOwed = std::max(mostOwed, m._tipClock - tip.settledAt);
+            }
+            // Looked at now and then, so that owed steps pile up between.
+            if (i % 37 != 36) continue;
+            for (int k = 0; k < keptMyceliums.size(); ++k) {
+                const uint64_t id = keptMyceliums.idOfEntityAtIndex(k);
+                if (k == 0) ASSERT_TRUE(SameRecord(kept, id, walked, id)) << "step " << i;
+                ASSERT_TRUE(SameOutcome(kept, id, walked, id)) << "step " << i << ", mycelium " << k;
+            }
         }
+        EXPECT_GT(mostOwed, 5u) << "the pass let steps go by";
+        EXPECT_GT(keptMyceliums.at<Mycelium>(0).threads.size(), 8u);
+        EXPECT_FALSE(keptMyceliums.at<Mycelium>(0).neighbors.empty()) << "the two met";
     }
-    EXPECT_GT(mostOwed, 5u) << "the pass let steps go by";
-    EXPECT_GT(keptMyceliums.at<Mycelium>(0).threads.size(), 8u);
-    EXPECT_FALSE(keptMyceliums.at<Mycelium>(0).neighbors.empty()) << "the two met";
 }
 
 // The box of every thread taken in thread order, as the mycelium's box is defined.
