@@ -630,6 +630,12 @@ class SegmentCrossing {
 
     // Orientation(start, end, r).
     int sideOf(vec2 r) const { return SignOf(_dy * (r.x - _q.x) - (r.y - _q.y) * _dx); }
+    // The unit vector from start to end (straight down when they are one point).
+    vec2 unit() const {
+        const vec2 along = _q - _p;
+        const float length = glm::length(along);
+        return length > 0.0f ? along / length : vec2(0.0f, 1.0f);
+    }
 
     // The segment from `a` to `b`, of sides `sideA` and `sideB` (sideOf).
     bool crosses(vec2 a, vec2 b, int sideA, int sideB) const {
@@ -667,11 +673,10 @@ class SegmentCrossing {
     float _dx;
 };
 
-// The first segment of `thread` the segment `crossing` tests (of box `boxMin`-`boxMax`, from `start`
-// along `unit`) crosses, by the index of its end vertex, with the distance from start to the
-// crossing; 0 for none.
+// The first segment of `thread` the segment `crossing` tests (from `start`, of box `boxMin`-`boxMax`)
+// crosses, by the index of its end vertex, with the distance from start to the crossing; 0 for none.
 std::size_t FirstCrossingIn(const MyceliumThread& thread, const SegmentCrossing& crossing, vec2 start,
-                            vec2 unit, vec2 boxMin, vec2 boxMax, float& outDistance) {
+                            vec2 boxMin, vec2 boxMax, float& outDistance) {
     if (!BoxesOverlap(boxMin, boxMax, thread.boundsMin, thread.boundsMax)) return 0;
     const vec2* const vertices = thread.vertices.data();
     const std::size_t count = thread.vertices.size();
@@ -686,7 +691,7 @@ std::size_t FirstCrossingIn(const MyceliumThread& thread, const SegmentCrossing&
             continue;
         }
         // Collinear overlaps have no single crossing: the nearer end of the crossed segment serves.
-        float t = SegmentIntersection(start, unit, a, b);
+        float t = SegmentIntersection(start, crossing.unit(), a, b);
         if (t < 0.0f) t = glm::length(a - start) <= glm::length(b - start) ? 0.0f : 1.0f;
         outDistance = glm::length(a * (1.0f - t) + b * t - start);
         return j;
@@ -699,9 +704,6 @@ std::size_t FirstCrossingIn(const MyceliumThread& thread, const SegmentCrossing&
 std::pair<int32_t, int32_t> Mycelium::findThreadCrossing(vec2 start, vec2 end, float& outDistance) const {
     const vec2 boxMin = glm::min(start, end);
     const vec2 boxMax = glm::max(start, end);
-    const vec2 along = end - start;
-    const float length = glm::length(along);
-    const vec2 unit = length > 0.0f ? along / length : vec2(0.0f, 1.0f);
     const SegmentCrossing crossing(start, end);
     if (!_threadIndex.covers(threads.size())) _threadIndex.build(threads);
     // The index lists, in thread order, every thread whose box meets the segment's: the others cannot
@@ -711,14 +713,13 @@ std::pair<int32_t, int32_t> Mycelium::findThreadCrossing(vec2 start, vec2 end, f
         for (int n = 0; n < near.count; ++n) {
             const auto i = static_cast<std::size_t>(near.at[static_cast<std::size_t>(n)]);
             if (const std::size_t j =
-                    FirstCrossingIn(threads[i], crossing, start, unit, boxMin, boxMax, outDistance))
+                    FirstCrossingIn(threads[i], crossing, start, boxMin, boxMax, outDistance))
                 return {static_cast<int32_t>(i), static_cast<int32_t>(j)};
         }
         return {-1, -1};
     }
     for (std::size_t i = 0; i < threads.size(); ++i)
-        if (const std::size_t j =
-                FirstCrossingIn(threads[i], crossing, start, unit, boxMin, boxMax, outDistance))
+        if (const std::size_t j = FirstCrossingIn(threads[i], crossing, start, boxMin, boxMax, outDistance))
             return {static_cast<int32_t>(i), static_cast<int32_t>(j)};
     return {-1, -1};
 }

@@ -115,6 +115,8 @@ void MyceliumThreadIndex::place(std::size_t k, vec2 lo, vec2 hi) {
         _everywhere.push_back(static_cast<int32_t>(k));
         return;
     }
+    if (cells.x0 == placed.x0 && cells.y0 == placed.y0 && cells.x1 == placed.x1 && cells.y1 == placed.y1)
+        return;
     for (int32_t y = cells.y0; y <= cells.y1; ++y) {
         for (int32_t x = cells.x0; x <= cells.x1; ++x) {
             if (x >= placed.x0 && x <= placed.x1 && y >= placed.y0 && y <= placed.y1) continue;
@@ -134,30 +136,29 @@ bool MyceliumThreadIndex::gather(vec2 lo, vec2 hi, Candidates& out) const {
     const int32_t x1 = CellOf(hi.x);
     const int32_t y1 = CellOf(hi.y);
     if (x1 - x0 >= kBuckets || y1 - y0 >= kBuckets) return false;
-    // Few meet the box: each is put in its place in thread order as it is found.
+    const vec4* const boxes = _boxes.data();
+    const Entry* const entries = _entries.data();
+    int32_t* const listed = out.at.data();
     int count = 0;
+    // Few meet the box: each is put in its place in thread order as it is found.
     const auto take = [&](int32_t k) {
-        const vec4& box = _boxes[static_cast<std::size_t>(k)];
+        const vec4 box = boxes[k];
         if (!BoxesOverlap(lo, hi, vec2(box.x, box.y), vec2(box.z, box.w))) return true;
-        int at = count;
-        while (at > 0 && out.at[static_cast<std::size_t>(at) - 1] > k)
-            --at;
-        if (at > 0 && out.at[static_cast<std::size_t>(at) - 1] == k) return true; // met in another cell
+        for (int n = count - 1; n >= 0 && listed[n] >= k; --n)
+            if (listed[n] == k) return true; // met in another cell
         if (count == Candidates::kMost) return false;
-        std::copy_backward(out.at.begin() + at, out.at.begin() + count, out.at.begin() + count + 1);
-        out.at[static_cast<std::size_t>(at)] = k;
-        ++count;
+        int at = count++;
+        for (; at > 0 && listed[at - 1] > k; --at)
+            listed[at] = listed[at - 1];
+        listed[at] = k;
         return true;
     };
     for (const int32_t k : _everywhere)
         if (!take(k)) return false;
     for (int32_t y = y0; y <= y1; ++y) {
         for (int32_t x = x0; x <= x1; ++x) {
-            for (int32_t e = _heads[BucketOf(x, y)]; e != -1;) {
-                const Entry& entry = _entries[static_cast<std::size_t>(e)];
-                if (!take(entry.thread)) return false;
-                e = entry.next;
-            }
+            for (int32_t e = _heads[BucketOf(x, y)]; e != -1; e = entries[e].next)
+                if (!take(entries[e].thread)) return false;
         }
     }
     out.count = count;
