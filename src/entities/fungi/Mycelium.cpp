@@ -619,97 +619,120 @@ uint32_t TipOnlySteps(float tip, float tipMax, float total, float maxLength, flo
     return steps >= static_cast<double>(kMaxTipOnlySteps) ? kMaxTipOnlySteps : static_cast<uint32_t>(steps);
 }
 
+void Mycelium::noteThreadBoxGrown(std::size_t k) {
+    _threadIndex.noteGrown(threads, k);
+}
+
+void Mycelium::fitBoundsToThreads() {
+    if (!_threadIndex.covers(threads.size())) _threadIndex.build(threads);
+    boundsMin = _threadIndex.boxMin();
+    boundsMax = _threadIndex.boxMax();
+}
+
 namespace {
 
-// A run's box is worked out from its threads' boxes as the mycelium's box is from them all, from the
-// same start with the same least and greatest (each keeps the first of equal sides and passes over a
-// side that is not a number), so the runs' boxes taken in order give the mycelium's box bit for bit,
-// and each holds every box of its threads that a segment's box can overlap.
-const Mycelium::ThreadRunBox kEmptyRun{vec2(kMaxFloat), vec2(-kMaxFloat)};
+// Whether a segment crosses the segment from `start` to `end`, as SegmentsIntersect(start, end, a, b)
+// answers, bit for bit: the same orientations from the same sums, and the same tests of them. The
+// orientation of each vertex to the line through start and end is worked out once, for both segments
+// it ends, and a segment with both ends strictly on one side of that line only asks whether start or
+// end lies on it (which needs them within its box).
+class SegmentCrossing {
+  public:
+    SegmentCrossing(vec2 start, vec2 end) : _p(start), _q(end), _dy(end.y - start.y), _dx(end.x - start.x) {}
 
-void TakeIntoRun(Mycelium::ThreadRunBox& run, const MyceliumThread& thread) {
-    run.lo = glm::min(run.lo, thread.boundsMin);
-    run.hi = glm::max(run.hi, thread.boundsMax);
-}
+    // Orientation(start, end, r).
+    int sideOf(vec2 r) const { return SignOf(_dy * (r.x - _q.x) - (r.y - _q.y) * _dx); }
+    // The unit vector from start to end (straight down when they are one point).
+    vec2 unit() const {
+        const vec2 along = _q - _p;
+        const float length = glm::length(along);
+        return length > 0.0f ? along / length : vec2(0.0f, 1.0f);
+    }
 
-Mycelium::ThreadRunBox RunOf(const std::vector<MyceliumThread>& threads, std::size_t first) {
-    Mycelium::ThreadRunBox run = kEmptyRun;
-    for (std::size_t k = first; k < std::min(threads.size(), first + Mycelium::kThreadRun); ++k)
-        TakeIntoRun(run, threads[k]);
-    return run;
-}
+    // The segment from `a` to `b`, of sides `sideA` and `sideB` (sideOf).
+    bool crosses(vec2 a, vec2 b, int sideA, int sideB) const {
+        if (sideA != sideB) {
+            const int o3 = Orientation(a, b, _p);
+            const int o4 = Orientation(a, b, _q);
+            if (o3 != o4) return true;
+            if (sideA == 0 && Within(_p, a, _q)) return true;
+            if (sideB == 0 && Within(_p, b, _q)) return true;
+            return (o3 == 0 && Within(a, _p, b)) || (o4 == 0 && Within(a, _q, b));
+        }
+        if (sideA == 0 && (Within(_p, a, _q) || Within(_p, b, _q))) return true;
+        return (Within(a, _p, b) && Orientation(a, b, _p) == 0) ||
+               (Within(a, _q, b) && Orientation(a, b, _q) == 0);
+    }
 
-// Whether a grown box's side, taken into the run after the others, may leave the run other bits than
-// taking the run's threads in order would: only when it ties the run's side without being it (zeros of
-// two signs), as it would have been taken first. A side that grew past the run's is taken either way.
-bool TieOfOtherBits(float side, float runSide) {
-    return side == runSide && std::bit_cast<uint32_t>(side) != std::bit_cast<uint32_t>(runSide);
+  private:
+    static int SignOf(float v) {
+        if (v > 0.0f) return 1;
+        if (v < 0.0f) return 2;
+        return 0;
+    }
+    static int Orientation(vec2 p, vec2 q, vec2 r) {
+        return SignOf((q.y - p.y) * (r.x - q.x) - (r.y - q.y) * (q.x - p.x));
+    }
+    // OnSegment(p, q, r).
+    static bool Within(vec2 p, vec2 q, vec2 r) {
+        return q.x <= std::max(p.x, r.x) && q.x >= std::min(p.x, r.x) && q.y <= std::max(p.y, r.y) &&
+               q.y >= std::min(p.y, r.y);
+    }
+
+    vec2 _p;
+    vec2 _q;
+    float _dy;
+    float _dx;
+};
+
+// The first segment of `thread` the segment `crossing` tests (from `start`, of box `boxMin`-`boxMax`)
+// crosses, by the index of its end vertex, with the distance from start to the crossing; 0 for none.
+std::size_t FirstCrossingIn(const MyceliumThread& thread, const SegmentCrossing& crossing, vec2 start,
+                            vec2 boxMin, vec2 boxMax, float& outDistance) {
+    if (!BoxesOverlap(boxMin, boxMax, thread.boundsMin, thread.boundsMax)) return 0;
+    const vec2* const vertices = thread.vertices.data();
+    const std::size_t count = thread.vertices.size();
+    if (count < 2) return 0;
+    int sideA = crossing.sideOf(vertices[0]);
+    for (std::size_t j = 1; j < count; ++j) {
+        const vec2 a = vertices[j - 1];
+        const vec2 b = vertices[j];
+        const int sideB = crossing.sideOf(b);
+        if (!crossing.crosses(a, b, sideA, sideB)) {
+            sideA = sideB;
+            continue;
+        }
+        // Collinear overlaps have no single crossing: the nearer end of the crossed segment serves.
+        float t = SegmentIntersection(start, crossing.unit(), a, b);
+        if (t < 0.0f) t = glm::length(a - start) <= glm::length(b - start) ? 0.0f : 1.0f;
+        outDistance = glm::length(a * (1.0f - t) + b * t - start);
+        return j;
+    }
+    return 0;
 }
 
 } // namespace
 
-void Mycelium::makeThreadRuns() const {
-    _threadRuns.resize((threads.size() + kThreadRun - 1) / kThreadRun);
-    for (std::size_t r = 0; r < _threadRuns.size(); ++r)
-        _threadRuns[r] = RunOf(threads, r * kThreadRun);
-    _threadRunsFor = threads.size();
-}
-
-void Mycelium::noteThreadBoxGrown(std::size_t k) {
-    // A thread just appended is taken in only by runs made for the threads before it; it is the last
-    // of its run.
-    if (k + 1 == threads.size() && _threadRunsFor == k) {
-        if (k % kThreadRun == 0) _threadRuns.push_back(kEmptyRun);
-        _threadRunsFor = threads.size();
-    }
-    if (_threadRunsFor != threads.size()) return;
-    ThreadRunBox& run = _threadRuns[k / kThreadRun];
-    const MyceliumThread& thread = threads[k];
-    // A lay only grows a thread's box: a side moves out, or keeps its bits.
-    if (TieOfOtherBits(thread.boundsMin.x, run.lo.x) || TieOfOtherBits(thread.boundsMin.y, run.lo.y) ||
-        TieOfOtherBits(thread.boundsMax.x, run.hi.x) || TieOfOtherBits(thread.boundsMax.y, run.hi.y))
-        run = RunOf(threads, k / kThreadRun * kThreadRun);
-    else
-        TakeIntoRun(run, thread);
-}
-
-void Mycelium::fitBoundsToThreads() {
-    if (_threadRunsFor != threads.size()) makeThreadRuns();
-    boundsMin = vec2(kMaxFloat);
-    boundsMax = vec2(-kMaxFloat);
-    for (const ThreadRunBox& run : _threadRuns) {
-        boundsMin = glm::min(boundsMin, run.lo);
-        boundsMax = glm::max(boundsMax, run.hi);
-    }
-}
-
 std::pair<int32_t, int32_t> Mycelium::findThreadCrossing(vec2 start, vec2 end, float& outDistance) const {
     const vec2 boxMin = glm::min(start, end);
     const vec2 boxMax = glm::max(start, end);
-    const vec2 along = end - start;
-    const float length = glm::length(along);
-    const vec2 unit = length > 0.0f ? along / length : vec2(0.0f, 1.0f);
-    if (_threadRunsFor != threads.size()) makeThreadRuns();
-    // A run's box holds its threads' boxes: one the segment's box misses holds no thread it meets.
-    const std::size_t count = threads.size();
-    for (std::size_t r = 0; r < _threadRuns.size(); ++r) {
-        if (!BoxesOverlap(boxMin, boxMax, _threadRuns[r].lo, _threadRuns[r].hi)) continue;
-        for (std::size_t i = r * kThreadRun; i < std::min(count, r * kThreadRun + kThreadRun); ++i) {
-            const MyceliumThread& thread = threads[i];
-            if (!BoxesOverlap(boxMin, boxMax, thread.boundsMin, thread.boundsMax)) continue;
-            for (std::size_t j = 1; j < thread.vertices.size(); ++j) {
-                const vec2 a = thread.vertices[j - 1];
-                const vec2 b = thread.vertices[j];
-                if (!SegmentsIntersect(start, end, a, b)) continue;
-                // Collinear overlaps have no single crossing: the nearer end of the crossed segment
-                // serves.
-                float t = SegmentIntersection(start, unit, a, b);
-                if (t < 0.0f) t = glm::length(a - start) <= glm::length(b - start) ? 0.0f : 1.0f;
-                outDistance = glm::length(a * (1.0f - t) + b * t - start);
+    const SegmentCrossing crossing(start, end);
+    if (!_threadIndex.covers(threads.size())) _threadIndex.build(threads);
+    // The index lists, in thread order, every thread whose box meets the segment's: the others cannot
+    // be crossed, so the first crossing among the listed ones is the first of all.
+    MyceliumThreadIndex::Candidates near;
+    if (_threadIndex.gather(boxMin, boxMax, near)) {
+        for (int n = 0; n < near.count; ++n) {
+            const auto i = static_cast<std::size_t>(near.at[static_cast<std::size_t>(n)]);
+            if (const std::size_t j =
+                    FirstCrossingIn(threads[i], crossing, start, boxMin, boxMax, outDistance))
                 return {static_cast<int32_t>(i), static_cast<int32_t>(j)};
-            }
         }
+        return {-1, -1};
     }
+    for (std::size_t i = 0; i < threads.size(); ++i)
+        if (const std::size_t j = FirstCrossingIn(threads[i], crossing, start, boxMin, boxMax, outDistance))
+            return {static_cast<int32_t>(i), static_cast<int32_t>(j)};
     return {-1, -1};
 }
 
@@ -1328,7 +1351,7 @@ void Mycelium::markConnectedVertices(TreeGameState& state, uint64_t ownId) {
 // ---------------------------------------------------------------------------------------------------
 
 void Mycelium::translate(vec2 offset) {
-    forgetThreadRuns();
+    forgetThreadIndex();
     position += offset;
     for (MyceliumThread& thread : threads) {
         for (vec2& v : thread.vertices)
@@ -1343,7 +1366,7 @@ void Mycelium::translate(vec2 offset) {
 void Mycelium::cutThread(int32_t threadIndex, int32_t vertexIndex, vec2 point) {
     settleThreads();
     _quietThreads = 0;
-    forgetThreadRuns();
+    forgetThreadIndex();
     MyceliumThread& cut = threads[static_cast<std::size_t>(threadIndex)];
     if (vertexIndex < 1 || vertexIndex >= static_cast<int32_t>(cut.vertices.size())) return;
     const vec2 previous = cut.vertices[static_cast<std::size_t>(vertexIndex) - 1];

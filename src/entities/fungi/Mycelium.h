@@ -8,6 +8,7 @@
 #include "container/ContainerMark.h"
 #include "container/NeighborList.h"
 #include "entities/AnimalKitGroundBound.h"
+#include "entities/fungi/MyceliumThreadIndex.h"
 #include "model/Entity.h"
 #include "parameters/Random.h"
 
@@ -255,22 +256,12 @@ class Mycelium : public Entity {
     // ground's cache stamp: a segment ending at or below every answer there is laid without asking
     // where the surface is.
     KeptGroundRange _groundRange;
-    // Not saved: the box of each run of `kThreadRun` threads in thread order (the last run may be
-    // shorter), worked out as the mycelium's box is from its threads, so a look for crossings passes a
-    // run whose box the segment misses without reading its threads (threads side by side in the list
-    // lie close, so most runs are passed whole), and the mycelium's box is worked out from the runs.
-    // Made at the first use after the thread count differs from the one they hold (`_threadRunsFor`);
-    // a lay grows its thread's run and takes in its fork. Whatever else changes a thread's box (a read,
-    // a cut, a move) forgets them, and so must code that edits the threads in place
-    // (`forgetThreadRuns`).
-    static constexpr std::size_t kThreadRun = 4;
-    static constexpr std::size_t kNoThreadRuns = std::numeric_limits<std::size_t>::max();
-    struct ThreadRunBox {
-        vec2 lo;
-        vec2 hi;
-    };
-    mutable std::vector<ThreadRunBox> _threadRuns;
-    mutable std::size_t _threadRunsFor = kNoThreadRuns;
+    // Not saved: where the threads lie (a grid of their boxes) and the box of them all, so a look for
+    // crossings reads only the threads whose boxes lie by the segment, and the mycelium's box is taken
+    // from there. Built at the first use after the thread count differs from the one it holds; a lay
+    // tells it of its thread's grown box and of its fork. Whatever else changes a thread's box (a read,
+    // a cut, a move) forgets it, and so must code that edits the threads in place (`forgetThreadIndex`).
+    mutable MyceliumThreadIndex _threadIndex;
 
     void update(TreeGameState& state) override;
     // The step's pass over every mycelium, in container order, as the per-entity updates would run.
@@ -289,9 +280,9 @@ class Mycelium : public Entity {
     // The first thread segment the segment start-end crosses: (thread, index of the segment's end
     // vertex), with the distance from start to the crossing; (-1, -1) when none.
     std::pair<int32_t, int32_t> findThreadCrossing(vec2 start, vec2 end, float& outDistance) const;
-    // After an edit of the threads' boxes from outside: the runs of threads are made again at the next
-    // look.
-    void forgetThreadRuns() { _threadRunsFor = kNoThreadRuns; }
+    // After an edit of the threads' boxes from outside: the index of the threads is built again at its
+    // next use.
+    void forgetThreadIndex() { _threadIndex.forget(); }
     // Works the box out from the threads' boxes: the least and greatest sides, taken in thread order.
     void fitBoundsToThreads();
     // Thread `k`'s box has grown (a lay added a vertex), or `k` is a thread just appended.
@@ -314,8 +305,6 @@ class Mycelium : public Entity {
     void noteCollisionsLinked(uint64_t ownId);
 
   private:
-    void makeThreadRuns() const;
-
     // True when an update now would change nothing but the growing threads' tips: the links need no
     // pruning, every thread has stopped or surely only grows on along its segment, no lost collision is
     // due, the bounds are found, the mushroom is surely there and the network is not due a look. The

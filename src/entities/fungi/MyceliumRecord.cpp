@@ -127,7 +127,7 @@ void Mycelium::setupFromJSON(const JSONValue& value, TreeGameState&) {
     _collisionsLinkedAt = _collisionsTriedAt = std::numeric_limits<uint64_t>::max();
     _networkWalk.forget();
     _mushroomFoundType = EntityType::None;
-    forgetThreadRuns();
+    forgetThreadIndex();
     const std::string problem = CheckMyceliumThreads(value);
     if (problem.empty()) {
         MyceliumRecord().read(value, *this);

@@ -66,7 +66,7 @@ MyceliumThread TipAtEnd(std::vector<vec2> vertices) {
 
 // After the threads were set from outside.
 void FitBounds(Mycelium& m) {
-    m.forgetThreadRuns();
+    m.forgetThreadIndex();
     m.boundsMin = vec2(1e9f);
     m.boundsMax = vec2(-1e9f);
     for (const MyceliumThread& t : m.threads) {
@@ -1310,10 +1310,15 @@ std::pair<int32_t, int32_t> CrossingOfEveryThread(const Mycelium& m, vec2 start,
     return {-1, -1};
 }
 
-// Segments across and along every thread segment, through its ends and beyond the mycelium.
+// Segments across and along every thread segment, through its ends and beyond the mycelium, and ones
+// longer than the index's table is wide.
 ::testing::AssertionResult CrossingsAsEveryThreadGives(const Mycelium& m) {
+    const float table = MyceliumThreadIndex::kCellSize * static_cast<float>(MyceliumThreadIndex::kBuckets);
     std::vector<std::pair<vec2, vec2>> questions = {{m.boundsMin, m.boundsMax},
-                                                    {m.boundsMin - vec2(50.0f), m.boundsMin - vec2(10.0f)}};
+                                                    {m.boundsMax, m.boundsMin},
+                                                    {m.boundsMin - vec2(50.0f), m.boundsMin - vec2(10.0f)},
+                                                    {m.boundsMin - vec2(table), m.boundsMax + vec2(table)},
+                                                    {m.boundsMin + vec2(table), m.boundsMax + vec2(table)}};
     for (const MyceliumThread& t : m.threads) {
         for (std::size_t j = 1; j < t.vertices.size(); ++j) {
             const vec2 a = t.vertices[j - 1];
@@ -1340,9 +1345,9 @@ std::pair<int32_t, int32_t> CrossingOfEveryThread(const Mycelium& m, vec2 start,
     return ::testing::AssertionSuccess();
 }
 
-// The runs of threads a mycelium keeps for its looks at the threads' boxes answer as the threads do,
-// through growth (a lay grows its run, a fork joins one), a move, a cut and a read.
-TEST(Mycelium, ItsRunsOfThreadsAnswerAsEveryThreadDoes) {
+// The index a mycelium keeps of where its threads lie answers as the threads do, through growth (a lay
+// grows its thread's box, a fork joins), a move, a cut and a read.
+TEST(Mycelium, ItsThreadIndexAnswersAsEveryThreadDoes) {
     FungiTestWorld world;
     world.spawnChanterelle(vec2(0.0f, 0.0f));
     world.spawnChanterelle(vec2(140.0f, 0.0f));
@@ -1360,7 +1365,7 @@ TEST(Mycelium, ItsRunsOfThreadsAnswerAsEveryThreadDoes) {
         if (i % 90 == 89) check("step " + std::to_string(i));
     }
     Mycelium& m = myceliums.at<Mycelium>(0);
-    ASSERT_GT(m.threads.size(), 2 * Mycelium::kThreadRun + 1);
+    ASSERT_GT(m.threads.size(), 9u);
 
     m.translate(vec2(300.0f, -20.0f));
     check("moved");
@@ -1392,10 +1397,165 @@ TEST(Mycelium, ItsRunsOfThreadsAnswerAsEveryThreadDoes) {
     check("cut to a shorter box");
 }
 
-// The runs' boxes make the mycelium's box bit for bit: zeros of both signs (the first of equal sides
-// stays), sides that are not numbers and infinite ones, as runs are made and as a grown thread's box
-// is taken into its run.
-TEST(Mycelium, ItsBoxFromTheRunsIsTheBoxOfEveryThreadBitForBit) {
+// Threads placed where the index's grid has its edges: on the cells' sides, a table's width apart (in
+// one bucket), wider than the table, far out, with a side that is not a number or sides the wrong way
+// round, more of them by one cell than an answer holds, and a box grown across cells after the build.
+// Each question's first crossing is the walk's, and the thread named finds it (-1: none).
+TEST(Mycelium, ItsThreadIndexAnswersAsEveryThreadDoesWhereTheGridHasEdges) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float table = MyceliumThreadIndex::kCellSize * static_cast<float>(MyceliumThreadIndex::kBuckets);
+    struct Question {
+        vec2 start;
+        vec2 end;
+        int32_t thread;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::vector<vec2>> threads;
+        std::function<void(Mycelium&)> edit; // after the index is built
+        std::vector<Question> questions;
+    };
+    // Short threads side by side in one cell, each crossed by a line across at its own x.
+    const auto crowded = [](int count) {
+        std::vector<std::vector<vec2>> threads;
+        for (int k = 0; k < count; ++k) {
+            const float x = 1.0f + 0.05f * static_cast<float>(k);
+            threads.push_back({{x, 2.0f}, {x + 0.02f, 20.0f}});
+        }
+        return threads;
+    };
+    const std::vector<Case> cases = {
+        {"boxes on the cells' sides",
+         {{{32.0f, 0.0f}, {64.0f, 32.0f}}, {{-32.0f, -64.0f}, {0.0f, -32.0f}}},
+         nullptr,
+         {{{32.0f, 32.0f}, {64.0f, 0.0f}, 0},
+          {{64.0f, 32.0f}, {96.0f, 64.0f}, -1},
+          {{-32.0f, -32.0f}, {0.0f, -64.0f}, 1},
+          {{0.0f, -32.0f}, {0.0f, 0.0f}, -1}}},
+        {"a table's width apart, in one bucket, the later one crossed",
+         {{{table, 0.0f}, {table + 20.0f, 20.0f}}, {{0.0f, 0.0f}, {20.0f, 20.0f}}},
+         nullptr,
+         {{{0.0f, 20.0f}, {20.0f, 0.0f}, 1}, {{table, 20.0f}, {table + 20.0f, 0.0f}, 0}}},
+        {"two crossed in one cell: the first in thread order",
+         {{{0.0f, 0.0f}, {5.0f, 5.0f}},
+          {{0.0f, 10.0f}, {5.0f, 5.0f}, {20.0f, 0.0f}},
+          {{0.0f, 2.0f}, {9.0f, 2.0f}}},
+         nullptr,
+         {{{1.0f, 0.0f}, {1.0f, 9.0f}, 0},
+          {{3.0f, 0.0f}, {3.0f, 9.0f}, 0},
+          {{15.0f, 0.0f}, {15.0f, 4.0f}, 1}}},
+        {"a thread wider than the table",
+         {{{-0.6f * table, 0.0f}, {0.6f * table, 10.0f}}, {{0.0f, 20.0f}, {0.0f, 40.0f}}},
+         nullptr,
+         {{{0.0f, -5.0f}, {0.0f, 30.0f}, 0}, {{0.5f * table, -5.0f}, {0.5f * table, 15.0f}, 0}}},
+        {"a vertex far out",
+         {{{0.0f, 20.0f}, {10.0f, 20.0f}}, {{0.0f, 0.0f}, {3.0e8f, 0.0f}}},
+         nullptr,
+         {{{5.0f, -5.0f}, {5.0f, 5.0f}, 1},
+          {{2.0e8f, -5.0f}, {2.0e8f, 5.0f}, 1},
+          {{5.0f, 30.0f}, {5.0f, 10.0f}, 0}}},
+        {"a side that is not a number",
+         {{{0.0f, 0.0f}, {10.0f, 10.0f}}, {{0.0f, 10.0f}, {10.0f, 0.0f}}},
+         [nan](Mycelium& m) {
+             m.threads[0].boundsMin.x = nan;
+             m.forgetThreadIndex();
+         },
+         {{{5.0f, 0.0f}, {5.0f, 10.0f}, 1}}},
+        {"sides the wrong way round",
+         {{{0.0f, 0.0f}, {100.0f, 100.0f}}, {{0.0f, 100.0f}, {100.0f, 0.0f}}},
+         [](Mycelium& m) {
+             std::swap(m.threads[0].boundsMin, m.threads[0].boundsMax);
+             m.forgetThreadIndex();
+         },
+         {{{-1.0f, 101.0f}, {101.0f, -1.0f}, 0}, {{50.0f, 0.0f}, {50.0f, 100.0f}, 1}}},
+        {"more threads in a cell than an answer holds",
+         crowded(MyceliumThreadIndex::Candidates::kMost + 40),
+         nullptr,
+         {{{0.0f, 10.0f}, {30.0f, 10.0f}, 0}, {{5.01f, 1.0f}, {5.01f, 25.0f}, 80}}},
+        {"as many threads in a cell as an answer holds, listed last first",
+         crowded(MyceliumThreadIndex::Candidates::kMost),
+         nullptr,
+         {{{0.0f, 10.0f}, {30.0f, 10.0f}, 0}, {{3.01f, 1.0f}, {3.01f, 25.0f}, 40}}},
+        {"a box grown across cells and a fork appended after the build",
+         {{{0.0f, 0.0f}, {10.0f, 10.0f}}, {{200.0f, 0.0f}, {210.0f, 10.0f}}},
+         [](Mycelium& m) {
+             m.threads[0].vertices.push_back({100.0f, 100.0f});
+             m.threads[0].updateBounds();
+             m.noteThreadBoxGrown(0);
+             m.threads.push_back(Thread({{100.0f, 100.0f}, {-50.0f, 130.0f}}, 0, 2));
+             m.noteThreadBoxGrown(m.threads.size() - 1);
+         },
+         {{{60.0f, 40.0f}, {40.0f, 60.0f}, 0},
+          {{0.0f, 110.0f}, {0.0f, 130.0f}, 2},
+          {{205.0f, 0.0f}, {205.0f, 20.0f}, 1}}},
+    };
+    for (const Case& c : cases) {
+        Mycelium m;
+        for (const std::vector<vec2>& vertices : c.threads)
+            m.threads.push_back(Thread(vertices));
+        FitBounds(m);
+        m.fitBoundsToThreads(); // builds the index
+        if (c.edit) c.edit(m);
+        for (const Question& q : c.questions) {
+            float kept = -1.0f;
+            float walked = -1.0f;
+            const auto found = m.findThreadCrossing(q.start, q.end, kept);
+            EXPECT_EQ(found, CrossingOfEveryThread(m, q.start, q.end, walked)) << c.name;
+            EXPECT_EQ(kept, walked) << c.name;
+            EXPECT_EQ(found.first, q.thread) << c.name << ": (" << q.start.x << ", " << q.start.y << ")";
+        }
+        EXPECT_TRUE(CrossingsAsEveryThreadGives(m)) << c.name;
+    }
+}
+
+// Threads on a small lattice, whose segments lie along one another, meet end to end, touch at a point,
+// double back and shrink to a point, and one with a vertex that is not a number: every question from
+// a lattice point to another (or to itself) finds the crossing a walk with SegmentsIntersect finds.
+TEST(Mycelium, ItsCrossingTestAnswersAsSegmentsIntersectOnALattice) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<std::vector<std::vector<vec2>>> shapes = {
+        {{{0.0f, 0.0f}, {1.0f, 1.0f}, {3.0f, 3.0f}}, {{0.0f, 3.0f}, {3.0f, 0.0f}}},
+        {{{0.0f, 1.0f}, {2.0f, 1.0f}, {2.0f, 1.0f}, {3.0f, 1.0f}},
+         {{1.0f, 0.0f}, {1.0f, 3.0f}, {1.0f, 2.0f}}},
+        {{{2.0f, 2.0f}, {2.0f, 2.0f}}, {{3.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 3.0f}, {3.0f, 3.0f}}},
+        {{{0.0f, 2.0f}, {nan, 1.0f}, {3.0f, 2.0f}}, {{1.0f, 3.0f}, {2.0f, 0.0f}}},
+    };
+    std::vector<vec2> points;
+    for (int y = 0; y <= 3; ++y)
+        for (int x = 0; x <= 3; ++x)
+            points.push_back(vec2(static_cast<float>(x), static_cast<float>(y)));
+    points.push_back({0.5f, 0.5f});
+    points.push_back({1.5f, 1.0f});
+    for (std::size_t s = 0; s < shapes.size(); ++s) {
+        Mycelium m;
+        for (const std::vector<vec2>& vertices : shapes[s]) {
+            MyceliumThread thread;
+            thread.vertices = vertices;
+            thread.updateBounds();
+            m.threads.push_back(thread);
+        }
+        FitBounds(m);
+        int found = 0;
+        for (const vec2 start : points) {
+            for (const vec2 end : points) {
+                float kept = -1.0f;
+                float walked = -1.0f;
+                const auto answer = m.findThreadCrossing(start, end, kept);
+                const auto expected = CrossingOfEveryThread(m, start, end, walked);
+                EXPECT_EQ(answer, expected) << "shape " << s << ": (" << start.x << ", " << start.y << ")-("
+                                            << end.x << ", " << end.y << ")";
+                EXPECT_TRUE(SameBits(vec2(kept), vec2(walked))) << "shape " << s;
+                found += answer.first != -1 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(found, 0) << "shape " << s;
+    }
+}
+
+// The index's box is the mycelium's box bit for bit: zeros of both signs (the first of equal sides
+// stays), sides that are not numbers and infinite ones, as the index is built and as a grown thread's
+// box is taken in.
+TEST(Mycelium, ItsBoxFromTheIndexIsTheBoxOfEveryThreadBitForBit) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     struct Grown {
@@ -1424,7 +1584,7 @@ TEST(Mycelium, ItsBoxFromTheRunsIsTheBoxOfEveryThreadBitForBit) {
           {{inf, inf}, {-inf, -inf}},
           {{-3.4e38f, -3.4e38f}, {3.4e38f, 3.4e38f}}},
          {{1, {-3.4e38f, 3.0f}, {3.4e38f, inf}}}},
-        {"growth across a run's end and the runs after",
+        {"growth of earlier and later threads",
          {{{0.0f, 0.0f}, {1.0f, 1.0f}},
           {{2.0f, 2.0f}, {3.0f, 3.0f}},
           {{4.0f, 4.0f}, {5.0f, 5.0f}},
@@ -1456,7 +1616,7 @@ TEST(Mycelium, ItsBoxFromTheRunsIsTheBoxOfEveryThreadBitForBit) {
             m.noteThreadBoxGrown(g.thread);
             expectSame("thread " + std::to_string(g.thread) + " grown");
         }
-        // A thread appended to the runs, as a lay appends its fork.
+        // A thread appended, as a lay appends its fork.
         MyceliumThread fork;
         fork.boundsMin = vec2(-0.0f, -100.0f);
         fork.boundsMax = vec2(0.0f, 100.0f);

@@ -1,0 +1,168 @@
+// The grid of a mycelium's thread boxes and the box of them all.
+#include "entities/fungi/MyceliumThreadIndex.h"
+
+#include "entities/fungi/Mycelium.h"
+#include "parameters/Geometry.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace Process {
+
+namespace {
+
+constexpr float kMaxFloat = std::numeric_limits<float>::max();
+// Sides farther out than this are not put on the grid (their cells would not fit the integers).
+constexpr float kFar = 1.0e8f;
+constexpr float kPerCell = 1.0f / MyceliumThreadIndex::kCellSize; // a power of two: exact
+
+bool Near(vec2 v) {
+    // Not a number fails both.
+    return std::fabs(v.x) <= kFar && std::fabs(v.y) <= kFar;
+}
+
+// The floor of x over the cell size, for x within `kFar`. It rises with x (a product by a power of two
+// and the floor both keep the order), so two spans of x that meet have cell spans that meet. The floor
+// is the truncation, one less for a negative quotient that is not whole (a call, without the
+// processor's rounding instructions).
+int32_t CellOf(float x) {
+    const float cells = x * kPerCell;
+    const auto truncated = static_cast<int32_t>(cells);
+    return truncated - (cells < static_cast<float>(truncated) ? 1 : 0);
+}
+
+std::size_t BucketOf(int32_t x, int32_t y) {
+    constexpr int32_t kMask = MyceliumThreadIndex::kBuckets - 1;
+    static_assert((MyceliumThreadIndex::kBuckets & kMask) == 0, "a power of two");
+    return static_cast<std::size_t>((x & kMask) + MyceliumThreadIndex::kBuckets * (y & kMask));
+}
+
+// Whether a grown box's side, taken into the box of every thread after the others, may leave it other
+// bits than taking the threads in order would: only when it ties the side without being it (zeros of
+// two signs), as it would have been taken first. A side that grew past the box's is taken either way.
+bool TieOfOtherBits(float side, float boxSide) {
+    return side == boxSide && std::bit_cast<uint32_t>(side) != std::bit_cast<uint32_t>(boxSide);
+}
+
+} // namespace
+
+void MyceliumThreadIndex::build(const std::vector<MyceliumThread>& threads) {
+    _heads.assign(static_cast<std::size_t>(kBuckets * kBuckets), -1);
+    _entries.clear();
+    _everywhere.clear();
+    _placed.assign(threads.size(), CellRange{});
+    _boxes.resize(threads.size());
+    _boxMin = vec2(kMaxFloat);
+    _boxMax = vec2(-kMaxFloat);
+    for (std::size_t k = 0; k < threads.size(); ++k) {
+        place(k, threads[k].boundsMin, threads[k].boundsMax);
+        takeIntoBox(threads[k]);
+    }
+    _for = threads.size();
+}
+
+void MyceliumThreadIndex::noteGrown(const std::vector<MyceliumThread>& threads, std::size_t k) {
+    // A thread just appended is taken in only by an index built for the threads before it.
+    if (k + 1 == threads.size() && _for == k) {
+        _placed.emplace_back();
+        _boxes.emplace_back();
+        _for = threads.size();
+    }
+    if (_for != threads.size()) return;
+    const MyceliumThread& thread = threads[k];
+    place(k, thread.boundsMin, thread.boundsMax);
+    // A lay only grows a thread's box: a side moves out, or keeps its bits.
+    if (TieOfOtherBits(thread.boundsMin.x, _boxMin.x) || TieOfOtherBits(thread.boundsMin.y, _boxMin.y) ||
+        TieOfOtherBits(thread.boundsMax.x, _boxMax.x) || TieOfOtherBits(thread.boundsMax.y, _boxMax.y)) {
+        _boxMin = vec2(kMaxFloat);
+        _boxMax = vec2(-kMaxFloat);
+        for (const MyceliumThread& each : threads)
+            takeIntoBox(each);
+    } else {
+        takeIntoBox(thread);
+    }
+}
+
+void MyceliumThreadIndex::takeIntoBox(const MyceliumThread& thread) {
+    _boxMin = glm::min(_boxMin, thread.boundsMin);
+    _boxMax = glm::max(_boxMax, thread.boundsMax);
+}
+
+// Lists thread `k` under the cells of its box it is not listed under yet. A box overlaps another only
+// where the spans of both axes meet, whichever way round its sides lie, so it is listed under the cells
+// from its lesser side to its greater; one with a side that is not a number overlaps none and is listed
+// nowhere. Cells it was listed under before and its box left (a box that shrank, which a lay never
+// makes) keep it: an answer may hold more than the threads that overlap.
+void MyceliumThreadIndex::place(std::size_t k, vec2 lo, vec2 hi) {
+    _boxes[k] = vec4(lo.x, lo.y, hi.x, hi.y);
+    CellRange& placed = _placed[k];
+    if (placed.everywhere) return;
+    if (std::isnan(lo.x) || std::isnan(lo.y) || std::isnan(hi.x) || std::isnan(hi.y)) return;
+    const vec2 least = glm::min(lo, hi);
+    const vec2 greatest = glm::max(lo, hi);
+    CellRange cells;
+    if (Near(least) && Near(greatest)) {
+        cells.x0 = CellOf(least.x);
+        cells.y0 = CellOf(least.y);
+        cells.x1 = CellOf(greatest.x);
+        cells.y1 = CellOf(greatest.y);
+    }
+    // Too far out, or so wide that its cells would fold onto a bucket twice.
+    if (!Near(least) || !Near(greatest) || cells.x1 - cells.x0 >= kBuckets ||
+        cells.y1 - cells.y0 >= kBuckets) {
+        placed.everywhere = true;
+        _everywhere.push_back(static_cast<int32_t>(k));
+        return;
+    }
+    if (cells.x0 == placed.x0 && cells.y0 == placed.y0 && cells.x1 == placed.x1 && cells.y1 == placed.y1)
+        return;
+    for (int32_t y = cells.y0; y <= cells.y1; ++y) {
+        for (int32_t x = cells.x0; x <= cells.x1; ++x) {
+            if (x >= placed.x0 && x <= placed.x1 && y >= placed.y0 && y <= placed.y1) continue;
+            int32_t& head = _heads[BucketOf(x, y)];
+            _entries.push_back({static_cast<int32_t>(k), head});
+            head = static_cast<int32_t>(_entries.size()) - 1;
+        }
+    }
+    placed = cells;
+}
+
+bool MyceliumThreadIndex::gather(vec2 lo, vec2 hi, Candidates& out) const {
+    out.count = 0;
+    if (!Near(lo) || !Near(hi) || !(lo.x <= hi.x) || !(lo.y <= hi.y)) return false;
+    const int32_t x0 = CellOf(lo.x);
+    const int32_t y0 = CellOf(lo.y);
+    const int32_t x1 = CellOf(hi.x);
+    const int32_t y1 = CellOf(hi.y);
+    if (x1 - x0 >= kBuckets || y1 - y0 >= kBuckets) return false;
+    const vec4* const boxes = _boxes.data();
+    const Entry* const entries = _entries.data();
+    int32_t* const listed = out.at.data();
+    int count = 0;
+    // Few meet the box: each is put in its place in thread order as it is found.
+    const auto take = [&](int32_t k) {
+        const vec4 box = boxes[k];
+        if (!BoxesOverlap(lo, hi, vec2(box.x, box.y), vec2(box.z, box.w))) return true;
+        for (int n = count - 1; n >= 0 && listed[n] >= k; --n)
+            if (listed[n] == k) return true; // met in another cell
+        if (count == Candidates::kMost) return false;
+        int at = count++;
+        for (; at > 0 && listed[at - 1] > k; --at)
+            listed[at] = listed[at - 1];
+        listed[at] = k;
+        return true;
+    };
+    for (const int32_t k : _everywhere)
+        if (!take(k)) return false;
+    for (int32_t y = y0; y <= y1; ++y) {
+        for (int32_t x = x0; x <= x1; ++x) {
+            for (int32_t e = _heads[BucketOf(x, y)]; e != -1; e = entries[e].next)
+                if (!take(entries[e].thread)) return false;
+        }
+    }
+    out.count = count;
+    return true;
+}
+
+} // namespace Process
