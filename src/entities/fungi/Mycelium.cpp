@@ -525,14 +525,51 @@ bool CastSegment(TreeGameState& state, const Mycelium& mycelium, uint64_t ownId,
     const vec2 boxMax = glm::max(start, end);
     // One ray for every root the box lets through.
     const PathRay ray(start, direction, 0.0f, maxDistance);
-    for (Tree* candidate : trees != nullptr ? trees->along(state, boxMin.x, boxMax.x)
-                                            : state.treeGrid.treesAlong(state, boxMin.x, boxMax.x)) {
+    const std::vector<Tree*>& listed = trees != nullptr
+                                           ? trees->along(state, boxMin.x, boxMax.x)
+                                           : state.treeGrid.treesAlong(state, boxMin.x, boxMax.x);
+    // Read after the grid answered: a box changed untold makes it build afresh as it answers.
+    const int64_t gridBuilds = state.treeGrid.buildCount();
+    for (Tree* candidate : listed) {
         Tree& tree = *candidate;
         const int rootCount = tree.rootBranches.size();
         if (rootCount == 0) continue;
         // A cast changes no tree's lists (it may only bring a path's cache up to date): their places
         // and lengths are read once, not again after every cast.
         const Branch* const roots = tree.rootBranches.entities().data();
+        // Only the grown part of a root stands in a thread's way: a nearer crossing with the part not
+        // yet grown hides none with it.
+        const auto meets = [&](int32_t index) __attribute__((always_inline)) {
+            const Branch& root = roots[index];
+            root.targetPath.updateSegmentsIfNeeded();
+            vec2 point(0.0f);
+            if (RaycastGrownPart(root, ray, point) == -1.0f) return false;
+            EntityVectorV2& species = state.world.untypedContainer(tree.treeEntityType);
+            outDistance = glm::length(point - start);
+            outType = tree.treeEntityType;
+            outId = species.idOfEntity(tree);
+            outBranchId = tree.rootBranches.idOfEntityAtIndex(index);
+            outNeighbors = &tree.neighbors;
+            return true;
+        };
+        // The walk reads the roots' boxes from the tree's kept copy of them, and a record only where
+        // it casts the ray.
+        Tree::KeptRootBoxes& kept = tree.keptRootBoxes;
+        kept.refresh(tree, gridBuilds);
+        if (!kept.walkRecords) {
+            const Tree::KeptRootBoxes::Entry* const entries = kept.entries.data();
+            const auto entryCount = static_cast<int32_t>(kept.entries.size());
+            for (int32_t place = 0; place < entryCount;) {
+                const Tree::KeptRootBoxes::Entry& entry = entries[place];
+                if (!BoxesOverlap(boxMin, boxMax, entry.boxMin, entry.boxMax)) {
+                    place = entry.next;
+                    continue;
+                }
+                if (meets(entry.index)) return true;
+                ++place;
+            }
+            continue;
+        }
         const std::vector<int32_t>& walk = tree.mainRoot().ancestorIndices;
         const int32_t* const order = walk.data();
         const std::size_t orderCount = walk.size();
@@ -544,19 +581,7 @@ bool CastSegment(TreeGameState& state, const Mycelium& mycelium, uint64_t ownId,
                 cursor += std::max<std::size_t>(root.ancestorIndices.size(), 1);
                 continue;
             }
-            root.targetPath.updateSegmentsIfNeeded();
-            vec2 point(0.0f);
-            // Only the grown part of a root stands in a thread's way: a nearer crossing with the part
-            // not yet grown hides none with it.
-            if (RaycastGrownPart(root, ray, point) != -1.0f) {
-                EntityVectorV2& species = state.world.untypedContainer(tree.treeEntityType);
-                outDistance = glm::length(point - start);
-                outType = tree.treeEntityType;
-                outId = species.idOfEntity(tree);
-                outBranchId = tree.rootBranches.idOfEntityAtIndex(order[cursor]);
-                outNeighbors = &tree.neighbors;
-                return true;
-            }
+            if (meets(order[cursor])) return true;
             ++cursor;
         }
     }

@@ -133,6 +133,51 @@ class Tree : public Entity {
         vec2 heading{0.0f};
     };
     std::vector<KeptHeading> rootEndHeadings;
+    // ----- What the casts of mycelium threads keep of the roots (TreeRays.cpp)
+    // The roots' boxes side by side in the order of the walk over the main root's subtree list: entry p
+    // holds the box of the record at place p of the walk, its index and the place after its subtree, so
+    // a cast passes over a subtree whose box it misses without reading a record. Good while the records
+    // are those it was laid out from (the container's storage, size and next id, the main root's path
+    // cache and subtree list), the tree has told the grid of no box change since (`boxesTold`), and the
+    // grid has not been built afresh since (a box changed without a tell makes it build). Not saved.
+    struct KeptRootBoxes {
+        struct Entry {
+            vec2 boxMin{0.0f};
+            vec2 boxMax{0.0f};
+            int32_t index = 0;
+            int32_t next = 0;
+        };
+        std::vector<Entry> entries;
+        const Branch* records = nullptr;
+        int32_t size = -1;
+        uint64_t nextId = 0;
+        uint64_t firstStamp = 0;
+        std::size_t walkLength = 0;
+        uint64_t told = 0;
+        int64_t gridBuilds = -1;
+        // Some place of the walk names no record: the casts walk the records themselves.
+        bool walkRecords = false;
+
+        // Whether it holds for the tree's roots as they are, with the grid built `builds` times. Inline:
+        // a cast asks it of every tree it meets.
+        bool holdsFor(const Tree& tree, int64_t builds) const {
+            const EntityVector<Branch>& roots = tree.rootBranches;
+            return size > 0 && size == roots.size() && records == roots.entities().data() &&
+                   nextId == roots.nextEntityId() && told == tree.boxesTold && gridBuilds == builds &&
+                   firstStamp != 0 && firstStamp == roots[0].targetPath.cacheStamp() &&
+                   walkLength == roots[0].ancestorIndices.size();
+        }
+        // Laid out afresh from the tree's roots.
+        void lay(const Tree& tree, int64_t builds);
+        // Laid out afresh unless it holds.
+        void refresh(const Tree& tree, int64_t builds) {
+            if (!holdsFor(tree, builds)) lay(tree, builds);
+        }
+    };
+    KeptRootBoxes keptRootBoxes;
+    // How many times this tree told the grid its boxes may have changed (TreeGrid::noteTreeBoxes counts
+    // them here, a tree's own count of the changes the kept root boxes above wait for). Not saved.
+    mutable uint64_t boxesTold = 0;
 
     Tree() = default;
 

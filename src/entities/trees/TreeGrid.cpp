@@ -168,6 +168,8 @@ void TreeGrid::enter(int32_t position, int32_t firstBucket, int32_t lastBucket) 
 }
 
 void TreeGrid::noteTreeBoxes(TreeGameState& state, const Tree& tree) {
+    // The tree counts the tell whatever the grid makes of it: what it keeps of its boxes waits for it.
+    ++tree.boxesTold;
     // A grid out of date is built afresh at the next question anyway. The box changes counted so far
     // are this tree's own (the callers tell the grid right after changing a box), so once the tree's
     // range holds its boxes the grid has taken them in.

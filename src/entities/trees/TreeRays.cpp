@@ -171,6 +171,43 @@ float RaycastGrownPart(const Branch& branch, const PathRay& ray, vec2& outHit) {
     return GrownPartMeetsRay(branch, ray, outHit, offset) ? offset : -1.0f;
 }
 
+void Tree::KeptRootBoxes::lay(const Tree& tree, int64_t builds) {
+    const EntityVector<Branch>& roots = tree.rootBranches;
+    entries.clear();
+    walkRecords = false;
+    records = roots.entities().data();
+    size = roots.size();
+    nextId = roots.nextEntityId();
+    told = tree.boxesTold;
+    gridBuilds = builds;
+    if (size <= 0) {
+        firstStamp = 0;
+        walkLength = 0;
+        return;
+    }
+    firstStamp = roots[0].targetPath.cacheStamp();
+    const std::vector<int32_t>& walk = roots[0].ancestorIndices;
+    walkLength = walk.size();
+    entries.resize(walk.size());
+    const auto end = static_cast<int32_t>(walk.size());
+    for (int32_t place = 0; place < end; ++place) {
+        const int32_t index = walk[static_cast<std::size_t>(place)];
+        // A damaged list is left to the walk over the records, which stops at the place it finds.
+        if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(size)) {
+            entries.clear();
+            walkRecords = true;
+            return;
+        }
+        const Branch& root = roots.entities()[static_cast<std::size_t>(index)];
+        // As the walk over the records steps on: past the subtree, by one at least; a step past the end
+        // ends the walk either way.
+        const std::size_t step = RaySubtreeStep(root);
+        const int32_t next =
+            step >= static_cast<std::size_t>(end - place) ? end : place + static_cast<int32_t>(step);
+        entries[static_cast<std::size_t>(place)] = Entry{root.boundsMin, root.boundsMax, index, next};
+    }
+}
+
 namespace {
 
 // Whether the box lies inside the area; false for anything that is not a number.

@@ -376,6 +376,114 @@ TEST(Mycelium, OnlyTheGrownPartOfARootStopsAThread) {
     }
 }
 
+// A cast walks the roots' boxes its tree kept from an earlier cast. A root that came into a thread's way
+// since stops the thread whichever way it came (each row takes one of the ways a kept copy learns of
+// it), and one that went does not: a copy kept too long would let the thread through, or stop it.
+TEST(Mycelium, ARootThatCameIntoTheWaySinceTheLastCastStopsAThread) {
+    const std::vector<vec2> away = {{-100.0f, 300.0f}, {100.0f, 300.0f}};
+    const std::vector<vec2> inTheWay = {{-100.0f, 450.0f}, {100.0f, 450.0f}};
+    // The box the ancestors of a root along `points` take in, as path building grows them.
+    const auto growAncestors = [](EntityVector<Branch>& roots, Branch& root) {
+        const vec2 pad(root.boundsPad());
+        root.growBoundsWithAncestors(roots, root.targetPath.getBoundsMin() - pad,
+                                     root.targetPath.getBoundsMax() + pad);
+    };
+    struct Case {
+        const char* how;
+        std::vector<vec2> rootBefore;
+        std::function<void(FungiTestWorld&, Tree&)> change;
+        bool stops;
+    };
+    const std::vector<Case> cases = {
+        {"grown into the way, the tree telling the grid", away,
+         [&](FungiTestWorld& world, Tree& tree) {
+             Branch& root = tree.rootBranches[tree.rootBranches.size() - 1];
+             FungiTestWorld::SetPath(root, inTheWay);
+             growAncestors(tree.rootBranches, root);
+             world.game().treeGrid.noteTreeBoxes(world.game(), tree);
+         },
+         true},
+        {"reshaped by hand, boxes worked out afresh untold", away,
+         [&](FungiTestWorld&, Tree& tree) {
+             FungiTestWorld::SetPath(tree.rootBranches[tree.rootBranches.size() - 1], inTheWay);
+             FungiTestWorld::Refresh(tree.rootBranches);
+         },
+         true},
+        {"a new root, its boxes set by hand", away,
+         [&](FungiTestWorld&, Tree& tree) {
+             EntityVector<Branch>& roots = tree.rootBranches;
+             Branch& added = roots.addEntity();
+             added.index = roots.size() - 1;
+             added.isRoot = true;
+             added.widthToLength = 0.02f;
+             added.parentIndices = {0};
+             added.ancestorIndices = {added.index};
+             FungiTestWorld::SetPath(added, inTheWay);
+             const vec2 pad(added.boundsPad());
+             added.boundsMin = added.targetPath.getBoundsMin() - pad;
+             added.boundsMax = added.targetPath.getBoundsMax() + pad;
+             Branch& main = roots[0];
+             main.childIndices.push_back(added.index);
+             main.ancestorIndices.push_back(added.index);
+             main.boundsMin = glm::min(main.boundsMin, added.boundsMin);
+             main.boundsMax = glm::max(main.boundsMax, added.boundsMax);
+         },
+         true},
+        {"every root moved down with the ground", away,
+         [&](FungiTestWorld&, Tree& tree) {
+             const vec2 offset(0.0f, 150.0f);
+             for (Branch& root : tree.rootBranches.entities()) {
+                 root.targetPath.translate(offset);
+                 root.boundsMin += offset;
+                 root.boundsMax += offset;
+             }
+         },
+         true},
+        {"the root in the way deleted", inTheWay,
+         [&](FungiTestWorld& world, Tree& tree) {
+             tree.deleteBranch(world.game(), tree.rootBranches[tree.rootBranches.size() - 1]);
+             tree.pruneAndUpdateInternalIndices(world.game(), tree.rootBranches);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        FungiTestWorld world;
+        Tree& planted = world.plant(EntityType::Birch, vec2(0.0f, 0.0f));
+        FungiTestWorld::AddBranch(planted, planted.rootBranches, 0, c.rootBefore);
+        const uint64_t treeId = planted.treeId;
+        Mycelium& m = world.spawnMycelium(vec2(0.0f, 360.0f));
+        const uint64_t mId = world.idOf(m);
+        // Thread 0 lays first, over the tree's roots but short of both their places (ending above
+        // y = 420), thread 1 then across y = 450.
+        m.threads = {TipAtEnd({{-60.0f, 350.0f}, {-60.0f, 380.0f}}),
+                     TipAtEnd({{20.0f, 400.0f}, {20.0f, 430.0f}})};
+        FitBounds(m);
+        GrowFirst(world, m);
+        Tree& tree = world.tree(EntityType::Birch, 0);
+        ASSERT_EQ(world.mycelium(mId).threads[0].collidingEntityType, EntityType::None);
+        ASSERT_TRUE(tree.keptRootBoxes.holdsFor(tree, world.game().treeGrid.buildCount()))
+            << "the first lay's casts keep the tree's root boxes";
+
+        c.change(world, tree);
+        const uint64_t lastRootId = tree.rootBranches.idOfEntityAtIndex(tree.rootBranches.size() - 1);
+        bool changed = false;
+        Mycelium& again = world.mycelium(mId);
+        again.threads[1].grow(world.game(), again, 1, changed, again.maxLength);
+
+        const MyceliumThread& t = world.mycelium(mId).threads[1];
+        ASSERT_EQ(t.vertices.size(), 3u);
+        if (!c.stops) {
+            EXPECT_EQ(t.collidingEntityType, EntityType::None);
+            continue;
+        }
+        EXPECT_EQ(t.collidingEntityType, EntityType::Birch);
+        EXPECT_EQ(t.collidingEntityId, treeId);
+        EXPECT_EQ(t.collidingBranchId, lastRootId);
+        EXPECT_NEAR(t.vertices[2].y, 450.0f - t.direction.y, 1e-3f);
+    }
+}
+
 TEST(Mycelium, ReachingGroundwaterLinksThePocketAndRemembersTheVertex) {
     FungiTestWorld world;
     world.addGroundwater(vec2(0.0f, 460.0f), 40.0f);

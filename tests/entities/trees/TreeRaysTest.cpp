@@ -2,12 +2,15 @@
 // tested with the rays whose lines pass near it) must give every ray the count it gets alone.
 #include "entities/trees/TreeTestWorld.h"
 
+#include "entities/terrain/TerrainEdit.h"
 #include "entities/trees/TreeRays.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace Process::testing {
@@ -284,6 +287,68 @@ TEST(TreeRays, ALikelyTreeOutsideTheWorldIsNotCounted) {
     EXPECT_EQ(CountRayHits(state, ray), 0);
     // Named in its own world, the same tree answers there at once.
     EXPECT_EQ(CountRayHits(elsewhere.game(), ray), 1);
+}
+
+// What a tree keeps of its roots' boxes for the casts of mycelium threads must, whenever it holds, be
+// what a fresh lay from the records gives, bit for bit. Checked after every step of a growing forest
+// (full updates grow and reshape the roots, and tell the grid), after roots were lost, moved with the
+// ground or reshaped by hand.
+TEST(TreeRays, KeptRootBoxesHoldOnlyWhileTheyAreWhatTheRootsGive) {
+    TreeTestWorld world;
+    TreeGameState& state = world.game();
+    world.plantMixedForest(6, 150.0f);
+    const auto sameEntries = [](const Tree::KeptRootBoxes& a, const Tree::KeptRootBoxes& b) {
+        return a.walkRecords == b.walkRecords && a.entries.size() == b.entries.size() &&
+               (a.entries.empty() || std::memcmp(a.entries.data(), b.entries.data(),
+                                                 a.entries.size() * sizeof(a.entries[0])) == 0);
+    };
+    int held = 0;
+    int laidAgain = 0;
+    const auto check = [&](const std::string& when) {
+        // A cast asks the grid before it walks a tree: a box changed untold makes it build afresh.
+        state.treeGrid.treesAlong(state, -FLT_MAX, FLT_MAX);
+        const int64_t builds = state.treeGrid.buildCount();
+        for (Tree& tree : AllTrees(state.world)) {
+            Tree::KeptRootBoxes fresh;
+            fresh.refresh(tree, builds);
+            Tree::KeptRootBoxes& kept = tree.keptRootBoxes;
+            if (kept.holdsFor(tree, builds)) {
+                ++held;
+                EXPECT_TRUE(sameEntries(kept, fresh)) << when << ", tree " << tree.treeId;
+            } else if (kept.size > 0) {
+                ++laidAgain;
+            }
+            kept.refresh(tree, builds);
+            EXPECT_TRUE(kept.holdsFor(tree, builds)) << when;
+        }
+    };
+    for (int step = 0; step < 200; ++step) {
+        world.run(1);
+        check("growing, step " + std::to_string(step));
+    }
+
+    for (Tree& tree : AllTrees(state.world))
+        if (tree.rootBranches.size() > 3) tree.deleteBranch(state, tree.rootBranches[2]);
+    for (int step = 0; step < 3; ++step) {
+        world.run(1);
+        check("roots lost, step " + std::to_string(step));
+    }
+
+    // The ground at x = 200 rises: the trees on its stretch move up with their roots.
+    state.world.balancePoints = 1000;
+    EditTerrainAtKeyFrame(state, EntityType::RaiseGround, 11, vec2(200.0f, 0.0f));
+    check("moved with the ground");
+    world.run(1);
+    check("a step after the ground moved");
+
+    Tree& reshaped = world.tree(EntityType::Birch, 0);
+    Branch& root = reshaped.rootBranches[reshaped.rootBranches.size() - 1];
+    TreeTestWorld::SetPath(root, {root.targetPath.getKeyFrames().front().value, vec2(-200.0f, 400.0f)});
+    TreeTestWorld::Refresh(reshaped.rootBranches);
+    check("a root reshaped by hand");
+
+    EXPECT_GT(held, 300);
+    EXPECT_GT(laidAgain, 20);
 }
 
 } // namespace Process::testing
