@@ -24,20 +24,67 @@ bool KeepsNeighbors(EntityType type) {
 
 std::atomic<uint64_t> listChanges{0};
 
+// The network clock: it moves at every change of which entities a list names and at every new mark,
+// and each mark keeps the clock's time of the last such change to a list that carries it. A memo
+// noted at some time holds while its mark's time is no later. Marks are handed out in turn and come
+// round again after all the others: a mark taken anew has its time moved, so a memo of its earlier
+// use no longer holds, and lists that still carry it from then only share its changes (which makes
+// memos of either fail more often, never hold wrongly).
+std::atomic<uint64_t> networkClock{0};
+std::atomic<uint64_t> markChangedAt[NeighborList::kNetworkMarkMask + 1];
+uint32_t lastMark = 0;
+
+void MoveMark(uint32_t mark, uint64_t now) {
+    markChangedAt[mark].store(now, std::memory_order_relaxed);
+}
+
+uint64_t TickNetworkClock() {
+    return networkClock.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+bool Names(const std::vector<EntityNeighbor>& entries, EntityType type, uint64_t id) {
+    return std::any_of(entries.begin(), entries.end(), [&](const EntityNeighbor& entry) {
+        return entry.entityType == type && entry.entityId == id;
+    });
+}
+
 } // namespace
 
 uint64_t NeighborListChangeCount() {
     return listChanges.load(std::memory_order_relaxed);
 }
 
-void NeighborList::countDirectChange() {
+void NeighborList::noteChange(bool targets) {
     _changeStamp = listChanges.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (targets) MoveMark(_networkMark, TickNetworkClock());
+}
+
+void NeighborList::countDirectChange() {
+    noteChange(true);
+}
+
+NeighborList& NeighborList::operator=(const NeighborList& other) {
+    if (this == &other) return *this;
+    MoveMark(_networkMark, TickNetworkClock());
+    entries = other.entries;
+    _changeStamp = other._changeStamp;
+    _networkMark = other._networkMark;
+    return *this;
+}
+
+NeighborList& NeighborList::operator=(NeighborList&& other) noexcept {
+    if (this == &other) return *this;
+    MoveMark(_networkMark, TickNetworkClock());
+    entries = std::move(other.entries);
+    _changeStamp = other._changeStamp;
+    _networkMark = other._networkMark;
+    return *this;
 }
 
 void NeighborList::clear() {
     if (entries.empty()) return;
     entries.clear();
-    countDirectChange();
+    noteChange(true);
 }
 
 bool NeighborList::contains(EntityType type, uint64_t id, uint64_t branchId) const {
@@ -46,9 +93,16 @@ bool NeighborList::contains(EntityType type, uint64_t id, uint64_t branchId) con
 }
 
 bool NeighborList::add(EntityType type, uint64_t id, uint64_t branchId) {
-    if (contains(type, id, branchId)) return false;
+    // One look for both: a link through another branch of an entity the list names already leaves
+    // the network as it was.
+    bool named = false;
+    for (const EntityNeighbor& entry : entries) {
+        if (entry.entityType != type || entry.entityId != id) continue;
+        if (branchId == 0 || entry.branchId == branchId) return false;
+        named = true;
+    }
     entries.push_back({type, id, branchId});
-    countDirectChange();
+    noteChange(!named);
     return true;
 }
 
@@ -57,13 +111,14 @@ bool NeighborList::remove(EntityType type, uint64_t id, std::optional<uint64_t> 
         return entry.entityType == type && entry.entityId == id && (!branchId || entry.branchId == *branchId);
     });
     if (removed == 0) return false;
-    countDirectChange();
+    noteChange(!branchId || !Names(entries, type, id));
     return true;
 }
 
 std::size_t NeighborList::removeAt(std::size_t position) {
+    const EntityNeighbor removed = entries[position];
     entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(position));
-    countDirectChange();
+    noteChange(!Names(entries, removed.entityType, removed.entityId));
     return position;
 }
 
@@ -167,6 +222,20 @@ class MetMembers {
 
 namespace {
 
+// Gives the lists a walk met one mark, unless they carry one already, and returns it. A list that
+// leaves a mark counts as a change of that mark's network: a memo of it may no longer hold.
+uint32_t MarkAsOneNetwork(const std::vector<NeighborList*>& lists, uint32_t firstMark, bool marksDiffer) {
+    if (firstMark != 0 && !marksDiffer) return firstMark;
+    lastMark = lastMark % NeighborList::kNetworkMarkMask + 1;
+    const uint64_t now = TickNetworkClock();
+    MoveMark(lastMark, now);
+    for (NeighborList* list : lists) {
+        MoveMark(list->networkMark(), now);
+        list->setNetworkMark(lastMark);
+    }
+    return lastMark;
+}
+
 // A member met and waiting for its visit.
 struct Waiting {
     EntityNeighbor neighbor;
@@ -189,6 +258,11 @@ std::vector<EntityNeighbor> Walk(EntityLinkResolver& resolver, EntityType type, 
     // The size of the walk before: walks repeat over the same networks, so the answer is made room
     // for at once instead of growing through several allocations.
     thread_local std::size_t lastReached = 0;
+    // The lists met, to be marked as one network at the end, and whether they all carry one mark.
+    thread_local std::vector<NeighborList*> listsMet;
+    [[maybe_unused]] uint32_t firstMark = 0;
+    [[maybe_unused]] bool marksDiffer = false;
+    if constexpr (kFacts) listsMet.clear();
     toVisit.clear();
     met.startWalk();
     std::vector<EntityNeighbor> reached;
@@ -220,6 +294,11 @@ std::vector<EntityNeighbor> Walk(EntityLinkResolver& resolver, EntityType type, 
             if (backToStart) back = reached[static_cast<std::size_t>(visit.from)];
         }
         if (links == nullptr) continue;
+        if constexpr (kFacts) {
+            if (listsMet.empty()) firstMark = links->networkMark();
+            marksDiffer = marksDiffer || links->networkMark() != firstMark;
+            listsMet.push_back(links);
+        }
         [[maybe_unused]] bool listsBack = false;
         std::vector<EntityNeighbor>& entries = links->entries;
         for (std::size_t k = 0; k < entries.size();) {
@@ -246,7 +325,10 @@ std::vector<EntityNeighbor> Walk(EntityLinkResolver& resolver, EntityType type, 
             if (listsBack) facts->sameFromHere[static_cast<std::size_t>(here)] = 1;
     }
     lastReached = reached.size();
-    if constexpr (kFacts) facts->onlyListKeepers = keepersOnly;
+    if constexpr (kFacts) {
+        facts->onlyListKeepers = keepersOnly;
+        facts->networkMark = listsMet.empty() ? 0 : MarkAsOneNetwork(listsMet, firstMark, marksDiffer);
+    }
     return reached;
 }
 
@@ -259,13 +341,15 @@ std::vector<EntityNeighbor> ConnectedNetwork(EntityLinkResolver& resolver, Entit
 }
 
 bool NetworkWalkMemo::holds(uint64_t kindsThatKeepListsGone) const {
-    return _listChanges == NeighborListChangeCount() && _containerResets == ContainerResetCount() &&
-           _gone == kindsThatKeepListsGone;
+    return _networkMark != 0 && markChangedAt[_networkMark].load(std::memory_order_relaxed) <= _notedAt &&
+           _gone == kindsThatKeepListsGone &&
+           _containerResets == static_cast<uint32_t>(ContainerResetCount());
 }
 
-void NetworkWalkMemo::note(uint64_t kindsThatKeepListsGone, bool onlyListKeepers) {
-    _listChanges = onlyListKeepers ? NeighborListChangeCount() : kNone;
-    _containerResets = ContainerResetCount();
+void NetworkWalkMemo::note(uint64_t kindsThatKeepListsGone, const NetworkWalkFacts& facts) {
+    _networkMark = facts.onlyListKeepers ? facts.networkMark : 0;
+    _notedAt = networkClock.load(std::memory_order_relaxed);
+    _containerResets = static_cast<uint32_t>(ContainerResetCount());
     _gone = kindsThatKeepListsGone;
 }
 

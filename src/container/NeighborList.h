@@ -46,6 +46,14 @@ class NeighborList {
     // reader) calls `countDirectChange` after.
     std::vector<EntityNeighbor> entries;
 
+    NeighborList() = default;
+    NeighborList(const NeighborList&) = default;
+    NeighborList(NeighborList&&) noexcept = default;
+    // The list takes the other's entries, stamp and network mark; for the network it held before this
+    // counts as a change of its links (it leaves that network).
+    NeighborList& operator=(const NeighborList& other);
+    NeighborList& operator=(NeighborList&& other) noexcept;
+
     // An entry matches when type and id are equal and, only for a non-zero branchId, the branch too.
     bool contains(EntityType type, uint64_t id, uint64_t branchId) const;
     // Appends unless an entry matches; true when appended.
@@ -66,8 +74,24 @@ class NeighborList {
     uint64_t changeStamp() const { return _changeStamp; }
     void countDirectChange();
 
+    // The mark of the network the last walk over this list found it in (0: none yet). A change to
+    // which entities the list names (not a second link to one it names already, through another
+    // branch) moves the mark's change time, which is what tells a kept walk answer whether it still
+    // holds (see NetworkWalkMemo). Set by the network walk alone.
+    uint32_t networkMark() const { return _networkMark; }
+    void setNetworkMark(uint32_t mark) { _networkMark = mark & kNetworkMarkMask; }
+
+    static constexpr uint32_t kNetworkMarkBits = 14;
+    static constexpr uint32_t kNetworkMarkMask = (1u << kNetworkMarkBits) - 1;
+
   private:
-    uint64_t _changeStamp = 0;
+    // A change that may alter which entities the list names (`targets`), or only its entries.
+    void noteChange(bool targets);
+
+    // The stamp and the mark share one word, so a list is as large as before it had a mark. 50 bits
+    // of changes outlast any game.
+    uint64_t _changeStamp : 64 - kNetworkMarkBits = 0;
+    uint64_t _networkMark : kNetworkMarkBits = 0;
 };
 
 // The list of a mycelium, a tree or a groundwater pocket; for any other kind, or an entity that is
@@ -83,6 +107,9 @@ struct NetworkWalkFacts {
     // the one before, and so on back to the start: then the start is reachable from it, and all the
     // rest through the start. Such a walk at once after this one prunes nothing either.
     std::vector<uint8_t> sameFromHere;
+    // The network mark every list the walk met carries after it (0: it met no list). The walk leaves
+    // the marks as they were when they were all one already; otherwise it gives them a new one.
+    uint32_t networkMark = 0;
 };
 
 // Every entity reachable from the start through the neighbour lists, the start first, depth first
@@ -92,22 +119,25 @@ std::vector<EntityNeighbor> ConnectedNetwork(EntityLinkResolver& resolver, Entit
                                              NetworkWalkFacts* facts = nullptr);
 
 // When a network walk from some start was made, to tell whether a walk from there now would find the
-// same members in the same order and prune nothing: so it is while no neighbour list of the process
-// has changed, no container has been reset, no entity of a kind that keeps a list has left the world
-// (the caller's count, which never falls while the world runs), and every link the walk met named
-// such a kind (an entity of another kind may leave uncounted).
+// same members (as a set) and prune nothing: so it is while no list of the network the walk met has
+// changed which entities it names (the lists carry the walk's network mark, and a change moves the
+// mark's change time), no container has been reset, no entity of a kind that keeps a list has left
+// the world (the caller's count, which never falls while the world runs), and every link the walk met
+// named such a kind (an entity of another kind may leave uncounted). Lists outside the network may
+// change as they like: a walk over the network never reads them, and a link from the network to one
+// of them changes a list of the network.
 class NetworkWalkMemo {
   public:
     bool holds(uint64_t kindsThatKeepListsGone) const;
     // Just after the walk.
-    void note(uint64_t kindsThatKeepListsGone, bool onlyListKeepers);
+    void note(uint64_t kindsThatKeepListsGone, const NetworkWalkFacts& facts);
     void forget() { *this = NetworkWalkMemo(); }
 
   private:
-    static constexpr uint64_t kNone = ~uint64_t{0}; // no change count reaches it
-    uint64_t _listChanges = kNone;
-    uint64_t _containerResets = 0;
+    uint64_t _notedAt = 0; // the network clock at the note
     uint64_t _gone = 0;
+    uint32_t _containerResets = 0; // the low bits of the count: no game resets four billion times
+    uint32_t _networkMark = 0;     // 0: nothing noted
 };
 
 } // namespace Process

@@ -221,6 +221,14 @@ std::vector<EntityNeighbor> PlainConnectedNetwork(NetworkWorld& world, EntityTyp
     return reached;
 }
 
+// The members as a set: what a kept walk answer promises.
+std::vector<EntityNeighbor> AsSet(std::vector<EntityNeighbor> members) {
+    std::sort(members.begin(), members.end(), [](const EntityNeighbor& a, const EntityNeighbor& b) {
+        return std::pair(ToInt(a.entityType), a.entityId) < std::pair(ToInt(b.entityType), b.entityId);
+    });
+    return members;
+}
+
 // Every list of the world, by kind and id.
 std::map<std::pair<EntityType, uint64_t>, std::vector<EntityNeighbor>> AllLists(NetworkWorld& world) {
     std::map<std::pair<EntityType, uint64_t>, std::vector<EntityNeighbor>> all;
@@ -309,32 +317,73 @@ TEST(NeighborList, TheWalkMeetsAndPrunesAsThePlainWalkDoes) {
 TEST(NeighborList, AWalkMemoHoldsOnlyWhileTheWalkWouldFindTheSame) {
     struct Case {
         const char* change;
-        std::function<void(NetworkWorld&, uint64_t oak)> apply;
+        std::function<void(NetworkWorld&, uint64_t m, uint64_t oak)> apply;
         bool holds;
     };
     const std::vector<Case> cases = {
-        {"nothing", [](NetworkWorld&, uint64_t) {}, true},
-        {"an entity of a linked kind added", [](NetworkWorld& w, uint64_t) { w.add(EntityType::Birch); },
-         true},
+        {"nothing", [](NetworkWorld&, uint64_t, uint64_t) {}, true},
+        {"an entity of a linked kind added",
+         [](NetworkWorld& w, uint64_t, uint64_t) { w.add(EntityType::Birch); }, true},
         {"a member added and a link to it",
-         [](NetworkWorld& w, uint64_t oak) {
+         [](NetworkWorld& w, uint64_t, uint64_t oak) {
              w.link(EntityType::Oak, oak, EntityType::Birch, w.add(EntityType::Birch));
          },
          false},
         {"a link added to a list outside the network",
-         [](NetworkWorld& w, uint64_t) {
-             w.link(EntityType::Birch, w.add(EntityType::Birch), EntityType::Oak, 1);
+         [](NetworkWorld& w, uint64_t, uint64_t oak) {
+             w.link(EntityType::Birch, w.add(EntityType::Birch), EntityType::Oak, oak);
          },
-         false},
+         true},
+        {"a second link to a member, through another branch",
+         [](NetworkWorld& w, uint64_t m, uint64_t oak) {
+             w.containers[EntityType::Oak].entityWithId<LinkedEntity>(oak).neighbors.add(EntityType::Mycelium,
+                                                                                         m, 7);
+         },
+         true},
         {"a link removed",
-         [](NetworkWorld& w, uint64_t oak) {
+         [](NetworkWorld& w, uint64_t, uint64_t oak) {
              w.containers[EntityType::Oak].entityWithId<LinkedEntity>(oak).neighbors.removeAt(0);
          },
          false},
-        {"a member removed", [](NetworkWorld& w, uint64_t oak) { w.remove(EntityType::Oak, oak); }, false},
+        {"a link through one branch removed while another stays",
+         [](NetworkWorld& w, uint64_t m, uint64_t oak) {
+             NeighborList& list = w.containers[EntityType::Oak].entityWithId<LinkedEntity>(oak).neighbors;
+             list.add(EntityType::Mycelium, m, 7);
+             list.remove(EntityType::Mycelium, m, 7);
+         },
+         true},
+        {"the same link removed through every branch",
+         [](NetworkWorld& w, uint64_t m, uint64_t oak) {
+             NeighborList& list = w.containers[EntityType::Oak].entityWithId<LinkedEntity>(oak).neighbors;
+             list.add(EntityType::Mycelium, m, 7);
+             list.remove(EntityType::Mycelium, m);
+         },
+         false},
+        {"a list of the network overwritten",
+         [](NetworkWorld& w, uint64_t, uint64_t oak) {
+             w.containers[EntityType::Oak].entityWithId<LinkedEntity>(oak).neighbors = NeighborList();
+         },
+         false},
+        {"the reader's direct write",
+         [](NetworkWorld& w, uint64_t, uint64_t oak) {
+             w.containers[EntityType::Oak].entityWithId<LinkedEntity>(oak).neighbors.countDirectChange();
+         },
+         false},
+        {"a walk from outside that marks the network anew, then a link of it removed",
+         [](NetworkWorld& w, uint64_t, uint64_t oak) {
+             const uint64_t birch = w.add(EntityType::Birch);
+             w.link(EntityType::Birch, birch, EntityType::Oak, oak);
+             NetworkWalkFacts facts;
+             ConnectedNetwork(w, EntityType::Birch, birch, &facts);
+             w.containers[EntityType::Oak].entityWithId<LinkedEntity>(oak).neighbors.removeAt(0);
+         },
+         false},
+        {"a member removed", [](NetworkWorld& w, uint64_t, uint64_t oak) { w.remove(EntityType::Oak, oak); },
+         false},
         {"an entity outside the network removed",
-         [](NetworkWorld& w, uint64_t) { w.remove(EntityType::Birch, w.add(EntityType::Birch)); }, false},
-        {"a container reset", [](NetworkWorld&, uint64_t) { CountContainerReset(); }, false},
+         [](NetworkWorld& w, uint64_t, uint64_t) { w.remove(EntityType::Birch, w.add(EntityType::Birch)); },
+         false},
+        {"a container reset", [](NetworkWorld&, uint64_t, uint64_t) { CountContainerReset(); }, false},
     };
     for (const bool withDeer : {false, true}) {
         for (const Case& c : cases) {
@@ -352,19 +401,136 @@ TEST(NeighborList, AWalkMemoHoldsOnlyWhileTheWalkWouldFindTheSame) {
             const std::vector<EntityNeighbor> walked =
                 ConnectedNetwork(world, EntityType::Mycelium, m, &facts);
             EXPECT_EQ(facts.onlyListKeepers, !withDeer);
-            memo.note(world.keepersGone(), facts.onlyListKeepers);
-            c.apply(world, oak);
+            memo.note(world.keepersGone(), facts);
+            c.apply(world, m, oak);
             const bool holds = memo.holds(world.keepersGone());
             EXPECT_EQ(holds, c.holds && !withDeer) << c.change << (withDeer ? ", a deer met" : "");
             if (holds) {
                 const uint64_t changes = NeighborListChangeCount();
-                EXPECT_EQ(ConnectedNetwork(world, EntityType::Mycelium, m), walked) << c.change;
+                EXPECT_EQ(AsSet(ConnectedNetwork(world, EntityType::Mycelium, m)), AsSet(walked)) << c.change;
                 EXPECT_EQ(NeighborListChangeCount(), changes) << c.change << ": nothing pruned";
             }
             memo.forget();
             EXPECT_FALSE(memo.holds(world.keepersGone()));
         }
     }
+}
+
+// Worlds changed at random between walks, as the game changes them (links added through new and
+// through further branches, removed through one branch or all, lists overwritten, members and other
+// entities deleted, containers reset), with walks from random starts that hand their answer to the
+// members said to meet the same, as the trees and myceliums do: whenever a kept answer holds, a fresh
+// walk from its start meets the same members and prunes nothing.
+TEST(NeighborList, AKeptWalkAnswerThatHoldsIsWhatAFreshWalkFinds) {
+    const EntityType kinds[] = {EntityType::Birch, EntityType::Oak, EntityType::Mycelium,
+                                EntityType::Groundwater, EntityType::Deer};
+    int held = 0, failed = 0;
+    for (int round = 0; round < 25; ++round) {
+        std::mt19937 random(static_cast<unsigned>(300 + round));
+        NetworkWorld world;
+        std::vector<std::pair<EntityType, uint64_t>> members;
+        const auto addMember = [&] {
+            // Deer (which keep no list) now and then.
+            const EntityType type = kinds[random() % 20 == 0 ? 4 : random() % 4];
+            members.emplace_back(type, world.add(type));
+        };
+        const auto anyMember = [&] { return members[random() % members.size()]; };
+        const auto listOf = [&](EntityType type, uint64_t id) -> NeighborList* {
+            if (type == EntityType::Deer || world.findEntity(type, id) == nullptr) return nullptr;
+            return &world.containers[type].entityWithId<LinkedEntity>(id).neighbors;
+        };
+        for (int k = 0; k < 24; ++k)
+            addMember();
+        // Small networks at first, which later links join.
+        for (int k = 0; k < 20; ++k) {
+            const auto [aType, a] = anyMember();
+            const auto [bType, b] = anyMember();
+            if (NeighborList* list = listOf(aType, a)) list->add(bType, b, random() % 3);
+            if (NeighborList* list = listOf(bType, b)) list->add(aType, a, 0);
+        }
+        struct Kept {
+            NetworkWalkMemo memo;
+            std::vector<EntityNeighbor> members;
+        };
+        std::map<std::pair<EntityType, uint64_t>, Kept> kept;
+        const auto walkFrom = [&](EntityType type, uint64_t id) {
+            NetworkWalkFacts facts;
+            const std::vector<EntityNeighbor> network = ConnectedNetwork(world, type, id, &facts);
+            Kept answer;
+            answer.memo.note(world.keepersGone(), facts);
+            answer.members = AsSet(network);
+            for (std::size_t k = 0; k < network.size(); ++k)
+                if (facts.sameFromHere[k] != 0) kept[{network[k].entityType, network[k].entityId}] = answer;
+        };
+        for (int change = 0; change < 300; ++change) {
+            const auto [type, id] = anyMember();
+            NeighborList* list = listOf(type, id);
+            const auto [otherType, other] = anyMember();
+            switch (random() % 12) {
+            case 0:
+            case 1:
+            case 2:
+                walkFrom(type, id);
+                break;
+            case 3:
+                if (list) list->add(otherType, other, random() % 4);
+                break;
+            case 4:
+                // Another branch to an entity the list names already.
+                if (list && !list->empty()) {
+                    const EntityNeighbor named = list->entries[random() % list->size()];
+                    list->add(named.entityType, named.entityId, 4 + random() % 4);
+                }
+                break;
+            case 5:
+                if (list && !list->empty()) {
+                    const EntityNeighbor named = list->entries[random() % list->size()];
+                    if (random() % 2 == 0)
+                        list->remove(named.entityType, named.entityId, named.branchId);
+                    else
+                        list->remove(named.entityType, named.entityId);
+                }
+                break;
+            case 6:
+                if (list && !list->empty()) list->removeAt(random() % list->size());
+                break;
+            case 7:
+                if (NeighborList* from = listOf(otherType, other); list && from && random() % 4 == 0)
+                    *list = *from;
+                break;
+            case 8:
+                if (random() % 8 == 0 && world.findEntity(type, id) != nullptr) {
+                    if (type == EntityType::Deer)
+                        world.containers[type].deleteEntityWithId<PlainEntity>(id);
+                    else
+                        world.remove(type, id);
+                }
+                break;
+            case 9:
+                if (random() % 16 == 0) CountContainerReset();
+                break;
+            case 10:
+                addMember();
+                break;
+            default:
+                if (list) list->prune(world);
+                break;
+            }
+            for (auto& [start, answer] : kept) {
+                if (!answer.memo.holds(world.keepersGone())) {
+                    ++failed;
+                    continue;
+                }
+                ++held;
+                const auto lists = AllLists(world);
+                ASSERT_EQ(AsSet(ConnectedNetwork(world, start.first, start.second)), answer.members)
+                    << "round " << round << ", change " << change;
+                ASSERT_EQ(AllLists(world), lists) << "round " << round << ", change " << change;
+            }
+        }
+    }
+    EXPECT_GT(held, 1000);
+    EXPECT_GT(failed, 1000);
 }
 
 } // namespace

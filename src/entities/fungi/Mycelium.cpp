@@ -1216,7 +1216,7 @@ void Mycelium::walkNetwork(TreeGameState& state, EntityLinkResolver& links, uint
         if (member.entityType == EntityType::Groundwater) ++_networkGroundwater;
         if (isTreeType(member.entityType)) ++_networkTrees;
     }
-    _networkWalk.note(gone, facts.onlyListKeepers);
+    _networkWalk.note(gone, facts);
     if (!facts.onlyListKeepers) return;
     // The other myceliums a walk from would meet the same members find the same counts until
     // something changes: they are told now, and walk again only after a change.

@@ -221,7 +221,7 @@ void Tree::walkNetwork(EntityLinkResolver& links, uint64_t kindsGone) {
         if (member.entityType == EntityType::Mycelium) found.mycelium = true;
     }
     networkFound = found;
-    networkWalk.note(kindsGone, facts.onlyListKeepers);
+    networkWalk.note(kindsGone, facts);
     if (!facts.onlyListKeepers) return;
     // The figures count members whatever their order, so every tree a walk from which would meet
     // the same members finds the same figures until something changes.
