@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
-#include <optional>
 #include <utility>
 
 namespace Process {
@@ -646,43 +645,50 @@ void Mesh::settledPlaces(vec2* places) const {
 
 namespace {
 
-// Where joints stand once the due turns are made, for a reader asking about one or two of them: each
-// turn's rotation is worked out only when a joint it moves is asked about (with its pivot where the
-// turns before it put that), so a reader of the nose pays for the turns above the nose alone. A place
-// is the pose's turned by every turn moving it, in order, as making the turns does.
-class DueTurnPlaces {
-  public:
-    explicit DueTurnPlaces(const Mesh& mesh) : _mesh(mesh) {}
-
-    // Where `joint` stands once the first `turns` due turns are made.
-    vec2 after(int32_t joint, uint32_t turns) {
-        vec2 p = _mesh.pose[static_cast<std::size_t>(joint)].position;
-        if (joint < 0 || joint >= 64) return p; // no turn moves it
-        for (uint32_t k = 0; k < turns; ++k)
-            if ((_mesh.dueTurns[k].moved >> joint) & 1u) p = rotation(k).apply(p);
-        return p;
+// Where joint `jointI` stands once the due turns are made, for a reader asking about one or two joints
+// (a hunter's nose, a walker's head, every step): only the turns moving it, or moving the pivot of such a
+// turn as the pivot stands at that turn, are worked out, so a reader of the nose pays for the turns above
+// the nose alone. A pass from the last turn back gathers the joints whose places matter (a pivot for the
+// turns before the one turning about it) and the turns moving them; a pass forward makes those turns, in
+// order, on those joints alone: each place is the pose's turned by every turn moving it, in order, about
+// its pivot where the turns before put that, as making the turns does.
+vec2 TurnedPlace(const Mesh& mesh, int32_t jointI) {
+    const vec2 own = mesh.pose[static_cast<std::size_t>(jointI)].position;
+    if (jointI < 0 || jointI >= 64) return own; // no turn moves it
+    // A pivot beyond the bits is moved by no turn either: it is read from the pose.
+    auto inBits = [](int32_t j) { return j >= 0 && j < 64; };
+    uint64_t wanted = uint64_t{1} << jointI;
+    uint32_t needed = 0; // the turns to make, as bits
+    for (uint32_t k = mesh.dueTurnCount; k-- > 0;) {
+        const Mesh::DueTurn& turn = mesh.dueTurns[k];
+        if ((turn.moved & wanted) == 0) continue;
+        needed |= 1u << k;
+        if (inBits(turn.pivot)) wanted |= uint64_t{1} << turn.pivot;
     }
-
-  private:
-    const PivotRotation& rotation(uint32_t k) {
-        std::optional<PivotRotation>& r = _rotations[k];
-        if (!r) {
-            const Mesh::DueTurn& turn = _mesh.dueTurns[k];
-            r.emplace(after(turn.pivot, k), turn.angle());
+    if (needed == 0) return own;
+    std::array<vec2, 64> places; // only the wanted ones are read
+    for (uint64_t w = wanted; w != 0; w &= w - 1) {
+        const int j = std::countr_zero(w);
+        places[static_cast<std::size_t>(j)] = mesh.pose[static_cast<std::size_t>(j)].position;
+    }
+    for (; needed != 0; needed &= needed - 1) {
+        const Mesh::DueTurn& turn = mesh.dueTurns[static_cast<std::size_t>(std::countr_zero(needed))];
+        const vec2 pivot = inBits(turn.pivot) ? places[static_cast<std::size_t>(turn.pivot)]
+                                              : mesh.pose[static_cast<std::size_t>(turn.pivot)].position;
+        const PivotRotation r(pivot, turn.angle());
+        for (uint64_t moved = turn.moved & wanted; moved != 0; moved &= moved - 1) {
+            vec2& p = places[static_cast<std::size_t>(std::countr_zero(moved))];
+            p = r.apply(p);
         }
-        return *r;
     }
-
-    const Mesh& _mesh;
-    std::array<std::optional<PivotRotation>, Mesh::kMaxDueTurns> _rotations{};
-};
+    return places[static_cast<std::size_t>(jointI)];
+}
 
 } // namespace
 
 vec2 Mesh::duePosition(int32_t jointI) const {
-    DueTurnPlaces turned(*this);
     auto place = [&](int32_t j) {
-        return dueTurnCount == 0 ? pose[static_cast<std::size_t>(j)].position : turned.after(j, dueTurnCount);
+        return dueTurnCount == 0 ? pose[static_cast<std::size_t>(j)].position : TurnedPlace(*this, j);
     };
     vec2 at = place(jointI);
     if (!legsDue) return at;

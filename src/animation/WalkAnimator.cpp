@@ -456,21 +456,27 @@ const WalkAnimator::MovedSubtree& WalkAnimator::keepSubtree(const Mesh& mesh, in
     if (kept.capacity() == 0) kept.reserve(8);
     MovedSubtree& added = kept.emplace_back();
     added.joint = joint;
+    if (joint >= 0 && static_cast<std::size_t>(joint) < mesh.joints.size())
+        added.pivot = mesh.joints[static_cast<std::size_t>(joint)].parentI;
     // The lower legs' bits cover every joint of a mesh the bits hold.
     if (uint64_t inside = 0; SubtreeBits(mesh, joint, inside)) {
         added.bits = inside & ~_kept.facts.lowerLegBits;
         added.inBits = true;
         AppendBits(added.moved, added.bits);
-        return added;
+    } else {
+        ForEachJointInSubtree(mesh, joint, [&](int32_t i) {
+            if (!isLowerLeg(_kept.facts, i)) added.moved.push_back(i);
+        });
+        added.inBits =
+            std::all_of(added.moved.begin(), added.moved.end(), [](int32_t i) { return i >= 0 && i < 64; });
+        if (added.inBits)
+            for (const int32_t i : added.moved)
+                added.bits |= uint64_t{1} << i;
     }
-    ForEachJointInSubtree(mesh, joint, [&](int32_t i) {
-        if (!isLowerLeg(_kept.facts, i)) added.moved.push_back(i);
-    });
-    added.inBits =
-        std::all_of(added.moved.begin(), added.moved.end(), [](int32_t i) { return i >= 0 && i < 64; });
-    if (added.inBits)
-        for (const int32_t i : added.moved)
-            added.bits |= uint64_t{1} << i;
+    // A turn waits while the mesh can keep its joints as bits, and while its pivot is none of the lower
+    // legs, which the step's close may move before the turn is made.
+    added.waits =
+        added.pivot != -1 && added.inBits && _kept.poseMatchesJoints && !isLowerLeg(_kept.facts, added.pivot);
     return added;
 }
 
@@ -896,19 +902,23 @@ float WalkAnimator::stridePhase(const Mesh& mesh) const {
 // Inline where the bob and the sways leave their turns: the step asks for several every step.
 [[gnu::always_inline]] inline void WalkAnimator::leaveTurnDue(Mesh& mesh, int32_t joint,
                                                               const Mesh::DueTurn& angle) const {
-    const int32_t parent = mesh.joints[static_cast<std::size_t>(joint)].parentI;
-    if (parent == -1) return;
-    const LegFacts& legs = legFacts(mesh);
+    // Whether the turn may wait, and about which joint it turns, were worked out with its kept list.
     const MovedSubtree& moved = movedEntry(mesh, joint);
-    // A turn waits while the mesh can keep its joints as bits, and while its pivot is none of the lower
-    // legs, which the step's close may move before the turn is made.
-    if (moved.inBits && _kept.poseMatchesJoints && !isLowerLeg(legs, parent)) {
-        Mesh::DueTurn due = angle;
+    const int32_t parent = moved.pivot;
+    if (moved.waits) {
+        // Mesh::leaveTurnDue, writing the turn in its place instead of copying one made here.
+        if (mesh.legsDue || mesh.dueTurnCount == Mesh::kMaxDueTurns) mesh.solveDueLegs();
+        Mesh::DueTurn& due = mesh.dueTurns[mesh.dueTurnCount++];
         due.moved = moved.bits;
         due.pivot = parent;
-        mesh.leaveTurnDue(due);
+        due.argument = angle.argument;
+        due.factor = angle.factor;
+        due.amplitude = angle.amplitude;
+        due.sine = angle.sine;
+        mesh.dueTurnJoints |= moved.bits;
         return;
     }
+    if (parent == -1) return;
     mesh.solveDueLegs();
     Joint* const pose = mesh.pose.data();
     PivotTurns::TurnInPlace(pose, moved.moved, PivotRotation(pose[parent].position, angle.angle()));

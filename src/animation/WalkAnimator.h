@@ -494,6 +494,12 @@ class WalkAnimator {
         std::vector<int32_t> moved;
         uint64_t bits = 0;   // `moved` as bits over the joint indices,
         bool inBits = false; // when every one of them lies below 64
+        // The joint's parent, about which its subtree turns; -1 for a root (or a joint the mesh lacks),
+        // which a turn leaves alone.
+        int32_t pivot = -1;
+        // A turn of the subtree may be left due on the mesh (see leaveTurnDue): the head bob and the sways
+        // leave several every step, and the facts deciding it hold as long as the list.
+        bool waits = false;
     };
     struct KeptJoints {
         bool valid = false;

@@ -817,7 +817,7 @@ Mesh::DueTurn Swing(uint64_t moved, int32_t pivot, float argument, float factor,
 // Turns left due read as the turns made at once, and making them is turning each in order about where its
 // pivot then stands: read joint by joint, as a box, as a solved pose, in a comparison, a record, a copy's
 // skin and a move, with legs left due after the turns (whose hip a turn moved) or not, with nested pivots,
-// a joint turned twice, a full list, and a pose longer than the bits.
+// a joint turned twice, a full list, a turn of its own pivot, and a pose longer than the bits.
 TEST(MeshIK, DueTurnsReadAsTheTurnsMade) {
     constexpr uint64_t kBody = 0b11100110, kNeck = 0b11100000, kHead = 0b11000000, kNose = 0b10000000;
     const std::vector<Mesh::DueTurn> nested = {Plain(kBody, 0, 0.1f), Swing(kNeck, 1, 1.3f, 0.8f, 0.04f),
@@ -827,6 +827,9 @@ TEST(MeshIK, DueTurnsReadAsTheTurnsMade) {
     for (int k = 0; k < 11; ++k)
         many.push_back(
             Swing(k % 2 ? kHead : kNeck, k % 2 ? 5 : 1, 0.3f * static_cast<float>(k), 0.7f, 0.05f));
+    // A turn moving the joint it turns about (and the root), then one about a joint the bits do not hold.
+    const std::vector<Mesh::DueTurn> ownPivot = {Plain(0b10000011, 1, 0.2f),
+                                                 Swing(kNose, 66, 0.7f, 0.9f, 0.1f), Plain(kHead, 5, 0.3f)};
     struct Case {
         const char* name;
         std::size_t joints;
@@ -836,7 +839,8 @@ TEST(MeshIK, DueTurnsReadAsTheTurnsMade) {
     const Case cases[] = {{"nested", 8, nested, false},
                           {"nested, then legs", 8, nested, true},
                           {"a full list and more", 8, many, true},
-                          {"a pose past the bits", 70, nested, true}};
+                          {"a pose past the bits", 70, nested, true},
+                          {"its own pivot turned, a pivot past the bits", 70, ownPivot, true}};
     auto bits = [](vec2 v) { return std::bit_cast<uint64_t>(v); };
     auto placeBits = [&](const std::vector<Joint>& pose) {
         std::vector<uint64_t> out;

@@ -5,6 +5,7 @@
 #include "audio/AudioManager.h"
 #include "base/Log.h"
 #include "entities/AnimalKit.h"
+#include "entities/coldblooded/SalamanderReach.h"
 #include "entities/invertebrates/Ant.h"
 #include "entities/mammals/GroundWalker.h"
 #include "entities/mammals/Hunting.h"
@@ -28,9 +29,8 @@ constexpr float kNewtSubmergedDepth = 10.0f;
 // Its box around the root, in units of its scale.
 constexpr float kNewtBoxHalfWidth = 350.0f;
 constexpr float kNewtBoxHeight = 330.0f;
-// It looks for ants this often, within this distance (squared) of a point a little under its head.
+// It looks for ants this often, within its reach (SalamanderReach.h) of a point a little under its head.
 constexpr float kAntCheckInterval = 0.15f;
-constexpr float kAntReachSquared = 100.0f;
 constexpr float kBelowHead = 5.0f;
 // A curl (only a saved animator can be in one) is held this long.
 constexpr float kCurlHold = 10.0f;
@@ -121,12 +121,13 @@ void Salamander::update(TreeGameState& state) {
         EntityVectorV2& ants = state.world.untypedContainer(EntityType::Ant);
         if (working && ants.holdsClass<Ant>()) {
             // Every ant is looked at, as a plain array: marking one for deletion leaves the array as it is.
+            // Those passed over by their x alone are out of reach.
             Ant* const first = ants.begin<Ant>();
             const int count = ants.size();
-            for (int i = 0; i < count; ++i) {
+            for (int i = NextMaybeWithinNewtReach(first, count, 0, mouth); i < count;
+                 i = NextMaybeWithinNewtReach(first, count, i + 1, mouth)) {
                 Ant& ant = first[i];
-                const vec2 d = mouth - ant.position;
-                if (glm::dot(d, d) >= kAntReachSquared || !ants.markEntityForDeletion<Ant>(ant)) continue;
+                if (!WithinNewtReach(mouth, ant.position) || !ants.markEntityForDeletion<Ant>(ant)) continue;
                 const int32_t amount =
                     static_cast<int32_t>(state.parameters.animals.salamander.chewingPoints);
                 state.registerBPGainedFromActivity(amount, EntityType::Salamander, Activity::EatAnt,

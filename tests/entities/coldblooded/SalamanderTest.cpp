@@ -5,12 +5,16 @@
 
 #include "animation/MeshJson.h"
 #include "entities/coldblooded/Salamander.h"
+#include "entities/coldblooded/SalamanderReach.h"
 #include "entities/invertebrates/Ant.h"
 #include "model/Evolution.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
+#include <limits>
+#include <vector>
 
 namespace Process {
 namespace {
@@ -55,6 +59,67 @@ TEST(SalamanderTest, WalksOnItsLegsAndEatsTheAntsAtItsHead) {
     EntityVectorV2& ants = world.container(T::Ant);
     EXPECT_TRUE(ants.entityIsMarkedForDeletion(ants.idOfEntityAtIndex(0)));
     EXPECT_FALSE(ants.entityIsMarkedForDeletion(ants.idOfEntityAtIndex(1)));
+}
+
+// The look for ants passes over the places it judges out of reach by their x alone, four at a time where
+// it can: the ant it finds must be the first the full measure takes, for every place on the edge of the
+// reach and beyond numbers, at every index of a block of four and of the rest after the blocks.
+TEST(SalamanderTest, TheLookForAntsPassesOverOnlyThePlacesOutOfReach) {
+    struct Place {
+        vec2 position;
+        float pad = 0.0f; // a stride other than the position's own
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float justInside = std::nextafter(kNewtReach, 0.0f);
+    const float justOutside = std::nextafter(kNewtReach, 2.0f * kNewtReach);
+    const std::vector<vec2> mouths{{0.0f, 0.0f}, {1.0e6f, -3.0f}, {-12.5f, 7.25f}, {0.0f, nan}};
+    // Offsets of a place from the mouth.
+    const std::vector<vec2> offsets{{kNewtReach, 0.0f},
+                                    {-kNewtReach, 0.0f},
+                                    {justInside, 0.0f},
+                                    {-justInside, 0.0f},
+                                    {justOutside, 0.0f},
+                                    {justInside, 1.0e-3f},
+                                    {0.0f, kNewtReach},
+                                    {0.0f, justInside},
+                                    {kNewtReach, nan},
+                                    {kNewtReach, inf},
+                                    {2.0f * kNewtReach, nan},
+                                    {nan, 0.0f},
+                                    {inf, 0.0f},
+                                    {-inf, 0.0f},
+                                    {3.0f, 4.0f},
+                                    {9.0f, -inf},
+                                    {1000.0f, 0.0f}};
+    auto firstTaken = [](const std::vector<Place>& places, vec2 mouth) {
+        for (int i = 0; i < static_cast<int>(places.size()); ++i)
+            if (WithinNewtReach(mouth, places[i].position)) return i;
+        return static_cast<int>(places.size());
+    };
+    auto firstFound = [](const std::vector<Place>& places, vec2 mouth) {
+        const int count = static_cast<int>(places.size());
+        int i = NextMaybeWithinNewtReach(places.data(), count, 0, mouth);
+        while (i < count && !WithinNewtReach(mouth, places[i].position))
+            i = NextMaybeWithinNewtReach(places.data(), count, i + 1, mouth);
+        return i;
+    };
+    for (const vec2 mouth : mouths) {
+        for (const vec2 offset : offsets) {
+            // The mouth's own sums, so an offset on the edge stays on it far from the origin.
+            const vec2 at(mouth.x + offset.x, mouth.y + offset.y);
+            for (int count : {4, 9}) {
+                for (int k = 0; k < count; ++k) {
+                    std::vector<Place> places(static_cast<std::size_t>(count),
+                                              Place{vec2(mouth.x + 500.0f, mouth.y), 0.0f});
+                    places[static_cast<std::size_t>(k)].position = at;
+                    EXPECT_EQ(firstFound(places, mouth), firstTaken(places, mouth))
+                        << "mouth " << mouth.x << "," << mouth.y << " place " << at.x << "," << at.y << " at "
+                        << k << " of " << count;
+                }
+            }
+        }
+    }
 }
 
 TEST(SalamanderTest, DropsItsTailToAClickOnceAndGrowsItBackInSpring) {
