@@ -5,6 +5,7 @@
 #include "base/FloatBits.h"
 #include "entities/trees/Branch.h"
 #include "entities/trees/BranchStepping.h"
+#include "entities/trees/RecordIndices.h"
 #include "entities/trees/TreeBoxChanges.h"
 #include "parameters/GameParameters.h"
 #include "parameters/Noise.h"
@@ -160,16 +161,19 @@ void Branch::rebuildAncestorIndices(EntityVector<Branch>& branches) {
 namespace {
 
 // The bounds pass over `top`'s subtree, children before parents; `childrenOf(record, index)` gives a
-// record's child list, from the record or from a dense copy of the lists.
-template <class ChildrenOf>
+// record's child list, from the record or from a dense copy of the lists (`kChildrenChecked`: one whose
+// every index was checked against the count before the pass).
+template <bool kChildrenChecked, class ChildrenOf>
 void RecalculateSubtreeBounds(Branch& top, EntityVector<Branch>& branches, ChildrenOf childrenOf) {
     if (top.parentIndices.empty()) CountTreeBoxChange();
     // Only boxes change below, so the list may be walked in place, and the records read by index
-    // against a count taken once.
+    // against a count taken once: the subtree list's indices are all checked before the walk.
     Branch* const recordAt = branches.entities().data();
     const std::size_t recordCount = branches.entities().size();
-    const auto record = [recordAt, recordCount](int32_t i) -> Branch& {
-        GAME_ASSERT(static_cast<std::size_t>(i) < recordCount);
+    GAME_ASSERT(IndicesBelow(top.ancestorIndices, recordCount));
+    const auto record = [recordAt](int32_t i) -> Branch& { return recordAt[static_cast<std::size_t>(i)]; };
+    const auto childRecord = [recordAt, recordCount](int32_t i) -> const Branch& {
+        if constexpr (!kChildrenChecked) GAME_ASSERT(static_cast<std::size_t>(i) < recordCount);
         return recordAt[static_cast<std::size_t>(i)];
     };
     // The pass runs a cycle of full updates after the last, when the records have long left the nearer
@@ -213,7 +217,7 @@ void RecalculateSubtreeBounds(Branch& top, EntityVector<Branch>& branches, Child
             own = Branch::OwnBox{lo, hi, stamp, pad, length};
         }
         for (const int32_t child : childrenOf(x, *it)) {
-            const Branch& c = record(child);
+            const Branch& c = childRecord(child);
             lo = glm::min(lo, c.boundsMin);
             hi = glm::max(hi, c.boundsMax);
         }
@@ -225,14 +229,17 @@ void RecalculateSubtreeBounds(Branch& top, EntityVector<Branch>& branches, Child
 } // namespace
 
 void Branch::recalculateSubtreeBounds(EntityVector<Branch>& branches) {
-    RecalculateSubtreeBounds(*this, branches, [](const Branch& x, int32_t) -> const std::vector<int32_t>& {
-        return x.childIndices;
-    });
+    RecalculateSubtreeBounds<false>(
+        *this, branches,
+        [](const Branch& x, int32_t) -> const std::vector<int32_t>& { return x.childIndices; });
 }
 
 void Branch::recalculateSubtreeBounds(EntityVector<Branch>& branches, const DenseChildLists& lists) {
     GAME_ASSERT(lists.records == static_cast<std::size_t>(branches.size()));
-    RecalculateSubtreeBounds(*this, branches, [&lists](const Branch&, int32_t i) {
+    // Every child of the dense lists checked at once, so the pass reads them unchecked.
+    const std::size_t listed = lists.records == 0 ? 0 : static_cast<std::size_t>(lists.start[lists.records]);
+    GAME_ASSERT(IndicesBelow(std::span<const int32_t>(lists.children, listed), lists.records));
+    RecalculateSubtreeBounds<true>(*this, branches, [&lists](const Branch&, int32_t i) {
         const int32_t* const start = lists.start + i;
         return std::span<const int32_t>(lists.children + start[0], lists.children + start[1]);
     });

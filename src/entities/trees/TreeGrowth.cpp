@@ -10,6 +10,7 @@
 #include "entities/terrain/Groundwater.h"
 #include "entities/trees/BranchStepping.h"
 #include "entities/trees/FlyingSeed.h"
+#include "entities/trees/RecordIndices.h"
 #include "entities/trees/Seed.h"
 #include "entities/trees/Tree.h"
 #include "entities/trees/TreeNetwork.h"
@@ -23,6 +24,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <vector>
 
 namespace Process {
@@ -79,21 +81,21 @@ void NoteAsParent(std::vector<int32_t>& parentOf, const int32_t* children, const
         if (static_cast<std::size_t>(*children) < count) slots[static_cast<std::size_t>(*children)] = index;
 }
 
-// A container's records by index, with the bound read once for a pass that neither adds nor removes a
-// record (every pass of the growth and of the path building): a checked index without the count worked
-// out again at each read.
+// A container's records by index for a pass that neither adds nor removes a record (every pass of the
+// growth and of the path building), read by the list it is made for, whose every index is checked
+// against the count once, before the pass: the reads themselves go unchecked. The kept shape's parents
+// and children, which the passes also read by, were checked so when it was laid out, and it holds only
+// for a container of the count it was laid out for.
 class RecordsAt {
   public:
-    explicit RecordsAt(EntityVector<Branch>& records)
-        : _data(records.entities().data()), _count(records.entities().size()) {}
-    Branch& operator[](int32_t i) const {
-        GAME_ASSERT(static_cast<std::size_t>(i) < _count);
-        return _data[static_cast<std::size_t>(i)];
+    RecordsAt(EntityVector<Branch>& records, std::span<const int32_t> order)
+        : _data(records.entities().data()) {
+        GAME_ASSERT(IndicesBelow(order, records.entities().size()));
     }
+    Branch& operator[](int32_t i) const { return _data[static_cast<std::size_t>(i)]; }
 
   private:
     Branch* _data;
-    std::size_t _count;
 };
 
 // How many places ahead of a walk over a container's records their lines are asked for. A full update
@@ -166,6 +168,7 @@ void Tree::KeptShape::lay(const EntityVector<Branch>& branches) {
             children.push_back(child);
         childStart[i + 1] = static_cast<int32_t>(children.size());
     }
+    GAME_ASSERT(IndicesBelow(children, count));
     parentAtVisit.clear();
     if (count == 0) return;
     // The walk the growth pass makes, in subtree order, noting each record as the parent of its
@@ -312,8 +315,8 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
     const BranchStepAmounts amounts = StepAmountsOf(*this, state);
     const bool listBranches = stem().ancestorIndices.size() == static_cast<std::size_t>(treeBranches.size());
     growingBranches.indices.clear();
-    const RecordsAt branchAt(treeBranches);
     const std::vector<int32_t>& branchOrder = stem().ancestorIndices;
+    const RecordsAt branchAt(treeBranches, branchOrder);
     const int32_t* const branchParentAt = branchShape.parentAtVisit.data();
     for (std::size_t k = 0; k < branchOrder.size(); ++k) {
         if (k + kFetchRecordsAhead < branchOrder.size())
@@ -411,8 +414,8 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
     const int32_t tapRootIndex = hasTapRoot ? mainRoot().childIndices[2] : 0;
     const bool listRoots = mainRoot().ancestorIndices.size() == static_cast<std::size_t>(rootBranches.size());
     growingRoots.indices.clear();
-    const RecordsAt rootAt(rootBranches);
     const std::vector<int32_t>& rootOrder = mainRoot().ancestorIndices;
+    const RecordsAt rootAt(rootBranches, rootOrder);
     const int32_t* const rootParentAt = rootShape.parentAtVisit.data();
     for (std::size_t k = 0; k < rootOrder.size(); ++k) {
         if (k + kFetchRecordsAhead < rootOrder.size())
@@ -549,7 +552,7 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
     // Subtree statistics, children before parents.
     const uint64_t lightChanges = TreeLightChangeCount();
     const std::vector<int32_t>& order = stem().ancestorIndices;
-    const RecordsAt recordAt(treeBranches);
+    const RecordsAt recordAt(treeBranches, order);
     const int32_t* const childStart = branchShape.childStart.data();
     const int32_t* const childList = branchShape.children.data();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
@@ -582,12 +585,12 @@ void Tree::autoBuildBranches(Random& random, TreeGameState& state, float winterA
     // Building a path changes nothing the limits are made of.
     const Branch::PathBuildingLimits limits = Branch::PathBuildingLimitsOf(*this, species.branch);
     // Building queues a new child rather than adding it, so the records stay where they are.
-    const RecordsAt branchAt(treeBranches);
+    const RecordsAt branchAt(treeBranches, stem().ancestorIndices);
     for (const int32_t i : stem().ancestorIndices) {
         Branch& b = branchAt[i];
         if (b.hasPathBuildingWork(*this, limits, now)) b.autoBuild(random, state, *this);
     }
-    const RecordsAt rootAt(rootBranches);
+    const RecordsAt rootAt(rootBranches, mainRoot().ancestorIndices);
     for (const int32_t i : mainRoot().ancestorIndices) {
         Branch& r = rootAt[i];
         if (r.hasPathBuildingWork(*this, limits, now)) r.autoBuild(random, state, *this);
