@@ -19,6 +19,7 @@
 #include "FrameSubmission.h"
 #include "TreeGameState.h"
 #include "entities/trees/Tree.h"
+#include "serialization/EntityNames.h"
 #include "view/Camera.h"
 #include "view/CameraInput.h"
 #include "view/TreeGameRenderer.h"
@@ -29,12 +30,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace Process {
 namespace {
@@ -188,14 +191,18 @@ BENCHMARK(BM_LivingForestViewOfOneFrame)
 // the window ends with it.
 class FarViewFrame {
   public:
-    explicit FarViewFrame(TreeTestWorld& forest) : _window(kDrawWindows[0]) {
+    // With `parts`, what each kind and layer drew is appended there.
+    explicit FarViewFrame(TreeTestWorld& forest, std::vector<DrawnPart>* parts = nullptr)
+        : _window(kDrawWindows[0]) {
         forest.setView(_window);
         const float zoom = 1.0f / 16.0f;
         forest.lookAt(
             vec2(0.5f * bench::kKeptForestSpacing * bench::kKeptForestTrees, -0.3f * _window.y / zoom), zoom);
         bench::SharedBenchGui().NextFrame();
         BeginWorldWindow(_window);
+        _renderer.recordDrawnParts(parts);
         _renderer.render(forest.game());
+        _renderer.recordDrawnParts(nullptr);
         _view = ImGui::GetWindowDrawList();
         _commands = _view->CmdBuffer;
         _indices = _view->IdxBuffer;
@@ -223,6 +230,10 @@ class FarViewFrame {
     }
     int triangles() const { return _indices.Size / 3; }
     int commands() const { return _view->CmdBuffer.Size; }
+    // The view as drawn, before any split.
+    const ImDrawList& view() const { return *_view; }
+    const ImVector<ImDrawCmd>& drawnCommands() const { return _commands; }
+    const ImVector<ImDrawIdx>& drawnIndices() const { return _indices; }
 
   private:
     vec2 _window;
@@ -257,11 +268,117 @@ void BM_LivingForestFrameSplit(benchmark::State& bench) {
 }
 BENCHMARK(BM_LivingForestFrameSplit)->Arg(1)->Arg(30)->Unit(benchmark::kMillisecond);
 
+// Who makes the far view's triangles: each kind's (and the renderer's own steps') triangles and vertices
+// in the living forest's view of range(0) years, zoomed out as far as the wheel goes, and how many of
+// its triangles the split leaves out as holding no pixel centre, printed as a table by kind and by
+// layer. The timed part is the split of the whole frame, as BM_LivingForestFrameSplit.
+void BM_LivingForestFarViewParts(benchmark::State& bench) {
+    TreeTestWorld* forest = SummerForest(static_cast<int>(bench.range(0)), bench::SharedLivingForest());
+    if (forest == nullptr) {
+        bench.SkipWithError("no forest");
+        return;
+    }
+    std::vector<DrawnPart> parts;
+    FarViewFrame view(*forest, &parts);
+    const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    for (auto _ : bench)
+        SplitFrameForDriver(view.reset(), atlas.TexID, atlas.TexUvWhitePixel, FrameSplitCallbacks{}, true);
+    // Of the triangles kept, those with two corners in the same place (which draw nothing).
+    long pointLike = 0;
+    {
+        const ImDrawList& split = view.view();
+        for (const ImDrawCmd& command : split.CmdBuffer) {
+            if (command.UserCallback != nullptr) continue;
+            const ImDrawVert* vertices = split.VtxBuffer.Data + command.VtxOffset;
+            for (unsigned int i = command.IdxOffset; i + 3 <= command.IdxOffset + command.ElemCount; i += 3) {
+                const ImVec2 a = vertices[split.IdxBuffer[i]].pos, b = vertices[split.IdxBuffer[i + 1]].pos,
+                             c = vertices[split.IdxBuffer[i + 2]].pos;
+                const auto same = [](ImVec2 p, ImVec2 q) { return p.x == q.x && p.y == q.y; };
+                if (same(a, b) || same(b, c) || same(c, a)) ++pointLike;
+            }
+        }
+    }
+    bench.counters["twoCornersAlike"] = static_cast<double>(pointLike);
+
+    // Each part's triangles alone, in the commands that drew them, through the same test.
+    ImDrawList scratch(ImGui::GetDrawListSharedData());
+    scratch.VtxBuffer = view.view().VtxBuffer;
+    ImDrawData frame;
+    ImDrawList* lists[1] = {&scratch};
+    frame.Valid = true;
+    frame.CmdLists = lists;
+    frame.CmdListsCount = 1;
+    frame.DisplaySize = ImVec2(kDrawWindows[0].x, kDrawWindows[0].y);
+    frame.FramebufferScale = ImVec2(1.0f, 1.0f);
+    struct Tally {
+        long triangles = 0;
+        long vertices = 0;
+        long dropped = 0;
+    };
+    std::map<std::string, Tally> byKind;
+    std::map<int, Tally> byLayer;
+    Tally total;
+    for (const DrawnPart& part : parts) {
+        scratch.IdxBuffer = view.drawnIndices();
+        scratch.CmdBuffer.resize(0);
+        for (const ImDrawCmd& command : view.drawnCommands()) {
+            if (command.UserCallback != nullptr) continue;
+            const int from = std::max(static_cast<int>(command.IdxOffset), part.firstIndex);
+            const int to = std::min(static_cast<int>(command.IdxOffset + command.ElemCount), part.endIndex);
+            if (from >= to) continue;
+            ImDrawCmd piece = command;
+            piece.IdxOffset = static_cast<unsigned int>(from);
+            piece.ElemCount = static_cast<unsigned int>(to - from);
+            scratch.CmdBuffer.push_back(piece);
+        }
+        const Tally tally{(part.endIndex - part.firstIndex) / 3, part.endVertex - part.firstVertex,
+                          static_cast<long>(SplitFrameForDriver(frame, atlas.TexID, atlas.TexUvWhitePixel,
+                                                                FrameSplitCallbacks{}, true))};
+        const std::string kind = part.type == EntityType::None
+                                     ? "(renderer, layer " + std::to_string(part.layer) + ")"
+                                     : EntityTypeToString(part.type);
+        for (Tally* sum : {&byKind[kind], &byLayer[part.layer], &total}) {
+            sum->triangles += tally.triangles;
+            sum->vertices += tally.vertices;
+            sum->dropped += tally.dropped;
+        }
+    }
+    const auto row = [](const std::string& name, const Tally& tally) {
+        std::printf("  %-34s %9ld triangles %9ld vertices %9ld left out\n", name.c_str(), tally.triangles,
+                    tally.vertices, tally.dropped);
+    };
+    std::printf("The far view of year %ld by kind:\n", static_cast<long>(bench.range(0)));
+    std::vector<std::pair<std::string, Tally>> kinds(byKind.begin(), byKind.end());
+    std::sort(kinds.begin(), kinds.end(),
+              [](const auto& a, const auto& b) { return a.second.triangles > b.second.triangles; });
+    for (const auto& [name, tally] : kinds)
+        row(name, tally);
+    std::printf("by layer:\n");
+    for (const auto& [layer, tally] : byLayer)
+        row("layer " + std::to_string(layer), tally);
+    row("all", total);
+    bench.counters["triangles"] = static_cast<double>(total.triangles);
+    bench.counters["vertices"] = static_cast<double>(total.vertices);
+    bench.counters["dropped"] = static_cast<double>(total.dropped);
+}
+BENCHMARK(BM_LivingForestFarViewParts)->Arg(1)->Arg(30)->Unit(benchmark::kMillisecond);
+
 // The driver benchmark's window, made at its first run and kept for the process.
 const testing::DriverWindow& SharedDriverWindow() {
     static testing::DriverWindow window(static_cast<int>(kDrawWindows[0].x),
                                         static_cast<int>(kDrawWindows[0].y));
     return window;
+}
+
+// Writes RGBA rows read from the bottom up as a binary PPM, top row first.
+void WritePicture(const std::string& path, const std::vector<unsigned char>& pixels, int width, int height) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return;
+    std::fprintf(file, "P6\n%d %d\n255\n", width, height);
+    for (int y = height - 1; y >= 0; --y)
+        for (int x = 0; x < width; ++x)
+            std::fwrite(&pixels[4 * (static_cast<size_t>(y) * width + x)], 1, 3, file);
+    std::fclose(file);
 }
 
 // What the driver (on a virtual display, a software rasteriser) spends on the living forest's view
@@ -297,6 +414,16 @@ void BM_LivingForestFrameOnDriver(benchmark::State& bench) {
         };
         for (auto _ : bench)
             drawFrame();
+        // WILDMERE_FAR_VIEW_PICTURE names a folder where the last frame is written as a picture to
+        // compare with another build's ("driver_yearY_leftoutL.ppm").
+        if (const char* folder = std::getenv("WILDMERE_FAR_VIEW_PICTURE")) {
+            const std::string path = std::string(folder) + "/driver_year" + std::to_string(bench.range(0)) +
+                                     "_leftout" + std::to_string(bench.range(1)) + ".ppm";
+            ImDrawData& frame = view.reset();
+            SplitFrameForDriver(frame, fonts.TexID, fonts.TexUvWhitePixel, DrawnFrameCallbacks(), drop);
+            WritePicture(path, driver.drawAndRead(frame), static_cast<int>(kDrawWindows[0].x),
+                         static_cast<int>(kDrawWindows[0].y));
+        }
         // Under callgrind, the instructions of every thread, the rasteriser's too, while the frames draw.
         if (const char* text = std::getenv("WILDMERE_CALLGRIND_DRAWS")) {
             const long frames = std::strtol(text, nullptr, 10);

@@ -111,6 +111,7 @@ class PixelGrid {
     // than the arithmetic, and it is made only where it pays (measured on the rasteriser's own count).
     // Only the centres of the window's pixels count: the rasteriser draws no other.
     bool mayCoverACentre(ImVec2 a, ImVec2 b, ImVec2 c, const PixelWindow& window) const {
+        const bool alike = TwoCornersAlike(a, b, c);
         a = toPixels(a);
         b = toPixels(b);
         c = toPixels(c);
@@ -120,6 +121,10 @@ class PixelGrid {
         const float bottom = std::max({a.y, b.y, c.y});
         // Ones far off the screen are not worth the test (nor are corners that are no numbers).
         if (!(std::fabs(left) < kFarthest && std::fabs(top) < kFarthest)) return true;
+        // Two corners in one place: the vertex work puts them in one place too, and a triangle that is
+        // a line or a point draws nothing, whatever the snapping does. (Only where every corner is a
+        // number near the screen: the clipper's arithmetic on others is not followed here.)
+        if (alike & (std::fabs(right) < kFarthest) & (std::fabs(bottom) < kFarthest)) return false;
         // The first centre of the window (at whole numbers plus a half) at or past the box's near
         // corner, less the margin: a box that does not reach it holds none.
         const float x =
@@ -163,6 +168,8 @@ class PixelGrid {
     void testFour(const ImDrawVert* vertices, const ImDrawIdx* index, ImVec2 whiteUv,
                   const PixelWindow& window, int& keep, int& white) const {
         __m128 x[3], y[3];
+        // The corners as the frame gives them, for the corners alike.
+        __m128 frameX[3], frameY[3];
         __m128 onWhite = _mm_castsi128_ps(_mm_set1_epi32(-1));
         for (int k = 0; k < 3; ++k) {
             // A vertex's position and texture coordinates are four floats in a row: one load each, then
@@ -172,6 +179,8 @@ class PixelGrid {
             __m128 p2 = _mm_loadu_ps(&vertices[index[6 + k]].pos.x);
             __m128 p3 = _mm_loadu_ps(&vertices[index[9 + k]].pos.x);
             _MM_TRANSPOSE4_PS(p0, p1, p2, p3);
+            frameX[k] = p0;
+            frameY[k] = p1;
             x[k] = _mm_mul_ps(_mm_sub_ps(p0, _mm_set1_ps(_origin.x)), _mm_set1_ps(_scale.x));
             y[k] = _mm_mul_ps(_mm_sub_ps(p1, _mm_set1_ps(_origin.y)), _mm_set1_ps(_scale.y));
             onWhite = _mm_and_ps(onWhite, _mm_and_ps(_mm_cmpeq_ps(p2, _mm_set1_ps(whiteUv.x)),
@@ -220,8 +229,22 @@ class PixelGrid {
         const __m128 inwardSign =
             _mm_or_ps(_mm_and_ps(positive, one), _mm_andnot_ps(positive, _mm_set1_ps(-1.0f)));
         const __m128 inside = InsideLanes(x, y, inwardSign, centreX, centreY, twoColumns, twoRows);
-        keep = _mm_movemask_ps(_mm_or_ps(_mm_andnot_ps(tested, _mm_castsi128_ps(_mm_set1_epi32(-1))),
-                                         _mm_and_ps(reaches, _mm_or_ps(untested, inside))));
+        const __m128 same01 =
+            _mm_and_ps(_mm_cmpeq_ps(frameX[0], frameX[1]), _mm_cmpeq_ps(frameY[0], frameY[1]));
+        const __m128 same12 =
+            _mm_and_ps(_mm_cmpeq_ps(frameX[1], frameX[2]), _mm_cmpeq_ps(frameY[1], frameY[2]));
+        const __m128 same20 =
+            _mm_and_ps(_mm_cmpeq_ps(frameX[2], frameX[0]), _mm_cmpeq_ps(frameY[2], frameY[0]));
+        const __m128 numbers =
+            _mm_and_ps(_mm_and_ps(_mm_cmpord_ps(frameX[0], frameY[0]), _mm_cmpord_ps(frameX[1], frameY[1])),
+                       _mm_cmpord_ps(frameX[2], frameY[2]));
+        const __m128 alike = _mm_and_ps(_mm_or_ps(_mm_or_ps(same01, same12), same20), numbers);
+        const __m128 near = _mm_and_ps(_mm_cmplt_ps(_mm_and_ps(right, absMask), farthest),
+                                       _mm_cmplt_ps(_mm_and_ps(bottom, absMask), farthest));
+        const __m128 lineOrPoint = _mm_and_ps(_mm_and_ps(alike, near), tested);
+        keep = _mm_movemask_ps(
+            _mm_andnot_ps(lineOrPoint, _mm_or_ps(_mm_andnot_ps(tested, _mm_castsi128_ps(_mm_set1_epi32(-1))),
+                                                 _mm_and_ps(reaches, _mm_or_ps(untested, inside)))));
     }
 #endif
 
@@ -286,6 +309,13 @@ class PixelGrid {
         return inside;
     }
 #endif
+
+    // Two of the corners in the same place, every coordinate a number.
+    static bool TwoCornersAlike(ImVec2 a, ImVec2 b, ImVec2 c) {
+        const auto same = [](ImVec2 p, ImVec2 q) { return (p.x == q.x) & (p.y == q.y); };
+        const auto number = [](ImVec2 p) { return (p.x == p.x) & (p.y == p.y); };
+        return (same(a, b) | same(b, c) | same(c, a)) & number(a) & number(b) & number(c);
+    }
 
     // The lesser of two, as the lanes' minimum takes it: b unless a compares smaller.
     static float Lesser(float a, float b) {

@@ -9,7 +9,8 @@
 //   pixel is drawn only when its centre lies in a triangle, and only within the command's scissor box
 //   and the framebuffer, so such a triangle draws nothing; zoomed out, the world view's strokes and
 //   fills are made of many triangles under a pixel or two, and about two fifths of the frame's hold
-//   none, while the driver shades the corners of every triangle it is given and sets it up.
+//   none, while the driver shades the corners of every triangle it is given and sets it up. So are
+//   those with two corners in one place (strokes' tapered tips), which draw nothing wherever they lie.
 // - The frame is cut into parts of a bounded number of triangles with a flush after each, so the
 //   rasteriser's threads fill the pixels of one part while the drawing thread sets up the next,
 //   instead of waiting for the whole frame to be set up first.
@@ -43,7 +44,9 @@ constexpr float kCentreMargin = 1.0f / 32.0f;
 // without them keeps every triangle). Only the centres of pixels the back end may draw for the command
 // count: within its clip rectangle, taken a pixel wider on every side, and within the framebuffer.
 // Those triangles go whose box reaches no such centre, and those whose box, at most 64 pixels wide and
-// high, reaches at most two columns and two rows of them, none of which the triangle holds. Any other triangle stays. Commands keep
+// high, reaches at most two columns and two rows of them, none of which the triangle holds, and those
+// with two corners in the same place (a line or a point), all their corners numbers near the screen.
+// Any other triangle stays. Commands keep
 // their order, clip rectangles, textures and vertex offsets. Returns the number of triangles taken out.
 unsigned int SplitFrameForDriver(ImDrawData& frame, ImTextureID atlas, ImVec2 whiteUv,
                                  const FrameSplitCallbacks& callbacks, bool dropCentreless,

@@ -260,7 +260,28 @@ TEST(FrameSplit, OnlyTrianglesThatHoldNoPixelCentreAreLeftOut) {
         {"wound the other way", {10.4f, 10.9f}, {10.9f, 10.3f}, {10.2f, 10.2f}, one, true},
         {"a line through a centre", {10.0f, 10.5f}, {10.4f, 10.5f}, {10.8f, 10.5f}, one, true},
         {"a line between centres", {10.0f, 10.2f}, {10.4f, 10.2f}, {10.8f, 10.2f}, one, false},
-        {"corners on one point", {10.5f, 10.5f}, {10.5f, 10.5f}, {10.5f, 10.5f}, one, true},
+        {"corners on one point", {10.5f, 10.5f}, {10.5f, 10.5f}, {10.5f, 10.5f}, one, false},
+        // Two corners in one place make a line, which draws nothing even over centres.
+        {"two corners alike, over a centre", {10.0f, 10.5f}, {12.0f, 10.5f}, {10.0f, 10.5f}, one, false},
+        {"two corners alike, over two rows of centres",
+         {10.5f, 10.0f},
+         {10.5f, 10.0f},
+         {11.5f, 12.0f},
+         one,
+         false},
+        {"two corners alike, the third no number",
+         {10.5f, 10.5f},
+         {10.5f, 10.5f},
+         {std::nanf(""), 11.0f},
+         one,
+         true},
+        {"two corners alike, the third far off", {10.5f, 10.5f}, {10.5f, 10.5f}, {3e9f, 11.0f}, one, true},
+        {"corners a hair apart over a centre",
+         {10.0f, 10.5f},
+         {12.0f, 10.5f},
+         {10.0f, 10.500001f},
+         one,
+         true},
         {"large", {0.0f, 0.0f}, {90.0f, 5.0f}, {3.0f, 80.0f}, one, true},
         {"off the centres of a plain framebuffer",
          {10.1f, 10.1f},
@@ -380,6 +401,8 @@ TEST(FrameSplit, TrianglesTestedTogetherOrAloneAreLeftOutAlike) {
             if (triangle % 89 == corner) vertex.pos.y = nan;
             if (triangle % 101 == corner) vertex.pos.x = 3e8f;
             if (triangle % 103 == 0) vertex.pos = ImVec2(x + 0.25f * corner, y + 0.25f * corner);
+            // Some with two corners in one place (a line), a few of them with odd corners too.
+            if (triangle % 11 == 0 && corner == 2) vertex.pos = together.VtxBuffer.back().pos;
             // Some corners off the white texel, so that a few triangles are not plain.
             vertex.uv = triangle % 7 == corner ? ImVec2(0.75f, 0.5f) : kWhite;
             vertex.col = IM_COL32_WHITE;

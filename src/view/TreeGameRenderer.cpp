@@ -46,6 +46,32 @@ void RenderHighlighted(const DrawState& state, ImDrawList* drawList, EntityType 
     }
 }
 
+// Notes, while the frame's parts are recorded, what the draw list gained since the last mark.
+class PartRecorder {
+  public:
+    PartRecorder(std::vector<DrawnPart>* parts, const ImDrawList* drawList) : _parts(parts), _list(drawList) {
+        mark();
+    }
+    void mark() {
+        if (_parts == nullptr) return;
+        _index = _list->IdxBuffer.Size;
+        _vertex = _list->VtxBuffer.Size;
+    }
+    void note(EntityType type, int layer) {
+        if (_parts == nullptr) return;
+        if (_list->IdxBuffer.Size != _index || _list->VtxBuffer.Size != _vertex)
+            _parts->push_back(
+                DrawnPart{type, layer, _index, _list->IdxBuffer.Size, _vertex, _list->VtxBuffer.Size});
+        mark();
+    }
+
+  private:
+    std::vector<DrawnPart>* _parts;
+    const ImDrawList* _list;
+    int _index = 0;
+    int _vertex = 0;
+};
+
 // The fill the draw list has outside the kinds' own layers, and the one without anti-aliased fill.
 struct FillFlags {
     ImDrawListFlags normal;
@@ -79,11 +105,12 @@ void DrawKind(TreeGameState& game, const DrawState& state, ImDrawList* drawList,
 // Every kind registered for the layer, in the layer's order, each with its own fill; the normal fill
 // after.
 void DrawLayerKinds(TreeGameState& game, const DrawState& state, ImDrawList* drawList, DrawPass pass,
-                    DrawLayer layer, const FillFlags& fill) {
+                    DrawLayer layer, const FillFlags& fill, PartRecorder& parts) {
     pass.layer = layer;
     for (const TypeRegistration* row : RowsDrawnIn(layer)) {
         drawList->Flags = fill.of(*row);
         DrawKind(game, state, drawList, *row, pass);
+        parts.note(row->type, static_cast<int>(layer));
     }
     drawList->Flags = fill.normal;
 }
@@ -156,9 +183,10 @@ void TreeGameRenderer::render(TreeGameState& state) {
     DrawPass pass;
     pass.undergroundView = UndergroundViewOn(state);
     pass.soilShown = SoilLayerShown(state, pass.undergroundView);
+    PartRecorder parts(_drawnParts, dl);
     const auto layers = [&](DrawLayer first, DrawLayer last) {
         for (int layer = static_cast<int>(first); layer <= static_cast<int>(last); ++layer)
-            DrawLayerKinds(state, draw, dl, pass, static_cast<DrawLayer>(layer), fill);
+            DrawLayerKinds(state, draw, dl, pass, static_cast<DrawLayer>(layer), fill, parts);
     };
     // Additive light: fire, lightning and the storm's glow.
     auto glow = [&](bool plainLayer, auto&& draw) {
@@ -172,6 +200,7 @@ void TreeGameRenderer::render(TreeGameState& state) {
     // ----- Behind the world's kinds
     DrawSky(draw, dl);
     DrawBackground(draw, dl);
+    parts.note(EntityType::None, -1);
 
     // ----- The kinds, back to front: weather, water, trees, the ground and what lives in and on it
     layers(DrawLayer::Weather, DrawLayer::Foreground);
@@ -180,17 +209,21 @@ void TreeGameRenderer::render(TreeGameState& state) {
     pass.layer = DrawLayer::Glow;
     for (const TypeRegistration* row : RowsDrawnIn(DrawLayer::Glow)) {
         if (HasEntities(draw, *row)) glow(row->plainFillOn, [&] { DrawKind(state, draw, dl, *row, pass); });
+        parts.note(row->type, static_cast<int>(DrawLayer::Glow));
     }
     if (state.world.stormEndT != -1.0f) glow(true, [&] { DrawStormLight(draw, dl); });
     DrawPlacementPointer(draw, dl);
+    parts.note(EntityType::None, static_cast<int>(DrawLayer::Glow));
 
     // ----- Over the world
     RunOverlayCallbacks(state);
+    parts.note(EntityType::None, static_cast<int>(DrawLayer::OverWorld));
     layers(DrawLayer::OverWorld, DrawLayer::Popups);
     DrawWorldReadouts(state, dl);
 
     if (AltHeld() && KeyPressedOrRepeated(Key::B)) _showBounds = !_showBounds;
     if (_showBounds) DrawEntityBounds(draw, dl);
+    parts.note(EntityType::None, kDrawLayerCount);
 }
 
 } // namespace Process

@@ -6,9 +6,11 @@
 // renderer. It takes the frame's drawing state (view/DrawState.h) once and hands that to every kind's
 // drawing; only the info popups' boxes, which are windows, get the game state. The interface windows
 // are built afterwards and lie on top.
+#include "model/EntityType.h"
 #include "widgets/ImGuiCompat.h"
 
 #include <string>
+#include <vector>
 
 namespace Process {
 
@@ -18,6 +20,18 @@ struct TreeGameState;
 // corners, and the size on screen, in pixels, of the shapes it does that for.
 inline constexpr float kTinyShapesBelowZoom = 0.2f;
 inline constexpr float kTinyShapeExtent = 2.0f;
+
+// What one kind drew in one layer, or one of the renderer's own steps (type None, layer -1 before the
+// kinds' layers, kDrawLayerCount after them): the draw list's indices and vertices from first to end.
+// Kept only while asked for, to tell which kinds and layers a frame's triangles come from.
+struct DrawnPart {
+    EntityType type = EntityType::None;
+    int layer = 0;
+    int firstIndex = 0;
+    int endIndex = 0;
+    int firstVertex = 0;
+    int endVertex = 0;
+};
 
 class TreeGameRenderer {
   public:
@@ -33,9 +47,13 @@ class TreeGameRenderer {
     // (ViewTransform::tinyShapeExtent); off, every shape is drawn whole at every zoom.
     void simplifyTinyShapes(bool on) { _simplifyTinyShapes = on; }
 
+    // Each frame drawn while set appends its parts to the list (not cleared); null stops the record.
+    void recordDrawnParts(std::vector<DrawnPart>* parts) { _drawnParts = parts; }
+
   private:
     bool _showBounds = false;
     bool _simplifyTinyShapes = true;
+    std::vector<DrawnPart>* _drawnParts = nullptr;
 };
 
 // Whether the frame shows what lies under the ground (roots, mycelium, groundwater, the soil): while the
