@@ -571,7 +571,8 @@ void WalkAnimator::stepTo(Mesh& mesh, const Path& ground, float pathOffset, bool
     carryTo(mesh, ground, pathOffset, reset, dt, true);
 }
 
-bool WalkAnimator::tiltSetsAfresh(const Mesh& mesh, uint64_t joints) const {
+// Inline in the carry, which asks it every step that follows a bob or a sway.
+[[gnu::always_inline]] inline bool WalkAnimator::tiltSetsAfresh(const Mesh& mesh, uint64_t joints) const {
     const int32_t centre = _bodyCenterJointI;
     const int32_t parent = mesh.joints[static_cast<std::size_t>(centre)].parentI;
     if (parent == -1) return false; // no tilt
