@@ -525,6 +525,11 @@ bool CastSegment(TreeGameState& state, const Mycelium& mycelium, uint64_t ownId,
     const vec2 boxMax = glm::max(start, end);
     // One ray for every root the box lets through.
     const PathRay ray(start, direction, 0.0f, maxDistance);
+    // The cast over a root's path looks no further when the ray cannot reach the box of the path's key
+    // frames. The ray ends within rounding of the segment's end, far inside its margin: a box that
+    // misses the segment's box widened by the margin is one the ray does not reach.
+    const vec2 rayReachMin = boxMin - vec2(ray.margin);
+    const vec2 rayReachMax = boxMax + vec2(ray.margin);
     const std::vector<Tree*>& listed = trees != nullptr
                                            ? trees->along(state, boxMin.x, boxMax.x)
                                            : state.treeGrid.treesAlong(state, boxMin.x, boxMax.x);
@@ -542,6 +547,9 @@ bool CastSegment(TreeGameState& state, const Mycelium& mycelium, uint64_t ownId,
         const auto meets = [&](int32_t index) __attribute__((always_inline)) {
             const Branch& root = roots[index];
             root.targetPath.updateSegmentsIfNeeded();
+            if (ray.bounded && !BoxesOverlap(rayReachMin, rayReachMax, root.targetPath.getBoundsMin(),
+                                             root.targetPath.getBoundsMax()))
+                return false;
             vec2 point(0.0f);
             if (RaycastGrownPart(root, ray, point) == -1.0f) return false;
             EntityVectorV2& species = state.world.untypedContainer(tree.treeEntityType);

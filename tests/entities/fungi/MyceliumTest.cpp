@@ -484,6 +484,50 @@ TEST(Mycelium, ARootThatCameIntoTheWaySinceTheLastCastStopsAThread) {
     }
 }
 
+// A root laid across a new segment near its far end: the cast passes over a root whose path's box the
+// segment cannot reach, and must still meet every root it reaches. Just short of the end the root stops
+// the thread; just past it, it does not.
+TEST(Mycelium, ARootAcrossTheFarEndOfANewSegmentStopsTheThreadOnlyShortOfTheEnd) {
+    struct Case {
+        const char* where;
+        float beyond; // from the segment's end, along y
+        bool stops;
+    };
+    const Case cases[] = {
+        {"well short of the end", -5.0f, true},
+        {"just short of the end", -0.01f, true},
+        {"a thousandth short of the end, within the ray's margin", -0.001f, true},
+        {"just past the end", 0.01f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        FungiTestWorld world;
+        Tree& tree = world.plant(EntityType::Birch, vec2(0.0f, 0.0f));
+        Mycelium& m = world.spawnMycelium(vec2(0.0f, 400.0f));
+        const uint64_t mId = world.idOf(m);
+        m.threads = {TipAtEnd({{0.0f, 400.0f}, {0.0f, 430.0f}})};
+        FitBounds(m);
+        // Where the next lay's segment ends, read from the same draws.
+        Random expected = world.game().world.random;
+        const float sign = expected.chance(0.5f) ? 1.0f : -1.0f;
+        const float len = expected.range(25.0f, 35.0f);
+        const float angle = expected.range(0.1f, 0.3f) * sign;
+        const float y = (vec2(0.0f, 430.0f) + Rotated(vec2(0.0f, 1.0f), angle) * len).y + c.beyond;
+        FungiTestWorld::SetPath(tree.mainRoot(), {{-100.0f, y}, {100.0f, y}});
+        FungiTestWorld::Refresh(tree.rootBranches);
+        GrowFirst(world, m);
+
+        const MyceliumThread& t = world.mycelium(mId).threads[0];
+        ASSERT_EQ(t.vertices.size(), 3u);
+        if (!c.stops) {
+            EXPECT_EQ(t.collidingEntityType, EntityType::None);
+            continue;
+        }
+        EXPECT_EQ(t.collidingEntityType, EntityType::Birch);
+        EXPECT_NEAR(t.vertices[2].y, y - t.direction.y, 1e-3f);
+    }
+}
+
 TEST(Mycelium, ReachingGroundwaterLinksThePocketAndRemembersTheVertex) {
     FungiTestWorld world;
     world.addGroundwater(vec2(0.0f, 460.0f), 40.0f);
