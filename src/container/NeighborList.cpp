@@ -32,7 +32,7 @@ std::atomic<uint64_t> listChanges{0};
 // memos of either fail more often, never hold wrongly).
 std::atomic<uint64_t> networkClock{0};
 std::atomic<uint64_t> markChangedAt[NeighborList::kNetworkMarkMask + 1];
-uint32_t lastMark = 0;
+std::atomic<uint32_t> marksHandedOut{0};
 
 void MoveMark(uint32_t mark, uint64_t now) {
     markChangedAt[mark].store(now, std::memory_order_relaxed);
@@ -88,19 +88,20 @@ void NeighborList::clear() {
 }
 
 bool NeighborList::contains(EntityType type, uint64_t id, uint64_t branchId) const {
-    return std::any_of(entries.begin(), entries.end(),
-                       [&](const EntityNeighbor& entry) { return Matches(entry, type, id, branchId); });
+    if (branchId == 0)
+        return std::any_of(entries.begin(), entries.end(),
+                           [&](const EntityNeighbor& entry) { return Matches(entry, type, id, 0); });
+    // The branch first: a mycelium names a tree through many of its roots, so the kind and id alone
+    // tell few of its links apart.
+    return std::any_of(entries.begin(), entries.end(), [&](const EntityNeighbor& entry) {
+        return entry.branchId == branchId && entry.entityId == id && entry.entityType == type;
+    });
 }
 
 bool NeighborList::add(EntityType type, uint64_t id, uint64_t branchId) {
-    // One look for both: a link through another branch of an entity the list names already leaves
-    // the network as it was.
-    bool named = false;
-    for (const EntityNeighbor& entry : entries) {
-        if (entry.entityType != type || entry.entityId != id) continue;
-        if (branchId == 0 || entry.branchId == branchId) return false;
-        named = true;
-    }
+    if (contains(type, id, branchId)) return false;
+    // A link through another branch of an entity the list names already leaves the network as it was.
+    const bool named = branchId != 0 && Names(entries, type, id);
     entries.push_back({type, id, branchId});
     noteChange(!named);
     return true;
@@ -226,14 +227,15 @@ namespace {
 // leaves a mark counts as a change of that mark's network: a memo of it may no longer hold.
 uint32_t MarkAsOneNetwork(const std::vector<NeighborList*>& lists, uint32_t firstMark, bool marksDiffer) {
     if (firstMark != 0 && !marksDiffer) return firstMark;
-    lastMark = lastMark % NeighborList::kNetworkMarkMask + 1;
+    const uint32_t mark =
+        marksHandedOut.fetch_add(1, std::memory_order_relaxed) % NeighborList::kNetworkMarkMask + 1;
     const uint64_t now = TickNetworkClock();
-    MoveMark(lastMark, now);
+    MoveMark(mark, now);
     for (NeighborList* list : lists) {
         MoveMark(list->networkMark(), now);
-        list->setNetworkMark(lastMark);
+        list->setNetworkMark(mark);
     }
-    return lastMark;
+    return mark;
 }
 
 // A member met and waiting for its visit.
@@ -301,8 +303,18 @@ std::vector<EntityNeighbor> Walk(EntityLinkResolver& resolver, EntityType type, 
         }
         [[maybe_unused]] bool listsBack = false;
         std::vector<EntityNeighbor>& entries = links->entries;
+        // The entity the last link kept names. A mycelium names a tree once for each of its roots a
+        // thread met, often one after another: such a link meets nobody new and tells nothing the one
+        // before it did not (its kind, whether it leads back), so it is passed over.
+        bool kept = false;
+        EntityType keptType = EntityType::None;
+        uint64_t keptId = 0;
         for (std::size_t k = 0; k < entries.size();) {
             const EntityNeighbor link = entries[k];
+            if (kept && link.entityId == keptId && link.entityType == keptType) {
+                ++k;
+                continue;
+            }
             if constexpr (kFacts) {
                 keepersOnly = keepersOnly && KeepsNeighbors(link.entityType);
                 listsBack = listsBack || (backToStart && link.entityId == back.entityId &&
@@ -319,6 +331,9 @@ std::vector<EntityNeighbor> Walk(EntityLinkResolver& resolver, EntityType type, 
                 toVisit.push_back({{link.entityType, link.entityId, 0}, found, here});
                 met.add(link.entityType, link.entityId, found);
             }
+            kept = true;
+            keptType = link.entityType;
+            keptId = link.entityId;
             ++k;
         }
         if constexpr (kFacts)
