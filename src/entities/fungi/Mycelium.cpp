@@ -718,11 +718,10 @@ class SegmentCrossing {
     float _dx;
 };
 
-// The first segment of `thread` the segment `crossing` tests (from `start`, of box `boxMin`-`boxMax`)
-// crosses, by the index of its end vertex, with the distance from start to the crossing; 0 for none.
+// The first segment of `thread` the segment `crossing` tests (from `start`) crosses, by the index of
+// its end vertex, with the distance from start to the crossing; 0 for none.
 std::size_t FirstCrossingIn(const MyceliumThread& thread, const SegmentCrossing& crossing, vec2 start,
-                            vec2 boxMin, vec2 boxMax, float& outDistance) {
-    if (!BoxesOverlap(boxMin, boxMax, thread.boundsMin, thread.boundsMax)) return 0;
+                            float& outDistance) {
     const vec2* const vertices = thread.vertices.data();
     const std::size_t count = thread.vertices.size();
     if (count < 2) return 0;
@@ -751,21 +750,24 @@ std::pair<int32_t, int32_t> Mycelium::findThreadCrossing(vec2 start, vec2 end, f
     const vec2 boxMax = glm::max(start, end);
     const SegmentCrossing crossing(start, end);
     if (!_threadIndex.covers(threads.size())) _threadIndex.build(threads);
-    // The index lists, in thread order, every thread whose box meets the segment's: the others cannot
-    // be crossed, so the first crossing among the listed ones is the first of all.
+    // Only a thread whose box meets the segment's can be crossed. The index lists them, in thread order,
+    // so the first crossing among the listed ones is the first of all.
+    const auto crossingIn = [&](std::size_t i) -> std::size_t {
+        const MyceliumThread& thread = threads[i];
+        if (!BoxesOverlap(boxMin, boxMax, thread.boundsMin, thread.boundsMax)) return 0;
+        return FirstCrossingIn(thread, crossing, start, outDistance);
+    };
     MyceliumThreadIndex::Candidates near;
-    if (_threadIndex.gather(boxMin, boxMax, near)) {
+    if (_threadIndex.hasGrid() && _threadIndex.gather(boxMin, boxMax, near)) {
         for (int n = 0; n < near.count; ++n) {
             const auto i = static_cast<std::size_t>(near.at[static_cast<std::size_t>(n)]);
-            if (const std::size_t j =
-                    FirstCrossingIn(threads[i], crossing, start, boxMin, boxMax, outDistance))
+            if (const std::size_t j = crossingIn(i))
                 return {static_cast<int32_t>(i), static_cast<int32_t>(j)};
         }
         return {-1, -1};
     }
     for (std::size_t i = 0; i < threads.size(); ++i)
-        if (const std::size_t j = FirstCrossingIn(threads[i], crossing, start, boxMin, boxMax, outDistance))
-            return {static_cast<int32_t>(i), static_cast<int32_t>(j)};
+        if (const std::size_t j = crossingIn(i)) return {static_cast<int32_t>(i), static_cast<int32_t>(j)};
     return {-1, -1};
 }
 

@@ -48,30 +48,41 @@ bool TieOfOtherBits(float side, float boxSide) {
 } // namespace
 
 void MyceliumThreadIndex::build(const std::vector<MyceliumThread>& threads) {
+    _boxMin = vec2(kMaxFloat);
+    _boxMax = vec2(-kMaxFloat);
+    for (const MyceliumThread& thread : threads)
+        takeIntoBox(thread);
+    _gridded = false;
+    if (threads.size() >= kGridFrom) makeGrid(threads);
+    _for = threads.size();
+}
+
+void MyceliumThreadIndex::makeGrid(const std::vector<MyceliumThread>& threads) {
     _heads.assign(static_cast<std::size_t>(kBuckets * kBuckets), -1);
     _entries.clear();
+    _entries.reserve(4 * threads.size()); // a thread's box covers about two cells by two
     _everywhere.clear();
     _placed.assign(threads.size(), CellRange{});
     _boxes.resize(threads.size());
-    _boxMin = vec2(kMaxFloat);
-    _boxMax = vec2(-kMaxFloat);
-    for (std::size_t k = 0; k < threads.size(); ++k) {
+    for (std::size_t k = 0; k < threads.size(); ++k)
         place(k, threads[k].boundsMin, threads[k].boundsMax);
-        takeIntoBox(threads[k]);
-    }
-    _for = threads.size();
+    _gridded = true;
 }
 
 void MyceliumThreadIndex::noteGrown(const std::vector<MyceliumThread>& threads, std::size_t k) {
     // A thread just appended is taken in only by an index built for the threads before it.
     if (k + 1 == threads.size() && _for == k) {
-        _placed.emplace_back();
-        _boxes.emplace_back();
         _for = threads.size();
+        if (_gridded) {
+            _placed.emplace_back();
+            _boxes.emplace_back();
+        } else if (threads.size() >= kGridFrom) {
+            makeGrid(threads);
+        }
     }
     if (_for != threads.size()) return;
     const MyceliumThread& thread = threads[k];
-    place(k, thread.boundsMin, thread.boundsMax);
+    if (_gridded) place(k, thread.boundsMin, thread.boundsMax);
     // A lay only grows a thread's box: a side moves out, or keeps its bits.
     if (TieOfOtherBits(thread.boundsMin.x, _boxMin.x) || TieOfOtherBits(thread.boundsMin.y, _boxMin.y) ||
         TieOfOtherBits(thread.boundsMax.x, _boxMax.x) || TieOfOtherBits(thread.boundsMax.y, _boxMax.y)) {
@@ -130,7 +141,7 @@ void MyceliumThreadIndex::place(std::size_t k, vec2 lo, vec2 hi) {
 
 bool MyceliumThreadIndex::gather(vec2 lo, vec2 hi, Candidates& out) const {
     out.count = 0;
-    if (!Near(lo) || !Near(hi) || !(lo.x <= hi.x) || !(lo.y <= hi.y)) return false;
+    if (!_gridded || !Near(lo) || !Near(hi) || !(lo.x <= hi.x) || !(lo.y <= hi.y)) return false;
     const int32_t x0 = CellOf(lo.x);
     const int32_t y0 = CellOf(lo.y);
     const int32_t x1 = CellOf(hi.x);

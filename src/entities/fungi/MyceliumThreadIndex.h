@@ -19,6 +19,8 @@ struct MyceliumThread;
 // look tells apart by their boxes. The box of every thread is taken in thread order as the mycelium's
 // box is from its threads: the least and greatest sides, each keeping the first of equal sides and
 // passing over a side that is not a number.
+// A mycelium of few threads has no grid: a walk over its threads costs less than a look at the grid,
+// and a young one would pay for a grid it seldom asks.
 // Between builds a thread's box only grows (a lay adds a vertex) and threads are only appended (a
 // fork); the owner tells the index of each (`noteGrown`). Anything else (a read, a cut, a move) wants a
 // build, which the owner asks for when the thread count is not the one the index holds (`covers`) or
@@ -29,6 +31,8 @@ class MyceliumThreadIndex {
     static constexpr float kCellSize = 32.0f;
     // Along each axis: cells 1,024 apart share a bucket, about a grown mycelium's width.
     static constexpr int32_t kBuckets = 32;
+    // The fewest threads the grid is made for.
+    static constexpr std::size_t kGridFrom = 24;
 
     // The threads an answer lists: in thread order, each once.
     struct Candidates {
@@ -37,7 +41,7 @@ class MyceliumThreadIndex {
         std::array<int32_t, kMost> at;
     };
 
-    // Lists the threads as they stand and takes their box.
+    // Takes the threads' box as they stand, and lists them when there are enough.
     void build(const std::vector<MyceliumThread>& threads);
     // Built for this many threads (and told of every change since).
     bool covers(std::size_t count) const { return _for == count; }
@@ -45,9 +49,11 @@ class MyceliumThreadIndex {
     // Thread `k`'s box has grown, or `k` is a thread just appended.
     void noteGrown(const std::vector<MyceliumThread>& threads, std::size_t k);
     // Every thread whose box overlaps the box from `lo` to `hi` (BoxesOverlap), by the boxes it was
-    // told of. False when the index cannot tell (a box not a number, the wrong way round, too far out
-    // or as wide as the table, or too many threads): every thread must then be tried.
+    // told of. False when the index cannot tell (no grid, a box not a number, the wrong way round, too
+    // far out or as wide as the table, or too many threads): every thread must then be tried.
     bool gather(vec2 lo, vec2 hi, Candidates& out) const;
+    // Whether `gather` may answer: the mycelium has enough threads for a grid.
+    bool hasGrid() const { return _gridded; }
     vec2 boxMin() const { return _boxMin; }
     vec2 boxMax() const { return _boxMax; }
 
@@ -67,10 +73,12 @@ class MyceliumThreadIndex {
         int32_t next; // the bucket's next entry, -1 for none
     };
 
+    void makeGrid(const std::vector<MyceliumThread>& threads);
     void place(std::size_t k, vec2 lo, vec2 hi);
     void takeIntoBox(const MyceliumThread& thread);
 
     std::size_t _for = kNone;
+    bool _gridded = false;       // the members below hold the grid
     std::vector<int32_t> _heads; // each bucket's first entry, -1 for none
     std::vector<Entry> _entries;
     std::vector<CellRange> _placed;   // by thread

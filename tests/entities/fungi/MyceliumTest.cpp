@@ -1517,7 +1517,7 @@ TEST(Mycelium, ItsThreadIndexAnswersAsEveryThreadDoes) {
         if (i % 90 == 89) check("step " + std::to_string(i));
     }
     Mycelium& m = myceliums.at<Mycelium>(0);
-    ASSERT_GT(m.threads.size(), 9u);
+    ASSERT_GT(m.threads.size(), 2 * MyceliumThreadIndex::kGridFrom);
 
     m.translate(vec2(300.0f, -20.0f));
     check("moved");
@@ -1552,7 +1552,8 @@ TEST(Mycelium, ItsThreadIndexAnswersAsEveryThreadDoes) {
 // Threads placed where the index's grid has its edges: on the cells' sides, a table's width apart (in
 // one bucket), wider than the table, far out, with a side that is not a number or sides the wrong way
 // round, more of them by one cell than an answer holds, and a box grown across cells after the build.
-// Each question's first crossing is the walk's, and the thread named finds it (-1: none).
+// Each question's first crossing is the walk's, and the thread named finds it (-1: none). Short
+// threads far from every question follow a case's own, so the mycelium has enough for a grid.
 TEST(Mycelium, ItsThreadIndexAnswersAsEveryThreadDoesWhereTheGridHasEdges) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float table = MyceliumThreadIndex::kCellSize * static_cast<float>(MyceliumThreadIndex::kBuckets);
@@ -1628,13 +1629,14 @@ TEST(Mycelium, ItsThreadIndexAnswersAsEveryThreadDoesWhereTheGridHasEdges) {
          crowded(MyceliumThreadIndex::Candidates::kMost),
          nullptr,
          {{{0.0f, 10.0f}, {30.0f, 10.0f}, 0}, {{3.01f, 1.0f}, {3.01f, 25.0f}, 40}}},
-        {"a box grown across cells and a fork appended after the build",
+        {"a box grown across cells and a fork appended after the build (thread 2)",
          {{{0.0f, 0.0f}, {10.0f, 10.0f}}, {{200.0f, 0.0f}, {210.0f, 10.0f}}},
          [](Mycelium& m) {
              m.threads[0].vertices.push_back({100.0f, 100.0f});
              m.threads[0].updateBounds();
              m.noteThreadBoxGrown(0);
              m.threads.push_back(Thread({{100.0f, 100.0f}, {-50.0f, 130.0f}}, 0, 2));
+             ASSERT_EQ(m.threads.size(), MyceliumThreadIndex::kGridFrom + 1);
              m.noteThreadBoxGrown(m.threads.size() - 1);
          },
          {{{60.0f, 40.0f}, {40.0f, 60.0f}, 0},
@@ -1645,6 +1647,12 @@ TEST(Mycelium, ItsThreadIndexAnswersAsEveryThreadDoesWhereTheGridHasEdges) {
         Mycelium m;
         for (const std::vector<vec2>& vertices : c.threads)
             m.threads.push_back(Thread(vertices));
+        const auto own = static_cast<int32_t>(m.threads.size());
+        while (m.threads.size() < MyceliumThreadIndex::kGridFrom) {
+            const float x = -3000.0f - 10.0f * static_cast<float>(m.threads.size());
+            m.threads.push_back(Thread({{x, -3000.0f}, {x + 5.0f, -3005.0f}}));
+        }
+        const auto fillers = static_cast<int32_t>(m.threads.size()) - own;
         FitBounds(m);
         m.fitBoundsToThreads(); // builds the index
         if (c.edit) c.edit(m);
@@ -1654,7 +1662,9 @@ TEST(Mycelium, ItsThreadIndexAnswersAsEveryThreadDoesWhereTheGridHasEdges) {
             const auto found = m.findThreadCrossing(q.start, q.end, kept);
             EXPECT_EQ(found, CrossingOfEveryThread(m, q.start, q.end, walked)) << c.name;
             EXPECT_EQ(kept, walked) << c.name;
-            EXPECT_EQ(found.first, q.thread) << c.name << ": (" << q.start.x << ", " << q.start.y << ")";
+            // A thread the edit appended comes after the fillers.
+            EXPECT_EQ(found.first, q.thread < own ? q.thread : q.thread + fillers)
+                << c.name << ": (" << q.start.x << ", " << q.start.y << ")";
         }
         EXPECT_TRUE(CrossingsAsEveryThreadGives(m)) << c.name;
     }
