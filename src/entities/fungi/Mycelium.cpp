@@ -1255,14 +1255,17 @@ void Mycelium::settleCheckTimes() {
 }
 
 void Mycelium::settleTips() {
-    for (std::vector<MyceliumTip>* tips : {&_growingTips, &_nextStepTips}) {
-        for (MyceliumTip& tip : *tips) {
+    // Asked at every step of a settled mycelium, whose lists are empty.
+    const auto settle = [&](std::vector<MyceliumTip>& tips) {
+        for (MyceliumTip& tip : tips) {
             if (tip.settledAt == _tipClock) continue;
             AdvanceTip(threads[static_cast<std::size_t>(tip.thread)], _tipClock - tip.settledAt,
                        _owedStepLength);
             tip.settledAt = _tipClock;
         }
-    }
+    };
+    if (!_growingTips.empty()) settle(_growingTips);
+    if (!_nextStepTips.empty()) settle(_nextStepTips);
 }
 
 void Mycelium::noteQuietThreads() {
