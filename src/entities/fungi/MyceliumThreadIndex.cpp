@@ -12,7 +12,7 @@ namespace Process {
 
 namespace {
 
-constexpr float kMaxFloat = std::numeric_limits<float>::max();
+constexpr float kIndexMaxFloat = std::numeric_limits<float>::max();
 // Sides farther out than this are not put on the grid (their cells would not fit the integers).
 constexpr float kFar = 1.0e8f;
 constexpr float kPerCell = 1.0f / MyceliumThreadIndex::kCellSize; // a power of two: exact
@@ -48,8 +48,8 @@ bool TieOfOtherBits(float side, float boxSide) {
 } // namespace
 
 void MyceliumThreadIndex::build(const std::vector<MyceliumThread>& threads) {
-    _boxMin = vec2(kMaxFloat);
-    _boxMax = vec2(-kMaxFloat);
+    _boxMin = vec2(kIndexMaxFloat);
+    _boxMax = vec2(-kIndexMaxFloat);
     for (const MyceliumThread& thread : threads)
         takeIntoBox(thread);
     _gridded = false;
@@ -86,8 +86,8 @@ void MyceliumThreadIndex::noteGrown(const std::vector<MyceliumThread>& threads, 
     // A lay only grows a thread's box: a side moves out, or keeps its bits.
     if (TieOfOtherBits(thread.boundsMin.x, _boxMin.x) || TieOfOtherBits(thread.boundsMin.y, _boxMin.y) ||
         TieOfOtherBits(thread.boundsMax.x, _boxMax.x) || TieOfOtherBits(thread.boundsMax.y, _boxMax.y)) {
-        _boxMin = vec2(kMaxFloat);
-        _boxMax = vec2(-kMaxFloat);
+        _boxMin = vec2(kIndexMaxFloat);
+        _boxMax = vec2(-kIndexMaxFloat);
         for (const MyceliumThread& each : threads)
             takeIntoBox(each);
     } else {
