@@ -24,6 +24,9 @@ struct BranchStepAmounts {
     float burnStep = 0.0f;
 };
 BranchStepAmounts StepAmountsOf(const Tree& tree, TreeGameState& state);
+// The update slots whose trees ease their branches' light at this frame, one bit per slot: those for
+// which (frame + slot) is a whole number of easing intervals.
+uint64_t EasingSlotsAt(uint64_t frame);
 
 // A step's share of a branch's growth (none for a burnt or broken one). True when it moved the branch.
 bool GrowBranchShare(Branch& branch, const BranchStepAmounts& amounts);

@@ -10,7 +10,9 @@
 #include "entities/trees/Branch.h"
 #include "model/Entity.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace Process {
 
@@ -27,10 +29,43 @@ class Tree : public Entity {
     static constexpr int kUpdateBucketCount = 60;
 
     uint64_t treeId = 0;
-    EntityType treeEntityType = EntityType::None;
     // Above 0 living, 0 or below dead; the tree is removed at −1.
     float health = 1.0f;
     bool cutByBeaver = false;
+
+    // The records of one branch container that the steps between full updates still lengthen, listed
+    // by the growth pass as it sets their growth steps (or, when it could not, by a walk over every
+    // record); a record left out would come out of such a step as it went in. Good until the next full
+    // update (which sets new growth steps) or until records come or go (the only time the subtree lists
+    // the walk follows are rebuilt), which the container's extent (its records' bytes, so its size) and
+    // next id tell without a look at the records. Not saved.
+    struct GrowingRecords {
+        std::vector<int32_t> indices;
+        // -1 while not listed: no container's extent.
+        std::ptrdiff_t extent = -1;
+        uint64_t nextId = 0;
+
+        static std::ptrdiff_t ExtentOf(const EntityVector<Branch>& branches) {
+            const std::vector<Branch>& records = branches.entities();
+            return reinterpret_cast<const char*>(records.data() + records.size()) -
+                   reinterpret_cast<const char*>(records.data());
+        }
+        bool holdsFor(const EntityVector<Branch>& branches) const {
+            return extent == ExtentOf(branches) && nextId == branches.nextEntityId();
+        }
+        void noteListed(const EntityVector<Branch>& branches) {
+            extent = ExtentOf(branches);
+            nextId = branches.nextEntityId();
+        }
+        void forgetListed() { extent = -1; }
+    };
+    // What every step asks of every tree to tell that it rests (see updateContainer), side by side and
+    // just ahead of the branch container's own count and next id, so the question reads few lines.
+    EntityType treeEntityType = EntityType::None;
+    // Which of the 60 slots runs this tree's full update; −1 until its first update. Not saved.
+    int32_t updateBucket = -1;
+    GrowingRecords growingBranches;
+    GrowingRecords growingRoots;
     EntityVector<Branch> treeBranches;
     EntityVector<Branch> rootBranches;
     int32_t autoSeedsReleasedThisYear = 0;
@@ -44,35 +79,10 @@ class Tree : public Entity {
     int32_t groundwaterCount = 0;
     uint64_t parentTreeId = 0;
     NeighborList neighbors;
-    // Which of the 60 slots runs this tree's full update; −1 until its first update. Not saved.
-    int32_t updateBucket = -1;
     int32_t stumpInitialChildCount = 0;
     // Kept in saves; the per-step sunshine pass keeps its own cursor in the game state.
     int32_t calcSunshineBranchIndex = 0;
 
-    // The records of one branch container that the steps between full updates still lengthen, listed
-    // by the growth pass as it sets their growth steps (or, when it could not, by a walk over every
-    // record); a record left out would come out of such a step as it went in. Good until the next full
-    // update (which sets new growth steps) or until records come or go (the only time the subtree lists
-    // the walk follows are rebuilt), which the container's size and next id tell without a look at the
-    // records. Not saved.
-    struct GrowingRecords {
-        std::vector<int32_t> indices;
-        bool listed = false;
-        int32_t size = -1;
-        uint64_t nextId = 0;
-
-        bool holdsFor(const EntityVector<Branch>& branches) const {
-            return listed && size == branches.size() && nextId == branches.nextEntityId();
-        }
-        void noteListed(const EntityVector<Branch>& branches) {
-            listed = true;
-            size = branches.size();
-            nextId = branches.nextEntityId();
-        }
-    };
-    GrowingRecords growingBranches;
-    GrowingRecords growingRoots;
     // The shape of a branch container laid out densely for the full update's passes, which would
     // otherwise read every record's child list in a heap block of its own: the child lists side by side,
     // and for each place of the walk over the first record's subtree list, the parent the growth pass

@@ -401,7 +401,7 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
     if (listBranches) {
         growingBranches.noteListed(treeBranches);
     } else {
-        growingBranches.listed = false;
+        growingBranches.forgetListed();
     }
 
     // Roots: sideways roots reach farther than deep ones; the oak's tap root goes for water.
@@ -505,7 +505,7 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
     if (listRoots) {
         growingRoots.noteListed(rootBranches);
     } else {
-        growingRoots.listed = false;
+        growingRoots.forgetListed();
     }
 
     // New seeds, on grown trees in leaf.

@@ -62,6 +62,13 @@ BranchStepAmounts StepAmountsOf(const Tree& tree, TreeGameState& state) {
     return amounts;
 }
 
+uint64_t EasingSlotsAt(uint64_t frame) {
+    // Every sixth slot from the first that makes (frame + slot) a whole number of intervals.
+    static_assert(kEasingInterval == 6 && Tree::kUpdateBucketCount <= 60);
+    constexpr uint64_t kEverySixthSlot = 0x041041041041041ull;
+    return kEverySixthSlot << ((kEasingInterval - frame % kEasingInterval) % kEasingInterval);
+}
+
 bool GrowBranchShare(Branch& b, const BranchStepAmounts& amounts) {
     if (b.hasBurnt || b.breakIndex != 0) return false;
     float length = 0.0f;
@@ -132,23 +139,23 @@ void Tree::updateContainer(TreeGameState& state, EntityVectorV2& trees) {
     // count nor the addresses move during the pass, and the trees of the species before stay as many.
     const int count = trees.size();
     Tree* const first = trees.begin<Tree>();
-    // What stepOwnBranches asks of the step, once for all: a tree outside its full update's slot, in
-    // no new year and with nothing on its lists would come out of that call as it went in.
-    const bool newYear = state.newYearStarted;
+    // What stepOwnBranches asks of the step, once for all, as one bit per slot: a tree outside its full
+    // update's slot, in no new year and with nothing on its lists would come out of that call as it
+    // went in. A tree of no slot (none yet) goes through the call.
     const uint64_t frame = state.world.frameNumber;
-    const auto slot = static_cast<int32_t>(frame % kUpdateBucketCount);
-    // A tree eases when (frame + its slot) is a whole number of easing intervals: that is when
-    // (frame's remainder + its slot) is.
-    const auto easingPhase = static_cast<uint32_t>(frame % kEasingInterval);
+    const auto slot = static_cast<uint32_t>(frame % kUpdateBucketCount);
+    constexpr uint64_t kEverySlot = (uint64_t{1} << kUpdateBucketCount) - 1;
+    const uint64_t restingSlots = state.newYearStarted ? 0 : kEverySlot & ~(uint64_t{1} << slot);
+    const uint64_t easingSlots = EasingSlotsAt(frame);
     EntityType species = EntityType::None;
     int before = 0;
     bool own = false;
     for (int i = 0; i < count; ++i) {
         Tree& tree = first[i];
-        const int32_t bucket = tree.updateBucket;
-        const bool rests = !newYear && bucket >= 0 && bucket != slot &&
-                           ListsLeaveNothingToStep(
-                               tree, (easingPhase + static_cast<uint32_t>(bucket)) % kEasingInterval == 0);
+        // Negative (no slot yet) turns into one far past the slots.
+        const auto bucket = static_cast<uint32_t>(tree.updateBucket);
+        const bool rests = bucket < kUpdateBucketCount && ((restingSlots >> bucket) & 1) != 0 &&
+                           ListsLeaveNothingToStep(tree, ((easingSlots >> bucket) & 1) != 0);
         if (!rests) tree.stepOwnBranches(state);
         if (tree.treeEntityType != species) {
             species = tree.treeEntityType;

@@ -2,6 +2,7 @@
 // death.
 #include "entities/trees/TreeTestWorld.h"
 
+#include "entities/trees/BranchStepping.h"
 #include "entities/trees/FallenTrunk.h"
 #include "entities/trees/FallingBranch.h"
 #include "entities/trees/TreeSaving.h"
@@ -152,6 +153,16 @@ TEST(TreeSpeciesPass, LeavesTheForestAsEachTreesOwnUpdateWould) {
                 EXPECT_EQ(a.lightSettled, b.lightSettled);
             }
         }
+    }
+}
+
+TEST(TreeSpeciesPass, TheSlotsThatEaseAreThoseOfEverySixthStep) {
+    // The pass asks one bit per slot instead of the remainder of every tree's slot.
+    for (const uint64_t frame : {uint64_t{0}, uint64_t{1}, uint64_t{2}, uint64_t{3}, uint64_t{4}, uint64_t{5},
+                                 uint64_t{59}, uint64_t{60}, uint64_t{1234567}}) {
+        const uint64_t slots = EasingSlotsAt(frame);
+        for (uint64_t slot = 0; slot < Tree::kUpdateBucketCount; ++slot)
+            EXPECT_EQ((slots >> slot) & 1, (frame + slot) % 6 == 0 ? 1u : 0u) << frame << ", slot " << slot;
     }
 }
 
