@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -46,6 +47,49 @@ using testing::TreeTestWorld;
 
 // The window of range(2) 0, and of 1.
 constexpr vec2 kDrawWindows[2] = {vec2(1280.0f, 800.0f), vec2(1920.0f, 1080.0f)};
+
+// The pixels of a frame a triangle covers (their centres in it, within the command's clip rectangle and
+// the framebuffer), and the blocks of 4 x 4 pixels that hold them: a software rasteriser shades and
+// blends a whole block for any pixel of it a triangle covers, so the blocks are its work.
+struct Coverage {
+    long pixels = 0;
+    long blocks = 0;
+};
+
+Coverage CoverageOf(ImVec2 a, ImVec2 b, ImVec2 c, const ImVec4& clip, ImVec2 framebuffer) {
+    Coverage coverage;
+    const float twiceArea = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    if (!(std::fabs(twiceArea) > 0.0f)) return coverage;
+    if (twiceArea < 0.0f) std::swap(b, c);
+    const auto firstIn = [](float low, float clipLow) {
+        return std::max(static_cast<int>(std::ceil(std::max(low, clipLow) - 0.5f)), 0);
+    };
+    const auto lastIn = [](float high, float clipHigh, float size) {
+        return std::min(static_cast<int>(std::floor(std::min(high, clipHigh) - 0.5f)),
+                        static_cast<int>(size) - 1);
+    };
+    const int left = firstIn(std::min({a.x, b.x, c.x}), clip.x);
+    const int top = firstIn(std::min({a.y, b.y, c.y}), clip.y);
+    const int right = lastIn(std::max({a.x, b.x, c.x}), clip.z, framebuffer.x);
+    const int bottom = lastIn(std::max({a.y, b.y, c.y}), clip.w, framebuffer.y);
+    const auto inside = [&](float x, float y) {
+        const auto edge = [&](ImVec2 p, ImVec2 q) {
+            return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x);
+        };
+        return edge(a, b) >= 0.0f && edge(b, c) >= 0.0f && edge(c, a) >= 0.0f;
+    };
+    for (int blockY = top & ~3; blockY <= bottom; blockY += 4) {
+        for (int blockX = left & ~3; blockX <= right; blockX += 4) {
+            long inBlock = 0;
+            for (int y = std::max(blockY, top); y <= std::min(blockY + 3, bottom); ++y)
+                for (int x = std::max(blockX, left); x <= std::min(blockX + 3, right); ++x)
+                    inBlock += inside(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f) ? 1 : 0;
+            coverage.pixels += inBlock;
+            coverage.blocks += inBlock > 0 ? 1 : 0;
+        }
+    }
+    return coverage;
+}
 
 // The forest of that year moved on to high summer, when the crowns are full; one copy a forest and year.
 TreeTestWorld* SummerForest(int years, bench::KeptForest& kept = bench::SharedKeptForest()) {
@@ -75,6 +119,20 @@ void BeginWorldWindow(vec2 size) {
     ImGui::Begin("##BenchWorld", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                      ImGuiWindowFlags_NoBackground);
+}
+
+// The window the game itself draws the world in: the whole display without padding or border, so the
+// world view's clip rectangle is the whole frame (and an opaque sky is a clear of the frame).
+void BeginHostLikeWindow(vec2 size) {
+    ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+    ImGui::SetNextWindowSize(ImVec2(size.x, size.y));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
+    ImGui::Begin("##BenchHost", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_NoBackground);
+    ImGui::PopStyleVar(3);
 }
 
 int TreesInView(TreeGameState& state) {
@@ -185,10 +243,10 @@ BENCHMARK(BM_LivingForestViewOfOneFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// The living forest's view of range(0) years, zoomed out as far as the wheel goes, drawn into the
-// world window as one frame for the driver; `reset` puts its commands and indices back as they were
-// drawn before each split (in place: the draw list's write pointer still points into its buffer), and
-// the window ends with it.
+// The living forest's view of range(0) years, zoomed out as far as the wheel goes, drawn into a window
+// like the game's own as one frame for the driver; `reset` puts its commands and indices back as they
+// were drawn before each split (in place: the draw list's write pointer still points into its buffer),
+// and the window ends with it.
 class FarViewFrame {
   public:
     // With `parts`, what each kind and layer drew is appended there.
@@ -199,7 +257,7 @@ class FarViewFrame {
         forest.lookAt(
             vec2(0.5f * bench::kKeptForestSpacing * bench::kKeptForestTrees, -0.3f * _window.y / zoom), zoom);
         bench::SharedBenchGui().NextFrame();
-        BeginWorldWindow(_window);
+        BeginHostLikeWindow(_window);
         _renderer.recordDrawnParts(parts);
         _renderer.render(forest.game());
         _renderer.recordDrawnParts(nullptr);
@@ -314,7 +372,11 @@ void BM_LivingForestFarViewParts(benchmark::State& bench) {
         long triangles = 0;
         long vertices = 0;
         long dropped = 0;
+        Coverage covered;
     };
+    const ImVec2 framebuffer(kDrawWindows[0].x, kDrawWindows[0].y);
+    // The largest triangles, by the blocks they shade, with the part that drew them.
+    std::vector<std::pair<long, std::string>> largest;
     std::map<std::string, Tally> byKind;
     std::map<int, Tally> byLayer;
     Tally total;
@@ -331,21 +393,37 @@ void BM_LivingForestFarViewParts(benchmark::State& bench) {
             piece.ElemCount = static_cast<unsigned int>(to - from);
             scratch.CmdBuffer.push_back(piece);
         }
-        const Tally tally{(part.endIndex - part.firstIndex) / 3, part.endVertex - part.firstVertex,
-                          static_cast<long>(SplitFrameForDriver(frame, atlas.TexID, atlas.TexUvWhitePixel,
-                                                                FrameSplitCallbacks{}, true))};
         const std::string kind = part.type == EntityType::None
                                      ? "(renderer, layer " + std::to_string(part.layer) + ")"
                                      : EntityTypeToString(part.type);
+        Coverage covered;
+        for (const ImDrawCmd& piece : scratch.CmdBuffer) {
+            const ImDrawVert* vertices = scratch.VtxBuffer.Data + piece.VtxOffset;
+            for (unsigned int i = piece.IdxOffset; i + 3 <= piece.IdxOffset + piece.ElemCount; i += 3) {
+                const Coverage one =
+                    CoverageOf(vertices[scratch.IdxBuffer[i]].pos, vertices[scratch.IdxBuffer[i + 1]].pos,
+                               vertices[scratch.IdxBuffer[i + 2]].pos, piece.ClipRect, framebuffer);
+                covered.pixels += one.pixels;
+                covered.blocks += one.blocks;
+                if (one.blocks >= 64) largest.emplace_back(one.blocks, kind);
+            }
+        }
+        const Tally tally{(part.endIndex - part.firstIndex) / 3, part.endVertex - part.firstVertex,
+                          static_cast<long>(SplitFrameForDriver(frame, atlas.TexID, atlas.TexUvWhitePixel,
+                                                                FrameSplitCallbacks{}, true)),
+                          covered};
         for (Tally* sum : {&byKind[kind], &byLayer[part.layer], &total}) {
             sum->triangles += tally.triangles;
             sum->vertices += tally.vertices;
             sum->dropped += tally.dropped;
+            sum->covered.pixels += tally.covered.pixels;
+            sum->covered.blocks += tally.covered.blocks;
         }
     }
     const auto row = [](const std::string& name, const Tally& tally) {
-        std::printf("  %-34s %9ld triangles %9ld vertices %9ld left out\n", name.c_str(), tally.triangles,
-                    tally.vertices, tally.dropped);
+        std::printf("  %-34s %9ld triangles %9ld vertices %9ld left out %9ld pixels %8ld blocks\n",
+                    name.c_str(), tally.triangles, tally.vertices, tally.dropped, tally.covered.pixels,
+                    tally.covered.blocks);
     };
     std::printf("The far view of year %ld by kind:\n", static_cast<long>(bench.range(0)));
     std::vector<std::pair<std::string, Tally>> kinds(byKind.begin(), byKind.end());
@@ -357,9 +435,16 @@ void BM_LivingForestFarViewParts(benchmark::State& bench) {
     for (const auto& [layer, tally] : byLayer)
         row("layer " + std::to_string(layer), tally);
     row("all", total);
+    std::sort(largest.begin(), largest.end(), std::greater<>());
+    std::printf("the largest triangles (blocks of 4 x 4 pixels):");
+    for (size_t i = 0; i < std::min<size_t>(largest.size(), 24); ++i)
+        std::printf(" %ld %s;", largest[i].first, largest[i].second.c_str());
+    std::printf("\n");
     bench.counters["triangles"] = static_cast<double>(total.triangles);
     bench.counters["vertices"] = static_cast<double>(total.vertices);
     bench.counters["dropped"] = static_cast<double>(total.dropped);
+    bench.counters["pixels"] = static_cast<double>(total.covered.pixels);
+    bench.counters["blocks"] = static_cast<double>(total.covered.blocks);
 }
 BENCHMARK(BM_LivingForestFarViewParts)->Arg(1)->Arg(30)->Unit(benchmark::kMillisecond);
 

@@ -51,7 +51,13 @@ struct VisibleKeyRange {
 };
 VisibleKeyRange VisibleKeys(const DrawState& state, const std::vector<KeyFrame>& keys);
 
-void DrawGroundFill(const DrawState& state, ImDrawList* drawList, const Ground& ground);
+// The ground's body: each segment of the profile on screen filled from its curve down past the view's
+// bottom, in one colour. With `clearUnder`, when the fills would cover every pixel of the frame's rows
+// under the curve's lowest point on screen in an opaque colour, those rows are cleared to it instead
+// (ClearFrameBelowToColor) and the fills are cut off just under them: the same picture, without
+// shading and blending the ground's many overlapping triangles there.
+void DrawGroundFill(const DrawState& state, ImDrawList* drawList, const Ground& ground,
+                    bool clearUnder = true);
 void DrawSoilBands(const DrawState& state, ImDrawList* drawList, const Ground& ground);
 void DrawSteepFaces(const DrawState& state, ImDrawList* drawList, const Ground& ground);
 void DrawGroundEdge(ImDrawList* drawList, const std::vector<KeyFrame>& keys, vec4 edgeColor, float edgeWidth,

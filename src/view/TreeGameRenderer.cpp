@@ -10,6 +10,8 @@
 #include "view/SeasonColors.h"
 #include "view/WorldReadouts.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #define GL_GLEXT_PROTOTYPES
@@ -168,6 +170,28 @@ void ClearFrameToColor(const ImDrawList*, const ImDrawCmd* command) {
     glClearColor(c.x, c.y, c.z, c.w);
     glClear(GL_COLOR_BUFFER_BIT);
     glEnable(GL_SCISSOR_TEST);
+}
+
+void ClearFrameBelowToColor(const ImDrawList*, const ImDrawCmd* command) {
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    if (program == 0) return;
+    float projection[16] = {};
+    glGetUniformfv(static_cast<GLuint>(program),
+                   glGetUniformLocation(static_cast<GLuint>(program), "ProjMtx"), projection);
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    // The projection takes the display's top edge to 1 and its bottom edge to -1; the viewport spreads
+    // that over its rows, counted from its bottom.
+    const float edge = projection[5] * command->ClipRect.y + projection[13];
+    const long rows = std::lround(0.5f * (edge + 1.0f) * static_cast<float>(viewport[3]));
+    if (!(rows > 0)) return;
+    const ImVec4 c = ImGui::ColorConvertU32ToFloat4(
+        static_cast<ImU32>(reinterpret_cast<uintptr_t>(command->UserCallbackData)));
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(viewport[0], viewport[1], viewport[2], static_cast<GLsizei>(std::min<long>(rows, viewport[3])));
+    glClearColor(c.x, c.y, c.z, c.w);
+    glClear(GL_COLOR_BUFFER_BIT);
 }
 
 void TreeGameRenderer::render(TreeGameState& state) {

@@ -66,5 +66,10 @@ void SetOverlayBlendMode(const ImDrawList* drawList, const ImDrawCmd* command);
 // A draw-list callback: fills the whole frame with the packed colour its data holds, as an opaque
 // rectangle over the whole frame would, for a fraction of the driver's work.
 void ClearFrameToColor(const ImDrawList* drawList, const ImDrawCmd* command);
+// A draw-list callback: fills the frame's rows from its command's clip rectangle's top edge down, the
+// whole width of the frame, with the packed colour its data holds, as an opaque fill over them would,
+// for a fraction of the driver's work. The top edge is placed on the framebuffer as the back end's
+// projection places the display's points there, to the nearest row.
+void ClearFrameBelowToColor(const ImDrawList* drawList, const ImDrawCmd* command);
 
 } // namespace Process

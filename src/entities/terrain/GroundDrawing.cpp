@@ -12,12 +12,14 @@
 #include "view/RendererLayers.h"
 #include "view/ScreenMapping.h"
 #include "view/SeasonColors.h"
+#include "view/TreeGameRenderer.h"
 #include "widgets/DrawListAdditions.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 namespace Process {
 
@@ -52,6 +54,52 @@ float BurntAt(const std::vector<float>& burnt, size_t i) {
     return i < burnt.size() ? burnt[i] : 0.0f;
 }
 
+// How far (in pixels) the fills reach under the view's bottom edge, and past the ends of their segment.
+constexpr float kFillDepth = 400.0f;
+constexpr float kFillOverlap = 50.0f;
+
+// Whether the fill of the segment from key i - 1 to key i reaches the view.
+bool FillOnScreen(vec2 p0, vec2 p1, vec2 view) {
+    return p0.x <= view.x && p1.x >= 0.0f;
+}
+
+// The display's y from which down the ground's fills cover every pixel of the frame in one opaque
+// colour, if they do: the frame is the view's clip rectangle, the segments filled span its width one
+// after another, and every point of their curves lies above that row by a pixel (a Bezier piece lies
+// within its four control points) and their bottoms below the frame. A pixel centre there then lies
+// between the ends of a segment filled (or on the end two share, where the later one's outline leans
+// outward under it), and a ray straight down from it crosses that segment's outline once, at its
+// bottom: it is inside the outline, which the segment's fan covers, wherever the fan's centre lies.
+std::optional<float> RowsFilledWhole(const DrawState& state, const ImDrawList* drawList,
+                                     const std::vector<KeyFrame>& keys, ImU32 color) {
+    if ((color & IM_COL32_A_MASK) != IM_COL32_A_MASK) return std::nullopt;
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const ImVec2 clipMin = drawList->GetClipRectMin(), clipMax = drawList->GetClipRectMax();
+    if (!(clipMin.x <= 0.0f && clipMin.y <= 0.0f && clipMax.x >= display.x && clipMax.y >= display.y))
+        return std::nullopt;
+    const vec2 view = state.viewSize;
+    if (!(view.y + kFillDepth * state.uiScale > display.y)) return std::nullopt;
+    size_t previous = 0;
+    float right = 0.0f;
+    float lowest = -FLT_MAX;
+    for (size_t i = 1; i < keys.size(); ++i) {
+        const vec2 p0 = WorldToScreen(state, keys[i - 1].value);
+        const vec2 p1 = WorldToScreen(state, keys[i].value);
+        if (!FillOnScreen(p0, p1, view)) continue;
+        if (previous == 0 ? !(p0.x <= 0.0f) : previous + 1 != i) return std::nullopt;
+        if (!(p0.x < p1.x)) return std::nullopt;
+        const vec2 c0 = WorldToScreen(state, keys[i - 1].value + keys[i - 1].outDir);
+        const vec2 c1 = WorldToScreen(state, keys[i].value + keys[i].inDir);
+        lowest = std::max({lowest, p0.y, p1.y, c0.y, c1.y});
+        previous = i;
+        right = p1.x;
+    }
+    if (previous == 0 || !(right >= display.x)) return std::nullopt;
+    const float rows = std::floor(lowest) + 2.0f;
+    if (!(rows < display.y)) return std::nullopt;
+    return rows;
+}
+
 } // namespace
 
 VisibleKeyRange VisibleKeys(const DrawState& state, const std::vector<KeyFrame>& keys) {
@@ -67,23 +115,34 @@ VisibleKeyRange VisibleKeys(const DrawState& state, const std::vector<KeyFrame>&
     return range;
 }
 
-void DrawGroundFill(const DrawState& state, ImDrawList* drawList, const Ground& ground) {
+void DrawGroundFill(const DrawState& state, ImDrawList* drawList, const Ground& ground, bool clearUnder) {
     const std::vector<KeyFrame>& keys = ground.path.getKeyFrames();
     const ImU32 color = PackColor(GroundFillColor(state));
     const float u = state.uiScale;
     const vec2 view = state.viewSize;
+    const std::optional<float> cleared =
+        clearUnder ? RowsFilledWhole(state, drawList, keys, color) : std::nullopt;
+    if (cleared) {
+        drawList->PushClipRect(ImVec2(-FLT_MAX, *cleared), ImVec2(FLT_MAX, FLT_MAX), true);
+        drawList->AddCallback(ClearFrameBelowToColor, reinterpret_cast<void*>(static_cast<uintptr_t>(color)));
+        drawList->PopClipRect();
+        // Two rows into the cleared ones, so that where the clear's edge falls on the framebuffer leaves
+        // no row between them.
+        drawList->PushClipRect(ImVec2(-FLT_MAX, -FLT_MAX), ImVec2(FLT_MAX, *cleared + 2.0f), true);
+    }
     for (size_t i = 1; i < keys.size(); ++i) {
         const vec2 p0 = WorldToScreen(state, keys[i - 1].value);
         const vec2 p1 = WorldToScreen(state, keys[i].value);
-        if (!(p0.x <= view.x && p1.x >= 0.0f)) continue;
+        if (!FillOnScreen(p0, p1, view)) continue;
         PathGroundSegment(state, drawList, keys, i);
         // Deep enough to pass under the screen's bottom, wide enough to overlap the neighbours.
-        const float bottom = std::max({view.y, p0.y, p1.y}) + 400.0f * u;
-        drawList->PathLineTo(ImVec2(p1.x + 50.0f * u, bottom));
-        drawList->PathLineTo(ImVec2(p0.x - 50.0f * u, bottom));
+        const float bottom = std::max({view.y, p0.y, p1.y}) + kFillDepth * u;
+        drawList->PathLineTo(ImVec2(p1.x + kFillOverlap * u, bottom));
+        drawList->PathLineTo(ImVec2(p0.x - kFillOverlap * u, bottom));
         drawList->PathLineTo(ToImVec2(p0));
         PathFillTriangleFan(drawList, color);
     }
+    if (cleared) drawList->PopClipRect();
 }
 
 void DrawSoilBands(const DrawState& state, ImDrawList* drawList, const Ground& ground) {

@@ -5,10 +5,13 @@
 #include "view/SeasonColors.h"
 #include "view/TreeGameRenderer.h"
 
+#include "display/DriverWindow.h"
 #include "view/ViewTestWorld.h"
 #include "widgets/HeadlessGui.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace Process {
 namespace {
@@ -167,6 +170,86 @@ TEST_F(GroundRendererTest, KindsInSeveralPartsDrawEachPartInItsLayer) {
     const Drawn front = draw(&DrawWaterBodies, DrawLayer::WaterFront, false);
     EXPECT_GT(front.vertices, 0);
     EXPECT_EQ(front.alpha, 153);
+}
+
+// The ground's fill as the driver draws it over what lies behind, with the rows under the ground cleared
+// to its colour where that may be done and with every fill drawn whole: the same picture, pixel for
+// pixel, over a table of grounds and views, among them those where the clear may not be done.
+TEST_F(GroundRendererTest, RowsClearedUnderTheGroundAreThePictureItsFillsDraw) {
+    constexpr int kWidth = 1280;
+    constexpr int kHeight = 800;
+    const testing::DriverWindow window(kWidth, kHeight);
+    if (!window.open()) GTEST_SKIP() << "needs a display; scripts/test runs the tests under Xvfb";
+    std::vector<float> hills(81);
+    for (size_t i = 0; i < hills.size(); ++i)
+        hills[i] = 300.0f * std::sin(0.37f * static_cast<float>(i)) + (i % 7 == 3 ? 500.0f : 0.0f);
+    struct Case {
+        const char* name;
+        std::vector<float> heights;
+        float spacing;
+        vec2 centre;
+        float zoom;
+        float alpha;
+        float framebufferScale;
+        bool cleared;
+    };
+    const std::vector<Case> cases = {
+        {"flat, the ground line across the view", std::vector<float>(41, 0.0f), 200.0f, vec2(0.0f, -200.0f),
+         1.0f, 1.0f, 1.0f, true},
+        {"hills with steps, zoomed out", hills, 200.0f, vec2(0.0f, -300.0f), 0.25f, 1.0f, 1.0f, true},
+        {"hills zoomed out as far as the wheel goes", hills, 700.0f, vec2(0.0f, -4000.0f), 1.0f / 16.0f, 1.0f,
+         1.0f, true},
+        {"twice as many pixels as the display's points", hills, 200.0f, vec2(0.0f, 300.0f), 0.25f, 1.0f, 2.0f,
+         true},
+        {"the view under the ground's face", std::vector<float>(41, 0.0f), 200.0f, vec2(0.0f, 900.0f), 1.0f,
+         1.0f, 1.0f, true},
+        {"the profile ending inside the view", std::vector<float>(41, 0.0f), 200.0f, vec2(3800.0f, -200.0f),
+         1.0f, 1.0f, 1.0f, false},
+        {"a see-through ground", hills, 200.0f, vec2(0.0f, -300.0f), 0.25f, 0.6f, 1.0f, false},
+        {"a dip under the view's bottom", hills, 200.0f, vec2(0.0f, -100.0f), 1.0f, 1.0f, 1.0f, false},
+    };
+    const vec4 groundColor = state.seasonColors[kGroundFill];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImVec2 display(kWidth / c.framebufferScale, kHeight / c.framebufferScale);
+        setProfile(-c.spacing * static_cast<float>(c.heights.size() / 2), c.heights, c.spacing);
+        world.setView(vec2(display.x, display.y));
+        world.lookAt(c.centre, c.zoom);
+        state.seasonColors[kGroundFill] = vec4(vec3(groundColor), c.alpha);
+        const auto draw = [&](bool clearUnder, bool& cleared) {
+            gui.NextFrame([&](ImGuiIO& io) {
+                io.DisplaySize = display;
+                io.DisplayFramebufferScale = ImVec2(c.framebufferScale, c.framebufferScale);
+            });
+            ImDrawList* dl = gui.DrawList();
+            // Bands of opaque and see-through colours behind, which the fill must cover as it did.
+            for (int band = 0; band < 16; ++band) {
+                const float y = display.y * static_cast<float>(band) / 16.0f;
+                dl->AddRectFilled(ImVec2(0.0f, y), ImVec2(display.x, y + display.y / 16.0f),
+                                  IM_COL32(40 * (band % 6), 255 - 15 * band, 90, band % 3 == 0 ? 255 : 120));
+            }
+            DrawGroundFill(state, dl, ground(), clearUnder);
+            cleared = false;
+            for (const ImDrawCmd& command : dl->CmdBuffer)
+                cleared |= command.UserCallback == ClearFrameBelowToColor;
+            ImGui::Render();
+            return window.drawAndRead(*ImGui::GetDrawData());
+        };
+        bool cleared = false;
+        const std::vector<unsigned char> whole = draw(false, cleared);
+        ASSERT_FALSE(cleared);
+        const std::vector<unsigned char> clearedUnder = draw(true, cleared);
+        EXPECT_EQ(cleared, c.cleared);
+        size_t differing = 0;
+        for (size_t i = 0; i < whole.size(); i += 4)
+            differing += whole[i] != clearedUnder[i] || whole[i + 1] != clearedUnder[i + 1] ||
+                         whole[i + 2] != clearedUnder[i + 2];
+        EXPECT_EQ(differing, 0u);
+    }
+    gui.NextFrame([](ImGuiIO& io) {
+        io.DisplaySize = ImVec2(1280.0f, 800.0f);
+        io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
+    });
 }
 
 // The whole frame, with a window as the runner gives it.
