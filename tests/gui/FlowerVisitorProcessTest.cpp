@@ -1,12 +1,18 @@
 // A player brings a bumblebee and a butterfly to a flowering meadow in the real game on a display of its
 // own. A free-play meadow is prepared with bellflowers and cow parsley under the view, daisies just west
 // of it and a willow east of it (what the bumblebee's habitat asks for); the player buys a bumblebee and
-// then a butterfly in the animal panel. The bee claims a blossom, drinks and is paid its nectar; the
-// butterfly settles on a blossom of its own and is paid too. A picture taken while the bee is at a flower
-// is checked for the bee's yellow, and one taken while the butterfly sits on its flower for the
-// butterfly's dark body at its flower (two pictures: between its visits the bee may fly out of the view);
-// both are kept for a look (WILDMERE_TEST_PICTURES). The game tells what its animals do through its debug
-// lines (WILDMERE_LOG_DEBUG).
+// then a butterfly in the animal panel, one straight after the other, while the meadow's summer flowers
+// are open. The bee claims a blossom, drinks and is paid its nectar; the butterfly settles on a blossom
+// of its own and is paid too. A picture taken while the bee is at a flower in the view is checked for the
+// bee's yellow, and one taken while the butterfly sits on its flower in the view for the butterfly's dark
+// body at its flower (two pictures: between its visits the bee may fly out of the view); both are kept
+// for a look (WILDMERE_TEST_PICTURES). The game tells what its animals do through its debug lines
+// (WILDMERE_LOG_DEBUG).
+//
+// Only visits to flowers in the view are pictured: a visit to a daisy or the willow cannot show, and the
+// looks at it would only let the world run on. Both insects are bought before either is pictured, so a
+// slow machine's long wait for the bee's picture cannot carry the butterfly's visits past the summer (in
+// the next spring only the daisies, out of the view, would flower).
 //
 // At an interface scale of 1 on the 1280 × 800 display a free-play forest's column holds the animals
 // button at (30, 634); the animal panel's search button stands at (104, 268), the first row a search
@@ -26,6 +32,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace Process {
@@ -81,6 +88,24 @@ bool LastButterflyLanding(const std::string& outputPath, vec2& at) {
     return found;
 }
 
+// The visit under way at a flower in the view: the number of `lands` lines told so far when the last of
+// them names such a flower (`inView`) and no `ends` line has followed it, else -1.
+int VisitInViewUnderWay(const std::string& outputPath, const std::string& lands, const std::string& ends,
+                        const std::function<bool(const std::string&)>& inView) {
+    std::ifstream in(outputPath);
+    int landings = 0;
+    bool underWay = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find(lands) != std::string::npos) {
+            ++landings;
+            underWay = inView(line);
+        } else if (line.find(ends) != std::string::npos) {
+            underWay = false;
+        }
+    }
+    return underWay ? landings : -1;
+}
+
 struct VisitorPixels {
     int beeYellow = 0;     // the bumblebee's yellow bands, anywhere right of the panels' column
     int butterflyDark = 0; // near-black body and wing edge within 50 pixels of the butterfly's flower
@@ -117,11 +142,14 @@ TEST_F(FlowerVisitorProcessTest, ABumblebeeAndAButterflyBoughtOverAMeadowDrinkAt
     // Each picture is of a visit under way, taken with the world's clock stopped (see shootMoment): a
     // visit lasts a few seconds of the world's time, which a slow machine's pictures could all miss.
     ASSERT_TRUE(buy(run, "bumblebee", T::Bumblebee)) << run.output();
+    ASSERT_TRUE(buy(run, "butterfly", T::Butterfly)) << run.output();
     const std::string beeLands = "A Bumblebee lands on a flower of a";
     const std::string beePaid = "source: Bumblebee, activity: EatNectar";
+    // The bee's line names the flower's kind: the bellflowers and the cow parsley stand in the view.
     const auto beeVisit = [&] {
-        const int landings = CountText(run.outputPath(), beeLands);
-        return landings > CountText(run.outputPath(), beePaid) ? landings : -1;
+        return VisitInViewUnderWay(run.outputPath(), beeLands, beePaid, [](const std::string& line) {
+            return line.find("Bellflower") != std::string::npos || line.find("CowParsley") != std::string::npos;
+        });
     };
     // The bee's yellow bands anywhere in the view (the daisies' yellow stands outside it).
     const auto showsBee = [](const Picture& p) { return VisitorPixelsIn(p, vec2(-1000.0f)).beeYellow > 15; };
@@ -131,16 +159,25 @@ TEST_F(FlowerVisitorProcessTest, ABumblebeeAndAButterflyBoughtOverAMeadowDrinkAt
                                << LastLines(run.outputPath());
     ASSERT_TRUE(run.waitForWorld([&] { return CountText(run.outputPath(), beePaid) > 0; }, 120.0));
 
-    ASSERT_TRUE(buy(run, "butterfly", T::Butterfly)) << run.output();
     // A landing lasts from the butterfly's line about it until its drink is told, at most seven seconds
     // of the world's time (one that ends short of the flower tells no drink); where it lands is in the
-    // line.
+    // line, and only landings whose flower is on the screen are pictured.
     const std::string settles = "A Butterfly settles on a flower of a";
+    const auto onScreen = [](const std::string& line) {
+        float x = 0.0f;
+        float y = 0.0f;
+        const std::size_t open = line.find(" at (");
+        if (open == std::string::npos || std::sscanf(line.c_str() + open, " at (%f, %f)", &x, &y) != 2)
+            return false;
+        const vec2 screen = kFlowerView.toScreen(vec2(x, y));
+        return screen.x > 130.0f && screen.x < 1230.0f && screen.y > 10.0f && screen.y < 790.0f;
+    };
     int landingSeen = -1;
     double landingSeenAt = 0.0;
     const auto landing = [&]() -> int {
-        const int landings = CountText(run.outputPath(), settles);
-        if (landings <= CountText(run.outputPath(), "A Butterfly drank at a flower of a")) return -1;
+        const int landings =
+            VisitInViewUnderWay(run.outputPath(), settles, "A Butterfly drank at a flower of a", onScreen);
+        if (landings < 0) return -1;
         if (landings != landingSeen) {
             landingSeen = landings;
             landingSeenAt = run.playedSeconds();
