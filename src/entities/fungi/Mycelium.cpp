@@ -21,6 +21,10 @@
 #include <numbers>
 #include <queue>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 namespace Process {
 
 namespace {
@@ -606,10 +610,33 @@ constexpr uint32_t kMaxTipOnlySteps = 1u << 20;
 // The steps a growing thread's tip owes, as the walk's `advanceTip` adds them, one at a time.
 void AdvanceTip(MyceliumThread& thread, uint32_t steps, float stepLength) {
     const float distance = thread.distancePerSecond * stepLength;
+    uint32_t n = steps;
+#if defined(__SSE2__)
+    // The tip and the length side by side in one register, so one addition makes a step of both: each
+    // lane is a single float sum, rounded as its own would be (the two lanes above them take the step
+    // too, and are dropped). Eight at a time, each sum still one step after the other.
+    __m128 sums = _mm_setr_ps(thread.tipDistance, thread.totalLength, 0.0f, 0.0f);
+    const __m128 step = _mm_set1_ps(distance);
+    for (; n >= 8; n -= 8) {
+        sums = _mm_add_ps(sums, step);
+        sums = _mm_add_ps(sums, step);
+        sums = _mm_add_ps(sums, step);
+        sums = _mm_add_ps(sums, step);
+        sums = _mm_add_ps(sums, step);
+        sums = _mm_add_ps(sums, step);
+        sums = _mm_add_ps(sums, step);
+        sums = _mm_add_ps(sums, step);
+    }
+    for (; n > 0; --n)
+        sums = _mm_add_ps(sums, step);
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, sums);
+    thread.tipDistance = lanes[0];
+    thread.totalLength = lanes[1];
+#else
     float tip = thread.tipDistance;
     float total = thread.totalLength;
     // Four at a time, each sum still one step after the other (the compiler may not regroup them).
-    uint32_t n = steps;
     for (; n >= 4; n -= 4) {
         tip += distance;
         tip += distance;
@@ -626,6 +653,7 @@ void AdvanceTip(MyceliumThread& thread, uint32_t steps, float stepLength) {
     }
     thread.tipDistance = tip;
     thread.totalLength = total;
+#endif
 }
 
 } // namespace
@@ -634,6 +662,16 @@ void AdvanceTip(MyceliumThread& thread, uint32_t steps, float stepLength) {
 // start, so after j steps the tip lies below tip + j·(distance + 2^-24·bound), the bound being the
 // largest magnitude the sums meet (the same for the length); the count keeps a wider margin than that.
 uint32_t TipOnlySteps(float tip, float tipMax, float total, float maxLength, float distance) {
+    // Most tips asked about lie within a few steps of their segment's end. A count of one or more needs
+    // both quotients below at three or more, so more room than three steps to either end (their
+    // divisors exceed the step by a relative 2^-22 at least, far beyond the rounding of the quotients,
+    // and three steps of a float are exact in double): the differences alone tell the others at once.
+    // (Anything not a number fails the tests and is left to those below; a step that is not positive,
+    // or infinite, answers 0 here as it does there.)
+    const double room = 3.0 * static_cast<double>(distance);
+    if (static_cast<double>(tipMax) - static_cast<double>(tip) <= room ||
+        static_cast<double>(maxLength) - static_cast<double>(total) <= room)
+        return 0;
     if (!(distance >= std::numeric_limits<float>::min()) || !std::isfinite(distance) || !std::isfinite(tip) ||
         !std::isfinite(tipMax) || !std::isfinite(total) || !std::isfinite(maxLength))
         return 0;

@@ -1369,6 +1369,39 @@ TEST(Mycelium, TheStepsLeftToATipNeverReachOneThatLaysOrStops) {
     }
 }
 
+// Along a segment, with steps whose sums are exact, the count falls by one at every step the tip
+// takes and is as many as the sums allow up to the last few steps, near the end as well, where most
+// tips are asked: the step that reaches the segment's end, or takes the length past the mycelium's,
+// is three (four, as the length must pass it) after the last one counted, until none is left.
+TEST(Mycelium, TheStepsLeftToATipFallByOneAtEveryStepToNone) {
+    const struct {
+        const char* name;
+        float tip, tipMax, total, maxLength;
+        uint32_t gap; // between the count and the first step that does more
+    } cases[] = {
+        {"the segment's end comes first", 0.0f, 30.0f, 100.0f, 600.0f, 3},
+        {"the length runs out first", 0.0f, 30.0f, 590.0f, 600.0f, 4},
+    };
+    const float distance = 0.25f;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Whether a step that leaves the tip and the length there lays or stops (as `advanceTip`).
+        const auto doesMore = [&](float tip, float total) { return !(tip < c.tipMax) || total > c.maxLength; };
+        float tip = c.tip;
+        float total = c.total;
+        for (int taken = 0; !doesMore(tip, total); ++taken) {
+            uint32_t first = 1;
+            for (float t = tip + distance, l = total + distance; !doesMore(t, l); t += distance, l += distance)
+                ++first;
+            EXPECT_EQ(TipOnlySteps(tip, c.tipMax, total, c.maxLength, distance),
+                      first > c.gap ? first - c.gap : 0u)
+                << "after " << taken << " steps";
+            tip += distance;
+            total += distance;
+        }
+    }
+}
+
 // The pass lets a growing mycelium's steps go by while they would only move its tips on, and the tips
 // owe them: two chanterelles whose myceliums meet, grown once so and once with every step walked, come
 // out the same at every look, however many steps were owed. So they do when the tips' clock runs over
