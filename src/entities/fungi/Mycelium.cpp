@@ -74,8 +74,17 @@ void ShowNetworkHintOnce(TreeGameState& state, EntityType type, vec2 at) {
     AddInfoPopup(state, EntityType::None, 0, at, "mycelium_network_info").showUnderground = true;
 }
 
-// The link back from what a thread touched, to the list of that entity the cast found it by.
-void LinkBack(NeighborList& theirs, uint64_t ownId) {
+// The link back from what a thread touched, to the list of that entity the cast found it by. Another
+// mycelium's list takes it as that mycelium's own adds do, so what it found of its list holds on.
+void LinkBack(TreeGameState& state, NeighborList& theirs, EntityType theirType, uint64_t theirId,
+              uint64_t ownId) {
+    if (theirType == EntityType::Mycelium) {
+        Mycelium* other = Myceliums(state.world).findEntity<Mycelium>(theirId);
+        if (other != nullptr && &other->neighbors == &theirs) {
+            other->addLink(EntityType::Mycelium, ownId, 0);
+            return;
+        }
+    }
     if (!theirs.contains(EntityType::Mycelium, ownId, 0)) theirs.add(EntityType::Mycelium, ownId, 0);
 }
 
@@ -199,8 +208,7 @@ void MyceliumThread::layNextSegment(TreeGameState& state, Mycelium& mycelium, in
             Groundwater& pocket = pockets.at<Groundwater>(p);
             if (!(glm::length(end - pocket.position) < pocket.radius)) continue;
             const uint64_t pocketId = pockets.idOfEntityAtIndex(p);
-            if (!mycelium.neighbors.contains(EntityType::Groundwater, pocketId, 0))
-                mycelium.neighbors.add(EntityType::Groundwater, pocketId, 0);
+            mycelium.addLink(EntityType::Groundwater, pocketId, 0);
             if (!pocket.neighbors.contains(EntityType::Mycelium, ownId, 0))
                 pocket.neighbors.add(EntityType::Mycelium, ownId, 0);
             groundwaterIndex = forkVertex;
@@ -210,8 +218,8 @@ void MyceliumThread::layNextSegment(TreeGameState& state, Mycelium& mycelium, in
     const bool metItself = hit && IsSelf(collidingEntityType, collidingEntityId, ownId);
     if (hit && !metItself) {
         ShowNetworkHintOnce(state, collidingEntityType, end);
-        mycelium.neighbors.add(collidingEntityType, collidingEntityId, collidingBranchId);
-        LinkBack(*met, ownId);
+        mycelium.addLink(collidingEntityType, collidingEntityId, collidingBranchId);
+        LinkBack(state, *met, collidingEntityType, collidingEntityId, ownId);
         if (collidingEntityType == EntityType::Mycelium)
             RecordCrossing(state, collidingEntityId, crossedThread, ownId, k, crossedVertex);
     }
@@ -248,8 +256,8 @@ void MyceliumThread::layNextSegment(TreeGameState& state, Mycelium& mycelium, in
     const int32_t forkIndex = static_cast<int32_t>(mycelium.threads.size());
     if (forkHit) {
         ShowNetworkHintOnce(state, type, forkEnd);
-        mycelium.neighbors.add(type, id, branchId);
-        LinkBack(*forkMet, ownId);
+        mycelium.addLink(type, id, branchId);
+        LinkBack(state, *forkMet, type, id, ownId);
         if (type == EntityType::Mycelium)
             RecordCrossing(state, id, forkCrossedThread, ownId, forkIndex, forkCrossedVertex);
     }
@@ -1018,7 +1026,6 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
             }
         }
         if (walkAll) {
-            settleCheckTimes(); // the walk reads every thread's last check
             // The length, the step and the threads' place are read once, not at every thread: the
             // walk's stores into a thread's floats could otherwise be stores into any of them, as far
             // as the compiler can tell. Nothing in the walk changes the first two, and only a lay
@@ -1032,6 +1039,12 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
             const bool fromStart = i == 0;
             const bool listed = fromStart && _quietThreads == (static_cast<uint32_t>(count) | kListsKept) &&
                                 _quietMaxLength == length;
+            // The walk reads the last check of every thread it takes; one over the lists takes no
+            // stopped thread whose time they keep (see `_stoppedTimesOwed`).
+            if (listed)
+                settleRestingCheckTimes();
+            else
+                settleCheckTimes();
             // One thread as the walk takes it (as thread.grow for a growing one), inline in both loops;
             // true when it has stopped after.
             const auto walkThread = [&](std::size_t k) __attribute__((always_inline)) {
@@ -1123,6 +1136,12 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
                 if (due > 0)
                     _stoppedChecks.erase(_stoppedChecks.begin(),
                                          _stoppedChecks.begin() + static_cast<std::ptrdiff_t>(due));
+                // The list seldom changes but for the links the walk's own segments add, which keep
+                // what was found of it: one look at every colliding thread spares the checks to come
+                // their searches and their reads of the threads.
+                if (due > 0 && neighbors.changeStamp() != _collisionsLinkedAt &&
+                    neighbors.changeStamp() != _collisionsTriedAt)
+                    noteCollisionsLinked(ownId());
                 // The tips that are due leave the heap, and join those listed for this step; the others
                 // keep their places and their debts, and their threads are not read. With a step of
                 // another length every tip is due (and has taken what it owed).
@@ -1160,6 +1179,12 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
                         if (tipsDue && tip.settledAt + 1 != _tipClock)
                             AdvanceTip(walked[k], _tipClock - 1 - tip.settledAt, stepLength);
                         walkAndList(k);
+                    } else if (neighbors.changeStamp() == _collisionsLinkedAt) {
+                        // Its collision names a link (or the mycelium itself) and holds: the check
+                        // changes its time alone, which the list takes for now. The thread stays as
+                        // it was, stopped, and is not read.
+                        stopped.push_back({dueThreads[d++], now});
+                        _stoppedTimesOwed = true;
                     } else {
                         walkAndList(static_cast<std::size_t>(dueThreads[d++]));
                     }
@@ -1198,10 +1223,12 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
             // A walk from the first thread that left a tip growing knows that not every thread has
             // stopped without looking at them again.
             const bool growing = !_growingTips.empty() || !_nextStepTips.empty();
-            if (fromStart && growing)
+            if (fromStart && growing) {
                 _quietThreads = 0;
-            else
+            } else {
+                settleCheckTimes(); // the look reads every thread's last check
                 noteQuietThreads();
+            }
             if (fromStart && _quietThreads == 0 && growing) {
                 _quietThreads = static_cast<uint32_t>(count) | kListsKept;
                 _quietMaxLength = length;
@@ -1285,6 +1312,19 @@ void Mycelium::settleThreads() {
 }
 
 void Mycelium::settleCheckTimes() {
+    settleStoppedCheckTimes();
+    settleRestingCheckTimes();
+}
+
+void Mycelium::settleStoppedCheckTimes() {
+    if (!_stoppedTimesOwed) return;
+    _stoppedTimesOwed = false;
+    // Every entry holds its thread's last check, whether the thread has taken it or not.
+    for (const MyceliumCheck& check : _stoppedChecks)
+        threads[static_cast<std::size_t>(check.thread)].lastCollisionCheckT = check.lastCheck;
+}
+
+void Mycelium::settleRestingCheckTimes() {
     if (!_checkTimesOwed) return;
     _checkTimesOwed = false;
     for (auto at = _checkOrder.begin() + static_cast<std::ptrdiff_t>(_checkHead); at != _checkOrder.end();
@@ -1344,6 +1384,14 @@ void Mycelium::noteCollisionsLinked(uint64_t ownId) {
         found = &thread;
     }
     _collisionsLinkedAt = _collisionsTriedAt;
+}
+
+void Mycelium::addLink(EntityType type, uint64_t id, uint64_t branchId) {
+    const uint64_t before = neighbors.changeStamp();
+    if (!neighbors.add(type, id, branchId)) return;
+    const uint64_t after = neighbors.changeStamp();
+    if (_collisionsLinkedAt == before) _collisionsLinkedAt = _collisionsTriedAt = after;
+    if (_linkedKindsOnlyAt == before && IsLinkedKind(type)) _linkedKindsOnlyAt = after;
 }
 
 namespace {
@@ -1554,7 +1602,7 @@ void CrossRootWithMyceliums(TreeGameState& state, EntityType treeType, uint64_t 
         if (!treeNeighbors.contains(EntityType::Mycelium, myceliumId, 0))
             treeNeighbors.add(EntityType::Mycelium, myceliumId, 0);
         ShowNetworkHintOnce(state, treeType, tip);
-        m.neighbors.add(treeType, treeId, rootId);
+        m.addLink(treeType, treeId, rootId);
     }
 }
 
