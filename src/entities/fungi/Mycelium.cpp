@@ -21,6 +21,10 @@
 #include <numbers>
 #include <queue>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 namespace Process {
 
 namespace {
@@ -70,8 +74,17 @@ void ShowNetworkHintOnce(TreeGameState& state, EntityType type, vec2 at) {
     AddInfoPopup(state, EntityType::None, 0, at, "mycelium_network_info").showUnderground = true;
 }
 
-// The link back from what a thread touched, to the list of that entity the cast found it by.
-void LinkBack(NeighborList& theirs, uint64_t ownId) {
+// The link back from what a thread touched, to the list of that entity the cast found it by. Another
+// mycelium's list takes it as that mycelium's own adds do, so what it found of its list holds on.
+void LinkBack(TreeGameState& state, NeighborList& theirs, EntityType theirType, uint64_t theirId,
+              uint64_t ownId) {
+    if (theirType == EntityType::Mycelium) {
+        Mycelium* other = Myceliums(state.world).findEntity<Mycelium>(theirId);
+        if (other != nullptr && &other->neighbors == &theirs) {
+            other->addLink(EntityType::Mycelium, ownId, 0);
+            return;
+        }
+    }
     if (!theirs.contains(EntityType::Mycelium, ownId, 0)) theirs.add(EntityType::Mycelium, ownId, 0);
 }
 
@@ -195,8 +208,7 @@ void MyceliumThread::layNextSegment(TreeGameState& state, Mycelium& mycelium, in
             Groundwater& pocket = pockets.at<Groundwater>(p);
             if (!(glm::length(end - pocket.position) < pocket.radius)) continue;
             const uint64_t pocketId = pockets.idOfEntityAtIndex(p);
-            if (!mycelium.neighbors.contains(EntityType::Groundwater, pocketId, 0))
-                mycelium.neighbors.add(EntityType::Groundwater, pocketId, 0);
+            mycelium.addLink(EntityType::Groundwater, pocketId, 0);
             if (!pocket.neighbors.contains(EntityType::Mycelium, ownId, 0))
                 pocket.neighbors.add(EntityType::Mycelium, ownId, 0);
             groundwaterIndex = forkVertex;
@@ -206,8 +218,8 @@ void MyceliumThread::layNextSegment(TreeGameState& state, Mycelium& mycelium, in
     const bool metItself = hit && IsSelf(collidingEntityType, collidingEntityId, ownId);
     if (hit && !metItself) {
         ShowNetworkHintOnce(state, collidingEntityType, end);
-        mycelium.neighbors.add(collidingEntityType, collidingEntityId, collidingBranchId);
-        LinkBack(*met, ownId);
+        mycelium.addLink(collidingEntityType, collidingEntityId, collidingBranchId);
+        LinkBack(state, *met, collidingEntityType, collidingEntityId, ownId);
         if (collidingEntityType == EntityType::Mycelium)
             RecordCrossing(state, collidingEntityId, crossedThread, ownId, k, crossedVertex);
     }
@@ -244,8 +256,8 @@ void MyceliumThread::layNextSegment(TreeGameState& state, Mycelium& mycelium, in
     const int32_t forkIndex = static_cast<int32_t>(mycelium.threads.size());
     if (forkHit) {
         ShowNetworkHintOnce(state, type, forkEnd);
-        mycelium.neighbors.add(type, id, branchId);
-        LinkBack(*forkMet, ownId);
+        mycelium.addLink(type, id, branchId);
+        LinkBack(state, *forkMet, type, id, ownId);
         if (type == EntityType::Mycelium)
             RecordCrossing(state, id, forkCrossedThread, ownId, forkIndex, forkCrossedVertex);
     }
@@ -606,10 +618,33 @@ constexpr uint32_t kMaxTipOnlySteps = 1u << 20;
 // The steps a growing thread's tip owes, as the walk's `advanceTip` adds them, one at a time.
 void AdvanceTip(MyceliumThread& thread, uint32_t steps, float stepLength) {
     const float distance = thread.distancePerSecond * stepLength;
+    uint32_t n = steps;
+#if defined(__SSE2__)
+    // The tip and the length side by side in one register, so one addition makes a step of both: each
+    // lane is a single float sum, rounded as its own would be (the two lanes above them take the step
+    // too, and are dropped). Eight at a time, each sum still one step after the other.
+    __m128 sums = _mm_setr_ps(thread.tipDistance, thread.totalLength, 0.0f, 0.0f);
+    const __m128 step = _mm_set1_ps(distance);
+    for (; n >= 8; n -= 8) {
+        sums = _mm_add_ps(sums, step);
+        sums = _mm_add_ps(sums, step);
+        sums = _mm_add_ps(sums, step);
+        sums = _mm_add_ps(sums, step);
+        sums = _mm_add_ps(sums, step);
+        sums = _mm_add_ps(sums, step);
+        sums = _mm_add_ps(sums, step);
+        sums = _mm_add_ps(sums, step);
+    }
+    for (; n > 0; --n)
+        sums = _mm_add_ps(sums, step);
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, sums);
+    thread.tipDistance = lanes[0];
+    thread.totalLength = lanes[1];
+#else
     float tip = thread.tipDistance;
     float total = thread.totalLength;
     // Four at a time, each sum still one step after the other (the compiler may not regroup them).
-    uint32_t n = steps;
     for (; n >= 4; n -= 4) {
         tip += distance;
         tip += distance;
@@ -626,6 +661,7 @@ void AdvanceTip(MyceliumThread& thread, uint32_t steps, float stepLength) {
     }
     thread.tipDistance = tip;
     thread.totalLength = total;
+#endif
 }
 
 } // namespace
@@ -634,6 +670,16 @@ void AdvanceTip(MyceliumThread& thread, uint32_t steps, float stepLength) {
 // start, so after j steps the tip lies below tip + j·(distance + 2^-24·bound), the bound being the
 // largest magnitude the sums meet (the same for the length); the count keeps a wider margin than that.
 uint32_t TipOnlySteps(float tip, float tipMax, float total, float maxLength, float distance) {
+    // Most tips asked about lie within a few steps of their segment's end. A count of one or more needs
+    // both quotients below at three or more, so more room than three steps to either end (their
+    // divisors exceed the step by a relative 2^-22 at least, far beyond the rounding of the quotients,
+    // and three steps of a float are exact in double): the differences alone tell the others at once.
+    // (Anything not a number fails the tests and is left to those below; a step that is not positive,
+    // or infinite, answers 0 here as it does there.)
+    const double room = 3.0 * static_cast<double>(distance);
+    if (static_cast<double>(tipMax) - static_cast<double>(tip) <= room ||
+        static_cast<double>(maxLength) - static_cast<double>(total) <= room)
+        return 0;
     if (!(distance >= std::numeric_limits<float>::min()) || !std::isfinite(distance) || !std::isfinite(tip) ||
         !std::isfinite(tipMax) || !std::isfinite(total) || !std::isfinite(maxLength))
         return 0;
@@ -980,7 +1026,6 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
             }
         }
         if (walkAll) {
-            settleCheckTimes(); // the walk reads every thread's last check
             // The length, the step and the threads' place are read once, not at every thread: the
             // walk's stores into a thread's floats could otherwise be stores into any of them, as far
             // as the compiler can tell. Nothing in the walk changes the first two, and only a lay
@@ -994,6 +1039,12 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
             const bool fromStart = i == 0;
             const bool listed = fromStart && _quietThreads == (static_cast<uint32_t>(count) | kListsKept) &&
                                 _quietMaxLength == length;
+            // The walk reads the last check of every thread it takes; one over the lists takes no
+            // stopped thread whose time they keep (see `_stoppedTimesOwed`).
+            if (listed)
+                settleRestingCheckTimes();
+            else
+                settleCheckTimes();
             // One thread as the walk takes it (as thread.grow for a growing one), inline in both loops;
             // true when it has stopped after.
             const auto walkThread = [&](std::size_t k) __attribute__((always_inline)) {
@@ -1085,6 +1136,12 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
                 if (due > 0)
                     _stoppedChecks.erase(_stoppedChecks.begin(),
                                          _stoppedChecks.begin() + static_cast<std::ptrdiff_t>(due));
+                // The list seldom changes but for the links the walk's own segments add, which keep
+                // what was found of it: one look at every colliding thread spares the checks to come
+                // their searches and their reads of the threads.
+                if (due > 0 && neighbors.changeStamp() != _collisionsLinkedAt &&
+                    neighbors.changeStamp() != _collisionsTriedAt)
+                    noteCollisionsLinked(ownId());
                 // The tips that are due leave the heap, and join those listed for this step; the others
                 // keep their places and their debts, and their threads are not read. With a step of
                 // another length every tip is due (and has taken what it owed).
@@ -1122,6 +1179,12 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
                         if (tipsDue && tip.settledAt + 1 != _tipClock)
                             AdvanceTip(walked[k], _tipClock - 1 - tip.settledAt, stepLength);
                         walkAndList(k);
+                    } else if (neighbors.changeStamp() == _collisionsLinkedAt) {
+                        // Its collision names a link (or the mycelium itself) and holds: the check
+                        // changes its time alone, which the list takes for now. The thread stays as
+                        // it was, stopped, and is not read.
+                        stopped.push_back({dueThreads[d++], now});
+                        _stoppedTimesOwed = true;
                     } else {
                         walkAndList(static_cast<std::size_t>(dueThreads[d++]));
                     }
@@ -1160,10 +1223,12 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
             // A walk from the first thread that left a tip growing knows that not every thread has
             // stopped without looking at them again.
             const bool growing = !_growingTips.empty() || !_nextStepTips.empty();
-            if (fromStart && growing)
+            if (fromStart && growing) {
                 _quietThreads = 0;
-            else
+            } else {
+                settleCheckTimes(); // the look reads every thread's last check
                 noteQuietThreads();
+            }
             if (fromStart && _quietThreads == 0 && growing) {
                 _quietThreads = static_cast<uint32_t>(count) | kListsKept;
                 _quietMaxLength = length;
@@ -1247,6 +1312,19 @@ void Mycelium::settleThreads() {
 }
 
 void Mycelium::settleCheckTimes() {
+    settleStoppedCheckTimes();
+    settleRestingCheckTimes();
+}
+
+void Mycelium::settleStoppedCheckTimes() {
+    if (!_stoppedTimesOwed) return;
+    _stoppedTimesOwed = false;
+    // Every entry holds its thread's last check, whether the thread has taken it or not.
+    for (const MyceliumCheck& check : _stoppedChecks)
+        threads[static_cast<std::size_t>(check.thread)].lastCollisionCheckT = check.lastCheck;
+}
+
+void Mycelium::settleRestingCheckTimes() {
     if (!_checkTimesOwed) return;
     _checkTimesOwed = false;
     for (auto at = _checkOrder.begin() + static_cast<std::ptrdiff_t>(_checkHead); at != _checkOrder.end();
@@ -1306,6 +1384,14 @@ void Mycelium::noteCollisionsLinked(uint64_t ownId) {
         found = &thread;
     }
     _collisionsLinkedAt = _collisionsTriedAt;
+}
+
+void Mycelium::addLink(EntityType type, uint64_t id, uint64_t branchId) {
+    const uint64_t before = neighbors.changeStamp();
+    if (!neighbors.add(type, id, branchId)) return;
+    const uint64_t after = neighbors.changeStamp();
+    if (_collisionsLinkedAt == before) _collisionsLinkedAt = _collisionsTriedAt = after;
+    if (_linkedKindsOnlyAt == before && IsLinkedKind(type)) _linkedKindsOnlyAt = after;
 }
 
 namespace {
@@ -1516,7 +1602,7 @@ void CrossRootWithMyceliums(TreeGameState& state, EntityType treeType, uint64_t 
         if (!treeNeighbors.contains(EntityType::Mycelium, myceliumId, 0))
             treeNeighbors.add(EntityType::Mycelium, myceliumId, 0);
         ShowNetworkHintOnce(state, treeType, tip);
-        m.neighbors.add(treeType, treeId, rootId);
+        m.addLink(treeType, treeId, rootId);
     }
 }
 

@@ -232,6 +232,11 @@ class Mycelium : public Entity {
     // Not saved: false while no thread holds a mark of the network check (`connectedVertexCount`), which
     // only that check sets: the next check then need not clear them. In the room after the flags.
     bool _verticesMaybeMarked = true;
+    // Not saved: the walk's own kept check times. While the lists hold and every collision names a
+    // link (see `_collisionsLinkedAt`), a due check of a stopped thread changes nothing but its time,
+    // and the walk writes the time to `_stoppedChecks` alone, without reading the thread; true while
+    // some entry there holds a time its thread has not taken yet. In the room after the flags.
+    bool _stoppedTimesOwed = false;
     uint32_t _checkHead = 0; // in the room after the flags, so a mycelium grows by no byte
     // The last check of the list's last entry, so that a check which appends to the list learns
     // whether any check lies ahead of it without reading that far end. Found with the list, and set by
@@ -303,6 +308,9 @@ class Mycelium : public Entity {
     // Looks whether every thread stopped by another entity names a link of `neighbors` (see
     // `_collisionsLinkedAt`).
     void noteCollisionsLinked(uint64_t ownId);
+    // Adds a link to `neighbors`, keeping what was found of the list before: an added link never
+    // makes a collision lose its link, nor a list of linked kinds hold another kind when it is one.
+    void addLink(EntityType type, uint64_t id, uint64_t branchId);
 
   private:
     // True when an update now would change nothing but the growing threads' tips: the links need no
@@ -313,6 +321,8 @@ class Mycelium : public Entity {
     // The tips' and the check times' parts of `settleThreads`.
     void settleTips();
     void settleCheckTimes();
+    void settleRestingCheckTimes();
+    void settleStoppedCheckTimes();
     // One update, given the mycelium's container and index in it and how many entities of the linked
     // kinds have gone.
     void step(TreeGameState& state, EntityVectorV2& myceliums, int index, uint32_t linkedKindsGone);

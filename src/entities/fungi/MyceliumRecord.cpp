@@ -123,6 +123,7 @@ void Mycelium::setupFromJSON(const JSONValue& value, TreeGameState&) {
     _growingTips.clear(); // they named the threads read over
     _nextStepTips.clear();
     _checkTimesOwed = false;
+    _stoppedTimesOwed = false;
     _linkedKindsOnlyAt = std::numeric_limits<uint64_t>::max();
     _collisionsLinkedAt = _collisionsTriedAt = std::numeric_limits<uint64_t>::max();
     _networkWalk.forget();

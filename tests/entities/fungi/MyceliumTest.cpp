@@ -1324,6 +1324,74 @@ TEST(Mycelium, AThreadThatStopsWhileAnotherGrowsIsCheckedAsAFullWalkChecksIt) {
     }
 }
 
+// While a thread grows, the checks of the stopped ones that fall due keep their times in the walk's
+// list, and the threads take them only when they are read: looked at seldom, past several checks and
+// through the settling once the growth ends, the mycelium comes out as a full walk does. A link dropped
+// from the list makes the check search again, though the growing thread's segments add a link before
+// the check is due (a pocket of water put in their way), and the thread whose link went grows on.
+TEST(Mycelium, AGrowingMyceliumsStoppedThreadsKeepTheirCheckTimesAsAFullWalkDoes) {
+    struct Side {
+        FungiTestWorld world;
+        uint64_t mId = 0;
+        uint64_t oakId = 0;
+        Side() {
+            const uint64_t birchId = world.plant(EntityType::Birch, vec2(-400.0f, 0.0f)).treeId;
+            oakId = world.plant(EntityType::Oak, vec2(400.0f, 0.0f)).treeId;
+            Mycelium& m = world.spawnMycelium(vec2(0.0f, 100.0f));
+            mId = world.idOf(m);
+            m.maxLength = 240.0f; // the growth ends after some fifteen seconds
+            m.threads = {Thread({{-100.0f, 100.0f}, {-100.0f, 130.0f}}), // held by the birch
+                         Thread({{100.0f, 100.0f}, {100.0f, 130.0f}}),   // held by the oak
+                         Thread({{300.0f, 100.0f}, {300.0f, 101.0f}})};  // grows
+            const std::pair<EntityType, uint64_t> holds[] = {{EntityType::Birch, birchId},
+                                                             {EntityType::Oak, oakId}};
+            for (std::size_t k = 0; k < 2; ++k) {
+                MyceliumThread& thread = m.threads[k];
+                thread.tipDistance = thread.tipMaxDistance;
+                thread.totalLength = 30.0f;
+                thread.collidingEntityType = holds[k].first;
+                thread.collidingEntityId = holds[k].second;
+                m.neighbors.add(holds[k].first, holds[k].second, 0);
+            }
+            FitBounds(m);
+        }
+        void step(int i, bool fullWalk) {
+            world.game().world.t += 1.0f / 60.0f;
+            if (i == 400) {
+                // Just after a check: the growing threads lay segments into the pocket before the next.
+                world.mycelium(mId).neighbors.remove(EntityType::Oak, oakId);
+                world.addGroundwater(vec2(300.0f, 200.0f), 400.0f);
+            }
+            Mycelium& m = world.mycelium(mId);
+            if (fullWalk) {
+                // Every thread walked, and every check searching the list.
+                if ((m._quietThreads & Mycelium::kListsKept) != 0) m._quietThreads = 0;
+                m._collisionsLinkedAt = m._collisionsTriedAt = std::numeric_limits<uint64_t>::max();
+            }
+            Mycelium::updateContainer(world.game(), world.game().world.untypedContainer(EntityType::Mycelium));
+        }
+    };
+    Side kept;
+    Side walked;
+    bool timesKept = false;
+    for (int i = 0; i < 1500; ++i) {
+        kept.step(i, false);
+        walked.step(i, true);
+        timesKept = timesKept || kept.world.mycelium(kept.mId)._stoppedTimesOwed;
+        if (i % 250 != 249) continue;
+        ASSERT_TRUE(SameRecord(kept.world, kept.mId, walked.world, walked.mId)) << "step " << i;
+        ASSERT_TRUE(SameOutcome(kept.world, kept.mId, walked.world, walked.mId)) << "step " << i;
+    }
+    EXPECT_TRUE(timesKept) << "the list kept check times";
+    const Mycelium& after = kept.world.mycelium(kept.mId);
+    EXPECT_EQ(after._quietThreads, after.threads.size()) << "settled";
+    EXPECT_NE(after.threads[1].collidingEntityType, EntityType::Oak) << "let the oak go";
+    EXPECT_GT(after.threads[1].vertices.size(), 2u) << "grew on";
+    EXPECT_EQ(after.threads[0].collidingEntityType, EntityType::Birch) << "still held";
+    EXPECT_FALSE(after.neighbors.contains(EntityType::Oak, kept.oakId, 0));
+    EXPECT_EQ(after.neighbors.entries.back().entityType, EntityType::Groundwater) << "the segments met water";
+}
+
 // The steps a growing thread's tip is left to take alone never reach one that lays a segment or stops
 // the thread: checked against the float sums themselves, where they round most (far from zero, where a
 // step rounds up to a whole grid's spacing) and where the step is not one a tip can take.
@@ -1366,6 +1434,39 @@ TEST(Mycelium, TheStepsLeftToATipNeverReachOneThatLaysOrStops) {
         if (first == 0) first = 100001;
         EXPECT_LT(steps, first);
         if (c.near && first > 1 && first <= 100000) EXPECT_GE(steps + 4, first);
+    }
+}
+
+// Along a segment, with steps whose sums are exact, the count falls by one at every step the tip
+// takes and is as many as the sums allow up to the last few steps, near the end as well, where most
+// tips are asked: the step that reaches the segment's end, or takes the length past the mycelium's,
+// is three (four, as the length must pass it) after the last one counted, until none is left.
+TEST(Mycelium, TheStepsLeftToATipFallByOneAtEveryStepToNone) {
+    const struct {
+        const char* name;
+        float tip, tipMax, total, maxLength;
+        uint32_t gap; // between the count and the first step that does more
+    } cases[] = {
+        {"the segment's end comes first", 0.0f, 30.0f, 100.0f, 600.0f, 3},
+        {"the length runs out first", 0.0f, 30.0f, 590.0f, 600.0f, 4},
+    };
+    const float distance = 0.25f;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Whether a step that leaves the tip and the length there lays or stops (as `advanceTip`).
+        const auto doesMore = [&](float tip, float total) { return !(tip < c.tipMax) || total > c.maxLength; };
+        float tip = c.tip;
+        float total = c.total;
+        for (int taken = 0; !doesMore(tip, total); ++taken) {
+            uint32_t first = 1;
+            for (float t = tip + distance, l = total + distance; !doesMore(t, l); t += distance, l += distance)
+                ++first;
+            EXPECT_EQ(TipOnlySteps(tip, c.tipMax, total, c.maxLength, distance),
+                      first > c.gap ? first - c.gap : 0u)
+                << "after " << taken << " steps";
+            tip += distance;
+            total += distance;
+        }
     }
 }
 
