@@ -5,7 +5,6 @@
 #include "parameters/Geometry.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <emmintrin.h>
 
@@ -50,11 +49,18 @@ std::size_t BucketOf(int32_t x, int32_t y) {
     return static_cast<std::size_t>((x & kMask) + MyceliumThreadIndex::kBuckets * (y & kMask));
 }
 
+// The least sides of a box, then its greatest.
+__m128 SidesOf(vec2 lo, vec2 hi) {
+    return _mm_setr_ps(lo.x, lo.y, hi.x, hi.y);
+}
+
 // Whether a grown box's side, taken into the box of every thread after the others, may leave it other
 // bits than taking the threads in order would: only when it ties the side without being it (zeros of
 // two signs), as it would have been taken first. A side that grew past the box's is taken either way.
-bool TieOfOtherBits(float side, float boxSide) {
-    return side == boxSide && std::bit_cast<uint32_t>(side) != std::bit_cast<uint32_t>(boxSide);
+bool TieOfOtherBits(__m128 sides, __m128 boxSides) {
+    const __m128 sameBits =
+        _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(sides), _mm_castps_si128(boxSides)));
+    return _mm_movemask_ps(_mm_andnot_ps(sameBits, _mm_cmpeq_ps(sides, boxSides))) != 0;
 }
 
 } // namespace
@@ -96,8 +102,7 @@ void MyceliumThreadIndex::noteGrown(const std::vector<MyceliumThread>& threads, 
     const MyceliumThread& thread = threads[k];
     if (_gridded) place(k, thread.boundsMin, thread.boundsMax);
     // A lay only grows a thread's box: a side moves out, or keeps its bits.
-    if (TieOfOtherBits(thread.boundsMin.x, _boxMin.x) || TieOfOtherBits(thread.boundsMin.y, _boxMin.y) ||
-        TieOfOtherBits(thread.boundsMax.x, _boxMax.x) || TieOfOtherBits(thread.boundsMax.y, _boxMax.y)) {
+    if (TieOfOtherBits(SidesOf(thread.boundsMin, thread.boundsMax), SidesOf(_boxMin, _boxMax))) {
         _boxMin = vec2(kIndexMaxFloat);
         _boxMax = vec2(-kIndexMaxFloat);
         for (const MyceliumThread& each : threads)
@@ -107,9 +112,17 @@ void MyceliumThreadIndex::noteGrown(const std::vector<MyceliumThread>& threads, 
     }
 }
 
+// As glm::min and glm::max take sides: one that passes the box's, never one that ties it or is not a
+// number (the comparisons of both are false on the box's side).
 void MyceliumThreadIndex::takeIntoBox(const MyceliumThread& thread) {
-    _boxMin = glm::min(_boxMin, thread.boundsMin);
-    _boxMax = glm::max(_boxMax, thread.boundsMax);
+    const __m128 box = SidesOf(_boxMin, _boxMax);
+    const __m128 sides = SidesOf(thread.boundsMin, thread.boundsMax);
+    const __m128 taken =
+        _mm_shuffle_ps(_mm_min_ps(sides, box), _mm_max_ps(sides, box), _MM_SHUFFLE(3, 2, 1, 0));
+    alignas(16) std::array<float, 4> lanes;
+    _mm_store_ps(lanes.data(), taken);
+    _boxMin = vec2(lanes[0], lanes[1]);
+    _boxMax = vec2(lanes[2], lanes[3]);
 }
 
 // Lists thread `k` under the cells of its box it is not listed under yet. A box overlaps another only
@@ -118,7 +131,7 @@ void MyceliumThreadIndex::takeIntoBox(const MyceliumThread& thread) {
 // nowhere. Cells it was listed under before and its box left (a box that shrank, which a lay never
 // makes) keep it: an answer may hold more than the threads that overlap.
 void MyceliumThreadIndex::place(std::size_t k, vec2 lo, vec2 hi) {
-    const __m128 sides = _mm_setr_ps(lo.x, lo.y, hi.x, hi.y);
+    const __m128 sides = SidesOf(lo, hi);
     _mm_storeu_ps(&_boxes[k].x, _mm_xor_ps(sides, _mm_setr_ps(0.0f, 0.0f, -0.0f, -0.0f)));
     CellRange& placed = _placed[k];
     if (placed.everywhere) return;
@@ -153,7 +166,7 @@ void MyceliumThreadIndex::place(std::size_t k, vec2 lo, vec2 hi) {
 bool MyceliumThreadIndex::gather(vec2 lo, vec2 hi, Candidates& out) const {
     out.count = 0;
     if (!_gridded) return false;
-    const __m128 sides = _mm_setr_ps(lo.x, lo.y, hi.x, hi.y);
+    const __m128 sides = SidesOf(lo, hi);
     // Within reach, and the right way round (not a number is neither).
     if (!AllNear(sides) || (_mm_movemask_ps(_mm_cmple_ps(sides, _mm_movehl_ps(sides, sides))) & 3) != 3)
         return false;
