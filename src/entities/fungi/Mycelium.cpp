@@ -794,26 +794,22 @@ std::size_t FirstCrossingIn(const MyceliumThread& thread, const SegmentCrossing&
 std::pair<int32_t, int32_t> Mycelium::findThreadCrossing(vec2 start, vec2 end, float& outDistance) const {
     const vec2 boxMin = glm::min(start, end);
     const vec2 boxMax = glm::max(start, end);
-    const SegmentCrossing crossing(start, end);
     if (!_threadIndex.covers(threads.size())) _threadIndex.build(threads);
     // Only a thread whose box meets the segment's can be crossed. The index lists them, in thread order,
-    // so the first crossing among the listed ones is the first of all.
-    const auto crossingIn = [&](std::size_t i) -> std::size_t {
-        const MyceliumThread& thread = threads[i];
-        if (!BoxesOverlap(boxMin, boxMax, thread.boundsMin, thread.boundsMax)) return 0;
-        return FirstCrossingIn(thread, crossing, start, outDistance);
-    };
+    // by the boxes the threads have (it is told of each), so the first crossing among the listed ones is
+    // the first of all; without its answer every thread's box is tried. One walk serves both, so the
+    // test of a thread is made in one place.
     MyceliumThreadIndex::Candidates near;
-    if (_threadIndex.hasGrid() && _threadIndex.gather(boxMin, boxMax, near)) {
-        for (int n = 0; n < near.count; ++n) {
-            const auto i = static_cast<std::size_t>(near.at[static_cast<std::size_t>(n)]);
-            if (const std::size_t j = crossingIn(i))
-                return {static_cast<int32_t>(i), static_cast<int32_t>(j)};
-        }
-        return {-1, -1};
+    const bool listed = _threadIndex.hasGrid() && _threadIndex.gather(boxMin, boxMax, near);
+    const std::size_t count = listed ? static_cast<std::size_t>(near.count) : threads.size();
+    const SegmentCrossing crossing(start, end);
+    for (std::size_t n = 0; n < count; ++n) {
+        const std::size_t i = listed ? static_cast<std::size_t>(near.at[n]) : n;
+        const MyceliumThread& thread = threads[i];
+        if (!listed && !BoxesOverlap(boxMin, boxMax, thread.boundsMin, thread.boundsMax)) continue;
+        if (const std::size_t j = FirstCrossingIn(thread, crossing, start, outDistance))
+            return {static_cast<int32_t>(i), static_cast<int32_t>(j)};
     }
-    for (std::size_t i = 0; i < threads.size(); ++i)
-        if (const std::size_t j = crossingIn(i)) return {static_cast<int32_t>(i), static_cast<int32_t>(j)};
     return {-1, -1};
 }
 

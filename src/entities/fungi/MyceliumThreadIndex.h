@@ -82,7 +82,8 @@ class MyceliumThreadIndex {
     std::vector<int32_t> _heads; // each bucket's first entry, -1 for none
     std::vector<Entry> _entries;
     std::vector<CellRange> _placed;   // by thread
-    std::vector<vec4> _boxes;         // by thread, as last told: min, then max
+    // By thread, as last told: the least sides, then the greatest negated (see `gather`).
+    std::vector<vec4> _boxes;
     std::vector<int32_t> _everywhere; // in every answer: boxes too wide or too far out for the table
     vec2 _boxMin{0.0f};
     vec2 _boxMax{0.0f};

@@ -1650,8 +1650,8 @@ TEST(Mycelium, ItsThreadIndexAnswersAsEveryThreadDoes) {
     check("cut to a shorter box");
 }
 
-// Threads placed where the index's grid has its edges: on the cells' sides, a table's width apart (in
-// one bucket), wider than the table, far out, with a side that is not a number or sides the wrong way
+// Threads placed where the index's grid has its edges: on the cells' sides, on zeros of both signs and
+// parts of a cell below zero, a table's width apart (in one bucket), wider than the table, far out, with a side that is not a number or sides the wrong way
 // round, more of them by one cell than an answer holds, and a box grown across cells after the build.
 // Each question's first crossing is the walk's, and the thread named finds it (-1: none). Short
 // threads far from every question follow a case's own, so the mycelium has enough for a grid.
@@ -1686,6 +1686,12 @@ TEST(Mycelium, ItsThreadIndexAnswersAsEveryThreadDoesWhereTheGridHasEdges) {
           {{64.0f, 32.0f}, {96.0f, 64.0f}, -1},
           {{-32.0f, -32.0f}, {0.0f, -64.0f}, 1},
           {{0.0f, -32.0f}, {0.0f, 0.0f}, -1}}},
+        {"sides of both signs of zero and parts of a cell below zero",
+         {{{-0.0f, -0.5f}, {-31.5f, -33.0f}}, {{0.0f, 0.0f}, {0.5f, 31.5f}}},
+         nullptr,
+         {{{-16.0f, -40.0f}, {-16.0f, -0.25f}, 0},
+          {{-0.0f, 10.0f}, {1.0f, 10.0f}, 1},
+          {{-0.5f, -0.0f}, {-0.5f, -1.0f}, -1}}},
         {"a table's width apart, in one bucket, the later one crossed",
          {{{table, 0.0f}, {table + 20.0f, 20.0f}}, {{0.0f, 0.0f}, {20.0f, 20.0f}}},
          nullptr,
