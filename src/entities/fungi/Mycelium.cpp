@@ -10,6 +10,7 @@
 #include "entities/trees/Tree.h"
 #include "entities/trees/TreeNetwork.h"
 #include "entities/trees/TreeRays.h"
+#include "parameters/BoxQuery.h"
 #include "parameters/Geometry.h"
 
 #include <algorithm>
@@ -535,6 +536,10 @@ bool CastSegment(TreeGameState& state, const Mycelium& mycelium, uint64_t ownId,
                                            : state.treeGrid.treesAlong(state, boxMin.x, boxMax.x);
     // Read after the grid answered: a box changed untold makes it build afresh as it answers.
     const int64_t gridBuilds = state.treeGrid.buildCount();
+    // The kept root boxes are tested against the segment's box one packed compare each.
+    static_assert(offsetof(Tree::KeptRootBoxes::Entry, boxMax) == offsetof(Tree::KeptRootBoxes::Entry, boxMin) + 8,
+                  "a kept root box is its low corner followed by its high corner");
+    const BoxQuery segmentBox(boxMin, boxMax);
     for (Tree* candidate : listed) {
         Tree& tree = *candidate;
         const int rootCount = tree.rootBranches.size();
@@ -569,7 +574,7 @@ bool CastSegment(TreeGameState& state, const Mycelium& mycelium, uint64_t ownId,
             const auto entryCount = static_cast<int32_t>(kept.entries.size());
             for (int32_t place = 0; place < entryCount;) {
                 const Tree::KeptRootBoxes::Entry& entry = entries[place];
-                if (!BoxesOverlap(boxMin, boxMax, entry.boxMin, entry.boxMax)) {
+                if (!segmentBox.overlaps(&entry.boxMin)) {
                     place = entry.next;
                     continue;
                 }
