@@ -1212,33 +1212,42 @@ float Path::raycastSegments(const PathRay& ray, vec2& outPoint) const {
     // are looked at, found by halving instead of group by group; a path of one group (a branch, mostly)
     // is quicker passed box by box.
     const size_t chordsPerGroup = kChordsPerBox * kBoxesPerGroup;
+    // The chords [first, last) of a box the ray does not pass, with the box's margin.
+    const auto castChords = [&](size_t first, size_t last, float margin) __attribute__((always_inline)) {
+        // A chord whose two ends lie beyond the band on one side passes too.
+        float previousSide = glm::dot(ray.across, _starts[first].position - ray.origin);
+        for (size_t i = first; i < last; ++i) {
+            const float side = glm::dot(ray.across, _starts[i + 1].position - ray.origin);
+            const bool beside =
+                (previousSide > margin && side > margin) || (previousSide < -margin && side < -margin);
+            previousSide = side;
+            if (beside) continue;
+            RayAgainstEdge(ray.origin, ray.direction, minSquared, _starts[i], _starts[i + 1], best, result,
+                           outPoint);
+        }
+    };
+    // One group: its boxes in turn, as the walk over the groups takes them, without its bookkeeping.
+    if (chords <= chordsPerGroup) {
+        for (size_t b = 0, first = 0; first < chords; ++b, first += kChordsPerBox) {
+            float margin = 0.0f;
+            if (RayPassesBox(ray, _chordBoxes[b], margin)) continue;
+            castChords(first, std::min(first + kChordsPerBox, chords), margin);
+        }
+        return result;
+    }
     size_t from = 0;
     size_t to = chords;
-    if (_startsRiseInX && chords > chordsPerGroup)
-        ChordsUnderRay(ray, _starts, _boundsMin, _boundsMax, from, to);
+    if (_startsRiseInX) ChordsUnderRay(ray, _starts, _boundsMin, _boundsMax, from, to);
     if (from >= to) return result;
     for (size_t g = from / chordsPerGroup; g <= (to - 1) / chordsPerGroup; ++g) {
         float groupMargin = 0.0f;
-        // A single group is its boxes' box, tested next anyway.
-        if (_chordGroups.size() > 1 && RayPassesBox(ray, _chordGroups[g], groupMargin)) continue;
+        if (RayPassesBox(ray, _chordGroups[g], groupMargin)) continue;
         const size_t firstBox = std::max(g * kBoxesPerGroup, from / kChordsPerBox);
         const size_t lastBox = std::min((g + 1) * kBoxesPerGroup, (to - 1) / kChordsPerBox + 1);
         for (size_t b = firstBox; b < lastBox; ++b) {
             float margin = 0.0f;
             if (RayPassesBox(ray, _chordBoxes[b], margin)) continue;
-            const size_t first = std::max(b * kChordsPerBox, from);
-            const size_t last = std::min(b * kChordsPerBox + kChordsPerBox, to);
-            // A chord whose two ends lie beyond the band on one side passes too.
-            float previousSide = glm::dot(ray.across, _starts[first].position - ray.origin);
-            for (size_t i = first; i < last; ++i) {
-                const float side = glm::dot(ray.across, _starts[i + 1].position - ray.origin);
-                const bool beside =
-                    (previousSide > margin && side > margin) || (previousSide < -margin && side < -margin);
-                previousSide = side;
-                if (beside) continue;
-                RayAgainstEdge(ray.origin, ray.direction, minSquared, _starts[i], _starts[i + 1], best,
-                               result, outPoint);
-            }
+            castChords(std::max(b * kChordsPerBox, from), std::min(b * kChordsPerBox + kChordsPerBox, to), margin);
         }
     }
     return result;

@@ -1,6 +1,10 @@
 #include "parameters/Geometry.h"
 
+#include "parameters/BoxQuery.h"
+
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace Process;
 
@@ -45,4 +49,37 @@ TEST(Geometry, BoxesAndRemapping) {
     EXPECT_FLOAT_EQ(RemapClamped(5, 0, 10, 1, 0), 0.5f);
     EXPECT_FLOAT_EQ(RemapClamped(20, 0, 10, 1, 0), 0.0f);
     EXPECT_FLOAT_EQ(RemapClamped(-20, 0, 10, 2, 4), 2.0f);
+}
+
+// The packed test must answer as the four comparisons do for every box: edges that touch, zeros of
+// either sign, infinities, boxes inside out and sides that are not numbers, on either box.
+TEST(Geometry, ThePackedBoxTestAnswersAsTheStrictOneForEveryValue) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float values[] = {-inf, -2.0f, -1.0f, -0.0f, 0.0f, std::nextafter(1.0f, 0.0f), 1.0f, 1.5f, inf, nan};
+    struct Query {
+        vec2 min;
+        vec2 max;
+    };
+    const Query queries[] = {
+        {{0.0f, 0.0f}, {1.0f, 1.0f}},  {{-0.0f, -0.0f}, {0.0f, 0.0f}}, {{-1.0f, 0.0f}, {1.5f, -0.0f}},
+        {{1.0f, 1.0f}, {-1.0f, -1.0f}}, {{-inf, -inf}, {inf, inf}},    {{nan, 0.0f}, {1.0f, 1.0f}},
+        {{0.0f, 0.0f}, {1.0f, nan}},
+    };
+    int overlapping = 0;
+    for (const Query& q : queries) {
+        const BoxQuery query(q.min, q.max);
+        for (const float minX : values)
+            for (const float minY : values)
+                for (const float maxX : values)
+                    for (const float maxY : values) {
+                        const vec2 corners[2] = {{minX, minY}, {maxX, maxY}};
+                        const bool expected = BoxesOverlap(q.min, q.max, corners[0], corners[1]);
+                        ASSERT_EQ(query.overlaps(corners), expected)
+                            << "box " << minX << ", " << minY << " to " << maxX << ", " << maxY << " against "
+                            << q.min.x << ", " << q.min.y << " to " << q.max.x << ", " << q.max.y;
+                        overlapping += expected ? 1 : 0;
+                    }
+    }
+    EXPECT_GT(overlapping, 1000);
 }

@@ -474,10 +474,13 @@ TEST(Path, DistanceQueriesFindWhatAWalkOverEverySegmentFinds) {
 TEST(Path, RaysPassOverChordsByBoxesAndBandsYetHitExactlyAsEveryChordTested) {
     Random random(7, 7);
     int hits = 0;
-    for (uint32_t seed = 1; seed <= 6; ++seed) {
-        // Short paths, and long ones whose boxes fall into groups (the last one partly filled).
-        Path path = WindingPath(seed, seed <= 3 ? 40 : 150);
+    for (uint32_t seed = 1; seed <= 8; ++seed) {
+        // Short paths of one group, and long ones whose boxes fall into groups (the last one partly
+        // filled); then the longest path of one group and the shortest of two.
+        const int keyFrames = seed <= 3 ? 40 : seed <= 6 ? 150 : 58 + static_cast<int>(seed);
+        Path path = WindingPath(seed, keyFrames);
         path.getLength();
+        if (seed > 6) ASSERT_EQ(path.segmentStarts().size(), static_cast<std::size_t>(seed == 7 ? 65 : 66));
         for (int pass = 0; pass < 2; ++pass) {
             const std::vector<PathSegment>& segments = path.getSegments();
             for (int r = 0; r < 1500; ++r) {

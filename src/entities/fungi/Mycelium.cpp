@@ -10,6 +10,7 @@
 #include "entities/trees/Tree.h"
 #include "entities/trees/TreeNetwork.h"
 #include "entities/trees/TreeRays.h"
+#include "parameters/BoxQuery.h"
 #include "parameters/Geometry.h"
 
 #include <algorithm>
@@ -404,14 +405,27 @@ void MyceliumBoxIndex::gather(vec2 boxMin, vec2 boxMax, std::vector<int32_t>& ou
     const auto from = std::lower_bound(_keys.begin(), _keys.end(), lowest, [](float key, double bound) {
         return static_cast<double>(key) < bound;
     });
-    const auto to = std::lower_bound(from, _keys.end(), boxMax.x);
     const std::size_t before = out.size();
-    for (auto key = from; key != to; ++key) {
+    // The keys rise: the walk ends at the first that is not left of the right side.
+    for (auto key = from; key != _keys.end() && *key < boxMax.x; ++key) {
         const int32_t index = _order[static_cast<std::size_t>(key - _keys.begin())];
         const Mycelium& m = _first[index];
         if (BoxesOverlap(boxMin, boxMax, m.boundsMin, m.boundsMax)) out.push_back(index);
     }
-    std::sort(out.begin() + static_cast<std::ptrdiff_t>(before), out.end());
+    // Into container order. A look finds a few at most, which an insertion puts in order for less than
+    // a call to sort; distinct indices come out in the one order either way.
+    const auto first = out.begin() + static_cast<std::ptrdiff_t>(before);
+    if (out.end() - first > 16) {
+        std::sort(first, out.end());
+        return;
+    }
+    for (auto next = first; next != out.end(); ++next) {
+        const int32_t index = *next;
+        auto place = next;
+        for (; place != first && index < *(place - 1); --place)
+            *place = *(place - 1);
+        *place = index;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -547,6 +561,10 @@ bool CastSegment(TreeGameState& state, const Mycelium& mycelium, uint64_t ownId,
                                            : state.treeGrid.treesAlong(state, boxMin.x, boxMax.x);
     // Read after the grid answered: a box changed untold makes it build afresh as it answers.
     const int64_t gridBuilds = state.treeGrid.buildCount();
+    // The kept root boxes are tested against the segment's box one packed compare each.
+    static_assert(offsetof(Tree::KeptRootBoxes::Entry, boxMax) == offsetof(Tree::KeptRootBoxes::Entry, boxMin) + 8,
+                  "a kept root box is its low corner followed by its high corner");
+    const BoxQuery segmentBox(boxMin, boxMax);
     for (Tree* candidate : listed) {
         Tree& tree = *candidate;
         const int rootCount = tree.rootBranches.size();
@@ -581,7 +599,7 @@ bool CastSegment(TreeGameState& state, const Mycelium& mycelium, uint64_t ownId,
             const auto entryCount = static_cast<int32_t>(kept.entries.size());
             for (int32_t place = 0; place < entryCount;) {
                 const Tree::KeptRootBoxes::Entry& entry = entries[place];
-                if (!BoxesOverlap(boxMin, boxMax, entry.boxMin, entry.boxMax)) {
+                if (!segmentBox.overlaps(&entry.boxMin)) {
                     place = entry.next;
                     continue;
                 }
