@@ -421,10 +421,13 @@ bool StandsInWorld(TreeGameState& state, const Tree& tree) {
     return address >= first && address < end && (address - first) % sizeof(Tree) == 0;
 }
 
-// The index of a tree that stands in the world in its species' container.
+// The index of a tree in its species' container, or -1 for a tree that stands elsewhere.
 int32_t IndexInContainer(TreeGameState& state, const Tree& tree) {
-    const Tree* const first = state.world.untypedContainer(tree.treeEntityType).begin<Tree>();
-    return static_cast<int32_t>(&tree - first);
+    if (!StandsInWorld(state, tree)) return -1;
+    const auto address = reinterpret_cast<std::uintptr_t>(&tree);
+    const auto first =
+        reinterpret_cast<std::uintptr_t>(state.world.untypedContainer(tree.treeEntityType).begin<Tree>());
+    return static_cast<int32_t>((address - first) / sizeof(Tree));
 }
 
 // CountRayHits on a prepared ray; the first branch met (in the order walked) goes to outBlocker.
@@ -479,7 +482,7 @@ bool BlockerMeetsRay(TreeGameState& state, const RayQuery& ray, const PreparedRa
                      const RayBlocker& blocker) {
     if (!isTreeType(blocker.species) || prepared.unbounded) return false;
     EntityVectorV2& trees = state.world.untypedContainer(blocker.species);
-    if (blocker.treeIndex < 0 || blocker.treeIndex >= trees.size() || !trees.holdsClass<Tree>()) return false;
+    if (blocker.treeIndex < 0 || !trees.holdsClass<Tree>() || blocker.treeIndex >= trees.size()) return false;
     const Tree& tree = trees.begin<Tree>()[blocker.treeIndex];
     if (tree.treeId != blocker.treeId || tree.treeEntityType != blocker.species || !TreeTakesPartInRay(tree, ray))
         return false;
