@@ -5,6 +5,7 @@
 #include "TreeGameState.h"
 #include "base/Angles.h"
 #include "base/Assert.h"
+#include "base/ProcessReset.h"
 #include "entities/trees/Seed.h"
 #include "entities/trees/Tree.h"
 #include "entities/trees/TreeRays.h"
@@ -13,6 +14,8 @@
 #include "parameters/TreeParameters.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace Process {
 
@@ -48,6 +51,39 @@ float LongestFirstLevelRoot(const Tree& tree) {
         longest = std::max(longest, tree.rootBranches[child].length);
     return longest;
 }
+
+// The branch that last stopped each record's extension, by the record's tree and id (records move
+// with every change of their container or their tree's), in a table of fixed size made at its first use:
+// a refused extension is tried again from the same end every few seconds, mostly against the same
+// branch (CountRayHitsAfter), and thousands of ends wait so. An entry is only a hint, checked before it
+// is taken, so a stale one or two records sharing a slot or a key cost a full count and nothing else.
+// Each thread keeps its own.
+class KeptBlockers {
+  public:
+    RayBlocker& of(const Tree& tree, bool root, uint64_t branchId) {
+        if (slots.empty()) slots.resize(kSlots);
+        // Never 0, the key of an empty slot.
+        const uint64_t key = ((tree.treeId * 0x9E3779B97F4A7C15ull) ^ (branchId * 0xC2B2AE3D27D4EB4Full) ^
+                              (static_cast<uint64_t>(ToInt(tree.treeEntityType)) << 1) ^ (root ? 1 : 0)) |
+                             (uint64_t{1} << 63);
+        Slot& slot = slots[static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits))];
+        if (slot.key != key) slot = Slot{key, RayBlocker{}};
+        return slot.blocker;
+    }
+    void clear() { slots = {}; }
+
+  private:
+    static constexpr int kSlotBits = 14;
+    static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
+    struct Slot {
+        uint64_t key = 0;
+        RayBlocker blocker;
+    };
+    std::vector<Slot> slots;
+};
+
+thread_local KeptBlockers keptBlockers;
+WILDMERE_PROCESS_RESET("the path building's kept blockers", [] { keptBlockers.clear(); });
 
 void SmoothAndRefresh(Branch& branch, float smoothness) {
     Path::smoothLastKeyFrames(branch.targetPath.editKeyFrames(), smoothness);
@@ -146,10 +182,11 @@ void Branch::autoBuild(Random& random, TreeGameState& state, Tree& tree) {
         }
         // Beeches only make room for beeches: they grow up through the crowns of other species.
         if (tree.treeEntityType == EntityType::Beech) ray.onlySpecies = EntityType::Beech;
-        // Any hit refuses, so the count may stop at the first; most come from the tree's own wood.
+        // Any hit refuses, so the count may stop at the first; most come from the tree's own wood, and
+        // a refused extension tried again mostly meets what stopped it before.
         ray.enoughHits = 1;
         ray.likelyInTheWay = &tree;
-        const int32_t hits = CountRayHits(state, ray);
+        const int32_t hits = CountRayHitsAfter(state, ray, keptBlockers.of(tree, isRoot, branches.idOfEntityAtIndex(index)));
 
         const vec2 next = end + direction * segmentLength;
         if (hits > 0 || (!isRoot && state.isInsideWaterBody(next))) {

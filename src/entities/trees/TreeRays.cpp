@@ -381,7 +381,8 @@ int32_t CountBranchHits(const EntityVector<Branch>& branches, const PreparedRay&
         vec2 hit(0.0f);
         float offset = 0.0f;
         if (!BranchMeetsRay(r, ray, onlyWithinGrownLength, hit, offset)) continue;
-        if (hits == 0 && outFirst != nullptr) *outFirst = BranchRayHit{hit, index, offset};
+        if (hits == 0 && outFirst != nullptr)
+            *outFirst = BranchRayHit{hit, index, offset, static_cast<int32_t>(position - 1)};
         if (++hits >= enough) break;
     }
     return hits;
@@ -420,24 +421,41 @@ bool StandsInWorld(TreeGameState& state, const Tree& tree) {
     return address >= first && address < end && (address - first) % sizeof(Tree) == 0;
 }
 
-} // namespace
+// The index of a tree in its species' container, or -1 for a tree that stands elsewhere.
+int32_t IndexInContainer(TreeGameState& state, const Tree& tree) {
+    if (!StandsInWorld(state, tree)) return -1;
+    const auto address = reinterpret_cast<std::uintptr_t>(&tree);
+    const auto first =
+        reinterpret_cast<std::uintptr_t>(state.world.untypedContainer(tree.treeEntityType).begin<Tree>());
+    return static_cast<int32_t>((address - first) / sizeof(Tree));
+}
 
-int32_t CountRayHits(TreeGameState& state, const RayQuery& ray, vec2* outFirstHit) {
+// CountRayHits on a prepared ray; the first branch met (in the order walked) goes to outBlocker.
+int32_t CountPreparedRayHits(TreeGameState& state, const RayQuery& ray, const PreparedRay& prepared,
+                             vec2* outFirstHit, RayBlocker* outBlocker) {
     // Most trees of a forest stand far from any one ray: the grid lists the trees near the segment's
     // box, in the order of a walk over every tree, and the box of a tree's first record (which holds
     // the whole container) passes over the rest before the branch walk would find the same with its
     // first test.
-    const PreparedRay prepared(ray.origin, ray.direction, ray.minDistance, ray.maxDistance);
     const int32_t enough = ray.enoughHits;
     if (enough <= 0) return 0;
     int32_t hits = 0;
+    BranchRayHit first;
+    const auto noteBlocker = [&state, outBlocker, &first, &hits](const Tree& tree, int32_t treeHits) {
+        if (outBlocker != nullptr && hits == 0 && treeHits > 0)
+            *outBlocker = RayBlocker{tree.treeEntityType, tree.treeId, IndexInContainer(state, tree),
+                                     first.place, first.index};
+    };
     // Without a first hit to report the count is a sum capped at enough, the same in any order: a
     // growing branch's look-ahead mostly meets its own tree, and then the grid is never asked.
     const Tree* walkedFirst = nullptr;
     if (ray.likelyInTheWay != nullptr && outFirstHit == nullptr &&
         StandsInWorld(state, *ray.likelyInTheWay)) {
         walkedFirst = ray.likelyInTheWay;
-        hits = TreeRayHits(*walkedFirst, ray, prepared, enough, nullptr);
+        const int32_t treeHits =
+            TreeRayHits(*walkedFirst, ray, prepared, enough, outBlocker != nullptr ? &first : nullptr);
+        noteBlocker(*walkedFirst, treeHits);
+        hits = treeHits;
         if (hits >= enough) return enough;
     }
     const std::vector<Tree*>& candidates =
@@ -445,13 +463,69 @@ int32_t CountRayHits(TreeGameState& state, const RayQuery& ray, vec2* outFirstHi
                            : state.treeGrid.treesAlong(state, prepared.boxMin.x, prepared.boxMax.x);
     for (const Tree* tree : candidates) {
         if (tree == walkedFirst) continue;
-        BranchRayHit first;
         const int32_t treeHits = TreeRayHits(*tree, ray, prepared, enough - hits, &first);
         if (treeHits > 0 && hits == 0 && outFirstHit != nullptr) *outFirstHit = first.point;
+        noteBlocker(*tree, treeHits);
         hits += treeHits;
         if (hits >= enough) return enough;
     }
     return std::min(enough, hits + GroundHits(GroundPathOf(state), prepared));
+}
+
+// Whether the walk CountRayHits makes over the blocker's tree would test the blocker's branch and find
+// the ray meeting it: the tree stands in the world (so the count walks it, first as the likely tree or
+// as one the grid lists, since its first record's box meets the ray's) and takes part, the walk from
+// the first place lands on the blocker's place (the same box tests, the same steps) and the branch
+// there, still the blocker's, meets the ray. The branch's own test comes first: it settles most of the
+// misses before the walk is followed.
+bool BlockerMeetsRay(TreeGameState& state, const RayQuery& ray, const PreparedRay& prepared,
+                     const RayBlocker& blocker) {
+    if (!isTreeType(blocker.species) || prepared.unbounded) return false;
+    EntityVectorV2& trees = state.world.untypedContainer(blocker.species);
+    if (blocker.treeIndex < 0 || !trees.holdsClass<Tree>() || blocker.treeIndex >= trees.size()) return false;
+    const Tree& tree = trees.begin<Tree>()[blocker.treeIndex];
+    if (tree.treeId != blocker.treeId || tree.treeEntityType != blocker.species || !TreeTakesPartInRay(tree, ray))
+        return false;
+    const EntityVector<Branch>& branches = ContainerOf(tree, ray.branchesNotRoots);
+    if (branches.empty()) return false;
+    const std::vector<Branch>& records = branches.entities();
+    const std::size_t recordCount = records.size();
+    const std::vector<int32_t>& order = records[0].ancestorIndices;
+    const auto place = static_cast<std::size_t>(blocker.place);
+    if (blocker.place < 0 || place >= order.size() || order[place] != blocker.index ||
+        static_cast<std::size_t>(blocker.index) >= recordCount)
+        return false;
+    const Branch& branch = records[static_cast<std::size_t>(blocker.index)];
+    if (!BoxesMeet(branch.boundsMin, branch.boundsMax, prepared.boxMin, prepared.boxMax)) return false;
+    vec2 hit(0.0f);
+    float offset = 0.0f;
+    if (!BranchMeetsRay(branch, prepared, ray.onlyWithinGrownLength, hit, offset)) return false;
+    const Branch& whole = records[0];
+    if (!BoxesMeet(whole.boundsMin, whole.boundsMax, prepared.boxMin, prepared.boxMax)) return false;
+    // CountBranchHits' steps, without its path tests: a hit there would only stop the count sooner.
+    std::size_t position = 0;
+    while (position < place) {
+        const auto index = static_cast<std::size_t>(order[position]);
+        // A list naming no record is left to the count itself.
+        if (index >= recordCount) return false;
+        const Branch& r = records[index];
+        position += BoxesMeet(r.boundsMin, r.boundsMax, prepared.boxMin, prepared.boxMax) ? 1 : RaySubtreeStep(r);
+    }
+    return position == place;
+}
+
+} // namespace
+
+int32_t CountRayHits(TreeGameState& state, const RayQuery& ray, vec2* outFirstHit) {
+    const PreparedRay prepared(ray.origin, ray.direction, ray.minDistance, ray.maxDistance);
+    return CountPreparedRayHits(state, ray, prepared, outFirstHit, nullptr);
+}
+
+int32_t CountRayHitsAfter(TreeGameState& state, const RayQuery& ray, RayBlocker& blocker) {
+    const PreparedRay prepared(ray.origin, ray.direction, ray.minDistance, ray.maxDistance);
+    if (ray.enoughHits == 1 && BlockerMeetsRay(state, ray, prepared, blocker)) return 1;
+    blocker = RayBlocker{};
+    return CountPreparedRayHits(state, ray, prepared, nullptr, &blocker);
 }
 
 RayObstacles::RayObstacles(TreeGameState& state, const RayQuery& filter, vec2 boxMin, vec2 boxMax)

@@ -56,11 +56,24 @@ struct PreparedRay {
 };
 
 // Where a tree walk first met a branch: the point, the branch's index in its container, the distance
-// along its path.
+// along its path, and the place in the walk over the first record's subtree list.
 struct BranchRayHit {
     vec2 point{0.0f};
     int32_t index = -1;
     float offset = 0.0f;
+    int32_t place = -1;
+};
+
+// The branch that stopped a ray: its tree (species, id and index in the species' container: trees and
+// their records move, ids do not), its place in the walk over the tree's subtree list and its index
+// there. No species: nothing, or only the ground, stopped it. A hint: it is checked against the world
+// as it is before anything is taken from it.
+struct RayBlocker {
+    EntityType species = EntityType::None;
+    uint64_t treeId = 0;
+    int32_t treeIndex = -1;
+    int32_t place = -1;
+    int32_t index = -1;
 };
 
 // The branches (or roots) of one container the ray meets, walking them in subtree order and passing
@@ -78,6 +91,13 @@ float RaycastGrownPart(const Branch& branch, const PathRay& ray, vec2& outHit);
 // Branch hits of every tree that takes part, plus one when the segment crosses the ground line. The
 // first branch hit found, in species and index order, is written to outFirstHit.
 int32_t CountRayHits(TreeGameState& state, const RayQuery& ray, vec2* outFirstHit = nullptr);
+
+// CountRayHits for a ray that a branch stopped before, such as a refused extension tried again from the
+// same end in another direction, mostly against the same branch. With enoughHits 1, that branch
+// (`blocker`) is tested first where the count's walk over its tree would test it: when the ray meets it
+// there, the count is 1 whatever else lies in the way, and nothing else is read. Otherwise the count
+// is made in full. Either way the branch that stopped this ray is left in `blocker` for the next.
+int32_t CountRayHitsAfter(TreeGameState& state, const RayQuery& ray, RayBlocker& blocker);
 
 // The same count for a batch of rays that all stay inside one area. The trees whose box meets the
 // area are gathered once, and of each tree the subtrees whose boxes meet it, with their boxes side by

@@ -351,4 +351,114 @@ TEST(TreeRays, KeptRootBoxesHoldOnlyWhileTheyAreWhatTheRootsGive) {
     EXPECT_GT(laidAgain, 20);
 }
 
+// A ray tried again after a branch stopped it (a refused extension's) may be answered by that branch
+// alone: whatever the hint names, the count must be the full count. Hints left by the same ray, by the
+// ray before, and damaged ones (another place, another tree's id, an index past the trees) over rays
+// through a grown forest, both containers, with the likely tree and exclusions varied.
+TEST(TreeRays, ARayTriedAfterItsBlockerCountsAsTheFullCount) {
+    TreeTestWorld world;
+    TreeGameState& state = world.game();
+    world.plantMixedForest(6, 150.0f);
+    world.run(world.stepsPerYear() / 8);
+    std::vector<const Tree*> trees;
+    for (const int s : {0, 1, 2, 3, 4, 5})
+        trees.push_back(&world.tree(ToEntityType(ToInt(EntityType::Birch) + s), 0));
+
+    int compared = 0;
+    int blocked = 0;
+    RayBlocker before;
+    for (const bool branches : {true, false}) {
+        for (const vec2 slant : {vec2(1.0f, 0.0f), vec2(0.3f, -1.0f), vec2(-0.6f, 1.0f), vec2(-1.0f, 0.1f)}) {
+            for (float x = -100.0f; x <= 900.0f; x += 17.0f) {
+                for (const float y : branches ? std::vector<float>{-60.0f, -200.0f, -450.0f}
+                                              : std::vector<float>{40.0f, 120.0f, 260.0f}) {
+                    RayQuery ray;
+                    ray.origin = vec2(x, y);
+                    ray.direction = glm::normalize(slant);
+                    ray.minDistance = 0.01f;
+                    ray.maxDistance = 60.0f;
+                    ray.branchesNotRoots = branches;
+                    ray.enoughHits = 1;
+                    const Tree& named = *trees[static_cast<std::size_t>(compared) % trees.size()];
+                    ray.likelyInTheWay = &named;
+                    if (compared % 3 == 1) {
+                        ray.excludedType = named.treeEntityType;
+                        ray.excludedId = named.treeId;
+                    }
+                    const int32_t full = CountRayHits(state, ray);
+                    RayBlocker own;
+                    EXPECT_EQ(CountRayHitsAfter(state, ray, own), full) << x << ", " << y;
+                    // Nothing is named where only the ground stopped the ray.
+                    if (own.species != EntityType::None) EXPECT_EQ(full, 1) << x << ", " << y;
+                    RayBlocker shifted = own;
+                    ++shifted.place;
+                    RayBlocker renamed = own;
+                    renamed.treeId += 1;
+                    RayBlocker gone = own;
+                    gone.treeIndex += 1000;
+                    for (RayBlocker hint : {own, before, shifted, renamed, gone}) {
+                        EXPECT_EQ(CountRayHitsAfter(state, ray, hint), full) << x << ", " << y;
+                        ++compared;
+                    }
+                    if (own.species != EntityType::None) {
+                        ++blocked;
+                        before = own;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 3000);
+    EXPECT_GT(blocked, 100);
+}
+
+// The branch a hint names counts only where the walk over its tree reaches it: one under a branch whose
+// stale box the ray misses, or in a tree whose whole box it misses, is passed over by the full count,
+// and so must be by a count after it.
+TEST(TreeRays, ABlockerTheWalkWouldNotReachLeavesTheCountToTheWalk) {
+    TreeTestWorld world;
+    TreeGameState& state = world.game();
+    Tree& tree = world.plant(EntityType::Birch, vec2(0.0f));
+    TreeTestWorld::SetPath(tree.stem(), {vec2(0.0f, 0.0f), vec2(0.0f, -150.0f), vec2(0.0f, -300.0f)});
+    tree.stem().widthToLength = 0.02f;
+    TreeTestWorld::AddBranch(tree, tree.treeBranches, 0, {vec2(0.0f, -100.0f), vec2(200.0f, -100.0f)});
+    // A twig off the east branch, pointing down at x = 150.
+    TreeTestWorld::AddBranch(tree, tree.treeBranches, 1, {vec2(150.0f, -100.0f), vec2(150.0f, -20.0f)});
+
+    RayQuery ray;
+    ray.origin = vec2(100.0f, -50.0f);
+    ray.direction = vec2(1.0f, 0.0f);
+    ray.maxDistance = 100.0f;
+    ray.enoughHits = 1;
+    ray.likelyInTheWay = &tree;
+    RayBlocker blocker;
+    ASSERT_EQ(CountRayHitsAfter(state, ray, blocker), 1);
+    ASSERT_EQ(blocker.index, 2);
+    const RayBlocker twig = blocker;
+
+    // The east branch's box, gone stale, hides the twig below it from the walk.
+    tree.treeBranches[1].boundsMin = vec2(-1000.0f, -1000.0f);
+    tree.treeBranches[1].boundsMax = vec2(-900.0f, -900.0f);
+    ASSERT_EQ(CountRayHits(state, ray), 0);
+    EXPECT_EQ(CountRayHitsAfter(state, ray, blocker), 0);
+    EXPECT_EQ(blocker.species, EntityType::None);
+
+    // So does the tree's whole box.
+    TreeTestWorld::Refresh(tree.treeBranches);
+    tree.stem().boundsMin = vec2(-1000.0f, -1000.0f);
+    tree.stem().boundsMax = vec2(-900.0f, -900.0f);
+    ASSERT_EQ(CountRayHits(state, ray), 0);
+    blocker = twig;
+    EXPECT_EQ(CountRayHitsAfter(state, ray, blocker), 0);
+
+    // With the boxes true again the twig answers, and a ray beside it is counted in full.
+    TreeTestWorld::Refresh(tree.treeBranches);
+    blocker = twig;
+    EXPECT_EQ(CountRayHitsAfter(state, ray, blocker), 1);
+    ray.origin = vec2(100.0f, -10.0f);
+    ASSERT_EQ(CountRayHits(state, ray), 0);
+    blocker = twig;
+    EXPECT_EQ(CountRayHitsAfter(state, ray, blocker), 0);
+}
+
 } // namespace Process::testing
