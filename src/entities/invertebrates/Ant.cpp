@@ -218,44 +218,19 @@ inline int32_t AntWalkedIndex(const AntBranchList& branches, const Branch& targe
 // One step
 // ---------------------------------------------------------------------------------------------------
 
-// Inline in the pass over every ant, where it is the whole of the loop.
-[[gnu::always_inline]] inline void Ant::step(TreeGameState& state, const AntPass& pass) {
-    if (pass.noneStays) {
-        referencesChecked = false;
-        MarkForRemoval(state, T::Ant, *this);
-        return;
+// Back when it lies beyond the leg's end, else forth (the sign of a stride flipped is exact, so taking
+// it away is adding it flipped).
+[[gnu::always_inline]] inline bool Ant::advance(float stride) {
+    if (currentPathOffset > targetPathOffset) {
+        currentPathOffset -= stride;
+        return currentPathOffset <= targetPathOffset;
     }
-    Tree* tree = nullptr;
-    const Branch* target = nullptr;
-    if (pass.asLastSeen && referencesChecked) {
-        // Its hill, tree and branch stand where it found them, and its chain reads as it did: the
-        // tree is taken from its hint, and the branch it walks by its kept index, when the step reads
-        // them.
-        lastPos = position;
-        if (state.winterAmount > maxWinterAmount) MarkForRemoval(state, T::Ant, *this);
-    } else if (!lookUp(state, pass, tree, target)) {
-        return;
-    }
-    const auto reach = [&] {
-        if (tree != nullptr) return;
-        // Found where it was found: nothing has left the tree's branches since.
-        tree = pass.treeAt(targetTreeEntityType, treeIndexHint);
-        target = tree->treeBranches.findEntity(targetBranchId);
-    };
-    const float direction = currentPathOffset > targetPathOffset ? -1.0f : 1.0f;
-    currentPathOffset += direction * pass.stride;
-    const bool finished =
-        direction > 0.0f ? currentPathOffset >= targetPathOffset : currentPathOffset <= targetPathOffset;
-    // A finished leg hands over to the next one at that leg's own start; what was left over of the
-    // step is not carried on.
-    if (finished) {
-        reach();
-        if (!startNextLeg(state, *tree, *target)) {
-            MarkForRemoval(state, T::Ant, *this);
-            return;
-        }
-    }
+    currentPathOffset += stride;
+    return currentPathOffset >= targetPathOffset;
+}
 
+// Inline in the pass over every ant, where it is most of the loop.
+[[gnu::always_inline]] inline void Ant::place(const AntPass& pass, const Tree* tree) {
     if (isOnAntHill) {
         const vec2 from = hasReachedTarget ? hillGroundPoint : spawnPoint;
         const vec2 to = hasReachedTarget ? spawnPoint : hillGroundPoint;
@@ -265,12 +240,43 @@ inline int32_t AntWalkedIndex(const AntBranchList& branches, const Branch& targe
     } else {
         // Up its tree the ant's place is readable (`referencesChecked`), so the branch it walks is the
         // one its kept index names: neither its target branch nor its chain is read.
-        const Tree& walked = tree != nullptr ? *tree : *pass.treeAt(targetTreeEntityType, treeIndexHint);
         position = PathPointKept(
-            walked.treeBranches.entities()[static_cast<std::size_t>(walkedBranchIndex)].targetPath,
+            tree->treeBranches.entities()[static_cast<std::size_t>(walkedBranchIndex)].targetPath,
             currentPathOffset, pathCursor, pathEdge, position);
     }
     if (position != lastPos) forwardUnNormalized = position - lastPos;
+}
+
+void Ant::step(TreeGameState& state, const AntPass& pass) {
+    Tree* tree = nullptr;
+    const Branch* target = nullptr;
+    if (!lookUp(state, pass, tree, target)) return;
+    // A finished leg hands over to the next one at that leg's own start; what was left over of the
+    // step is not carried on.
+    if (advance(pass.stride) && !startNextLeg(state, *tree, *target)) {
+        MarkForRemoval(state, T::Ant, *this);
+        return;
+    }
+    place(pass, tree);
+}
+
+bool Ant::finishLegAsLastSeen(TreeGameState& state, const AntPass& pass) {
+    // Found where it was found: nothing has left the tree's branches since.
+    Tree& tree = *pass.treeAt(targetTreeEntityType, treeIndexHint);
+    if (startNextLeg(state, tree, *tree.treeBranches.findEntity(targetBranchId))) return true;
+    MarkForRemoval(state, T::Ant, *this);
+    return false;
+}
+
+// Inline in the pass over every ant, where it is most of the loop.
+[[gnu::always_inline]] inline void Ant::stepAsLastSeen(TreeGameState& state, const AntPass& pass) {
+    // Its hill, tree and branch stand where it found them, and its chain reads as it did: the tree is
+    // taken from its hint, and the branch it walks by its kept index, when the step reads them.
+    lastPos = position;
+    if (state.winterAmount > maxWinterAmount) MarkForRemoval(state, T::Ant, *this);
+    if (advance(pass.stride) && !finishLegAsLastSeen(state, pass)) return;
+    const bool upTree = !isOnAntHill && currentBranchParentIndex != kOnGround;
+    place(pass, upTree ? pass.treeAt(targetTreeEntityType, treeIndexHint) : nullptr);
 }
 
 bool Ant::lookUp(TreeGameState& state, const AntPass& pass, Tree*& tree, const Branch*& target) {
@@ -299,7 +305,13 @@ bool Ant::lookUp(TreeGameState& state, const AntPass& pass, Tree*& tree, const B
 }
 
 void Ant::update(TreeGameState& state) {
-    step(state, AntPass(state));
+    const AntPass pass(state);
+    if (pass.noneStays) {
+        referencesChecked = false;
+        MarkForRemoval(state, T::Ant, *this);
+        return;
+    }
+    step(state, pass);
 }
 
 void Ant::updateContainer(TreeGameState& state, EntityVectorV2& ants) {
@@ -311,8 +323,25 @@ void Ant::updateContainer(TreeGameState& state, EntityVectorV2& ants) {
     lastWorldSeen = now;
     Ant* const first = ants.begin<Ant>();
     const int count = ants.size();
-    for (int i = 0; i < count; ++i)
-        first[i].step(state, pass);
+    if (pass.noneStays) {
+        for (int i = 0; i < count; ++i) {
+            first[i].referencesChecked = false;
+            MarkForRemoval(state, T::Ant, first[i]);
+        }
+        return;
+    }
+    if (!pass.asLastSeen) {
+        for (int i = 0; i < count; ++i)
+            first[i].step(state, pass);
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        Ant& ant = first[i];
+        if (ant.referencesChecked)
+            ant.stepAsLastSeen(state, pass);
+        else
+            ant.step(state, pass);
+    }
 }
 
 bool Ant::startNextLeg(TreeGameState& state, const Tree& tree, const Branch& target) {

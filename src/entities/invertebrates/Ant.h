@@ -80,8 +80,20 @@ class Ant : public Entity {
     const Branch* walkedBranch(GameWorld& world, const Tree** tree = nullptr) const;
 
   private:
-    // One step, with what the pass looked up for every ant.
+    // One step, with what the pass looked up for every ant, that looks its own hill, tree and branch up
+    // first.
     void step(TreeGameState& state, const AntPass& pass);
+    // The step of an ant whose hill, tree and branch stand where it found them (`referencesChecked` in
+    // a pass that sees the world as its last did): the same step, with no lookup.
+    void stepAsLastSeen(TreeGameState& state, const AntPass& pass);
+    // Moves its offset one stride on along its leg; true when that finishes the leg.
+    bool advance(float stride);
+    // The leg that follows the finished one, for an ant of `stepAsLastSeen`; false, with the ant marked
+    // for removal, when it has gone into its hill.
+    bool finishLegAsLastSeen(TreeGameState& state, const AntPass& pass);
+    // Its point on its leg at its offset, and the way it faces, after a move from `lastPos`; `tree` its
+    // tree when it walks up it.
+    void place(const AntPass& pass, const Tree* tree);
     // Finds its tree and target branch (and that its hill stands) through its hints, and turns it home
     // when its place in its chain cannot be read; false, with the ant marked for removal, when one of
     // them is gone.

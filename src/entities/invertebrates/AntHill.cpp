@@ -3,6 +3,8 @@
 #include "TreeGameState.h"
 #include "base/Assert.h"
 #include "base/Log.h"
+#include "base/ProcessReset.h"
+#include "container/ContainerMark.h"
 #include "container/EntityVectorAccess.h"
 #include "container/EntityVectorDeletion.h"
 #include "entities/AnimalKit.h"
@@ -58,32 +60,73 @@ bool AntSpawnDue(const TreeGameState& state, const AntHill& hill) {
            state.winterAmount == 0.0f && state.world.stormEndT == -1.0f;
 }
 
-// The count of each hill's ants, by the hill's index. An ant's hint names its hill's index while the id
-// there is still its hill's; otherwise its hill is looked up by id among the hills (sorted by id, each
-// beside its index) and the hint takes the index found, as the ant's own lookup would.
-void CountAntsOut(GameWorld& world, EntityVectorV2& hills, std::vector<int>& out) {
-    const int hillCount = hills.size();
+// The count of each hill's ants by the hill's index, kept from the last pass that counted, with what
+// the hills and the ants were then. Between resets of containers (ContainerResets.h) an ant leaves its
+// container only by a removal and comes only appended, its hill is set when it is sent out (a record
+// read, which resets the container, aside) and never changes, and a hill keeps its index while none
+// has left the hills. So while neither container has lost one since and the hills are as many, the
+// counts of the ants counted then still hold, and only the ants appended since are counted anew: a
+// removal, a hill added or a reset counts them all again. Process-wide, as the counts of the
+// containers' changes it compares are.
+struct KeptAntsOut {
+    ContainerMark hills;
+    ContainerMark ants;
+    std::vector<int> out;
+};
+
+KeptAntsOut keptAntsOut;
+WILDMERE_PROCESS_RESET("the ant hills' kept counts of their ants", [] { keptAntsOut = KeptAntsOut(); });
+
+// Adds the ants at [from, to) to the counts of their hills. An ant's hint names its hill's index while
+// the id there is still its hill's; otherwise its hill is looked up by id among the hills (sorted by
+// id, each beside its index, once a hint misses) and the hint takes the index found, as the ant's own
+// lookup would.
+void CountAntsOf(EntityVectorV2& hills, Ant* from, Ant* to, std::vector<int>& out) {
     std::vector<std::pair<uint64_t, int>> byId;
-    byId.reserve(static_cast<std::size_t>(hillCount));
-    for (int i = 0; i < hillCount; ++i)
-        byId.emplace_back(hills.idOfEntityAtIndex(i), i);
-    std::sort(byId.begin(), byId.end());
-    EntityVectorV2& ants = Ants(world);
-    if (ants.holdsClass<Ant>()) {
-        for (Ant *ant = ants.begin<Ant>(), *stop = ants.end<Ant>(); ant != stop; ++ant) {
-            const uint64_t hill = ant->hillId;
-            if (hill != 0 && hills.idAtIndexOrZero(ant->hillIndexHint) == hill) {
-                ++out[static_cast<std::size_t>(ant->hillIndexHint)];
-                continue;
-            }
-            const auto found = std::lower_bound(byId.begin(), byId.end(), std::make_pair(hill, 0));
-            if (found != byId.end() && found->first == hill) {
-                ++out[static_cast<std::size_t>(found->second)];
-                ant->hillIndexHint = found->second;
-            }
+    for (Ant* ant = from; ant != to; ++ant) {
+        const uint64_t hill = ant->hillId;
+        if (hill != 0 && hills.idAtIndexOrZero(ant->hillIndexHint) == hill) {
+            ++out[static_cast<std::size_t>(ant->hillIndexHint)];
+            continue;
+        }
+        if (byId.empty()) {
+            const int hillCount = hills.size();
+            byId.reserve(static_cast<std::size_t>(hillCount));
+            for (int i = 0; i < hillCount; ++i)
+                byId.emplace_back(hills.idOfEntityAtIndex(i), i);
+            std::sort(byId.begin(), byId.end());
+        }
+        const auto found = std::lower_bound(byId.begin(), byId.end(), std::make_pair(hill, 0));
+        if (found != byId.end() && found->first == hill) {
+            ++out[static_cast<std::size_t>(found->second)];
+            ant->hillIndexHint = found->second;
         }
     }
 }
+
+} // namespace
+
+const std::vector<int>& AntsOutByHill(GameWorld& world, EntityVectorV2& hills) {
+    KeptAntsOut& kept = keptAntsOut;
+    EntityVectorV2& ants = Ants(world);
+    if (!ants.holdsClass<Ant>()) {
+        kept = KeptAntsOut();
+        kept.out.assign(static_cast<std::size_t>(hills.size()), 0);
+        return kept.out;
+    }
+    int from = 0;
+    if (kept.hills.lostNoneSince(hills) && kept.hills.size == hills.size() && kept.ants.lostNoneSince(ants)) {
+        from = kept.ants.size;
+    } else {
+        kept.out.assign(static_cast<std::size_t>(hills.size()), 0);
+    }
+    CountAntsOf(hills, ants.begin<Ant>() + from, ants.end<Ant>(), kept.out);
+    kept.hills = ContainerMark::Of(hills);
+    kept.ants = ContainerMark::Of(ants);
+    return kept.out;
+}
+
+namespace {
 
 // Sets the hill back on the ground at its x (Path::sampleAtX into its position and offset), which reads
 // only its point and offset (both left as they are where nothing lies under x) and the ground's cache.
@@ -439,13 +482,14 @@ void AntHill::updateContainer(TreeGameState& state, EntityVectorV2& hills) {
     // Only a hill whose next ant is due reads its count, and a hill's update changes no other hill's
     // time of its last ant: a pass in which none is due counts nothing.
     const int hillCount = hills.size();
-    std::vector<int> out(static_cast<std::size_t>(hillCount), 0);
     bool anyDue = false;
     for (int i = 0; i < hillCount && !anyDue; ++i)
         anyDue = AntSpawnDue(state, hills.at<AntHill>(i));
-    if (anyDue) CountAntsOut(state.world, hills, out);
+    // Counted before any hill sends an ant: the ants this pass sends are counted at the next.
+    const std::vector<int>* out = anyDue ? &AntsOutByHill(state.world, hills) : nullptr;
     for (int i = 0; i < hillCount; ++i)
-        hills.at<AntHill>(i).updateWithAntsOut(state, out[static_cast<std::size_t>(i)]);
+        hills.at<AntHill>(i).updateWithAntsOut(state,
+                                               out != nullptr ? (*out)[static_cast<std::size_t>(i)] : 0);
 }
 
 void AntHill::updateWithAntsOut(TreeGameState& state, int antsOut) {

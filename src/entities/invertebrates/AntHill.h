@@ -10,9 +10,11 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace Process {
 
+class GameWorld;
 struct DrawPass;
 struct TreeGameState;
 
@@ -82,7 +84,9 @@ class AntHill : public Entity {
     // The step's pass over every hill, as each hill's update in turn, with the ants out of every hill
     // counted in one pass over the ants instead of one pass a hill: a hill's own update adds only ants
     // of its own and removes none before the step's deletions, so each hill sees the count it would
-    // have counted itself. A pass in which no hill's next ant is due counts none.
+    // have counted itself. A pass in which no hill's next ant is due counts none, and the counts are
+    // kept from pass to pass, so only the ants sent out since are counted while no ant or hill has
+    // left (AntHill.cpp).
     static void updateContainer(TreeGameState& state, EntityVectorV2& hills);
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
@@ -100,6 +104,11 @@ class AntHill : public Entity {
     // is on it. A hill outside every container (the kind's picture) is drawn plainly.
     void draw(const DrawState& state, ImDrawList* drawList, float scale, bool highlight) const;
 };
+
+// The count of each hill's ants out now (those of the ant container with its id), by the hill's index,
+// as the hills' pass reads it: kept from the last call, with only the ants sent out since counted while
+// no ant or hill has left (AntHill.cpp).
+const std::vector<int>& AntsOutByHill(GameWorld& world, EntityVectorV2& hills);
 
 // The world view's drawing of every hill.
 void DrawAntHills(const DrawState& state, ImDrawList* drawList, const DrawPass& pass);

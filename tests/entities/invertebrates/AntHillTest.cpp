@@ -16,6 +16,7 @@
 #include <bit>
 #include <cmath>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace Process::testing {
@@ -287,6 +288,68 @@ TEST_F(AntHillTest, AFullHillSendsNoMoreAntsWhileABusyHillBesideItIsBetweenTwoAn
         EXPECT_EQ(mostFull, 3) << "busy first " << busyFirst;
         EXPECT_GT(busySent, 10) << "busy first " << busyFirst;
     }
+}
+
+TEST_F(AntHillTest, TheKeptCountOfEachHillsAntsIsAFreshCountWhateverCameOrWentSince) {
+    // Each change below is followed by the kept count and a count of every ant by its hill's id, and
+    // the two must agree: ants sent (appended), an ant gone (the last one moved into its place), hills
+    // added and gone (a hill moved into the gone one's index, its ants' hints stale), the ants read
+    // back from a record, and every ant gone at once.
+    hillAt(-300.0f);
+    hillAt(-150.0f);
+    hillAt(200.0f);
+    const auto freshCount = [&] {
+        std::vector<int> out(static_cast<std::size_t>(count(T::AntHill)), 0);
+        for (int k = 0; k < count(T::Ant); ++k)
+            for (int i = 0; i < count(T::AntHill); ++i)
+                out[static_cast<std::size_t>(i)] += ant(k).hillId == hillId(i);
+        return out;
+    };
+    const auto send = [&](int index, int ants) {
+        for (int a = 0; a < ants; ++a)
+            hill(index).spawnAnt(state());
+    };
+    const auto removeAnt = [&](int index) {
+        ants().markEntityForDeletion<Ant>(ant(index));
+        ants().processPendingDeletions<Ant>();
+    };
+    const auto removeHill = [&](int index) {
+        hills().markEntityForDeletion<AntHill>(hill(index));
+        hills().processPendingDeletions<AntHill>();
+    };
+    const auto check = [&](const char* change) {
+        EXPECT_EQ(AntsOutByHill(world(), hills()), freshCount()) << change;
+    };
+    check("nothing out yet");
+    send(0, 2);
+    send(2, 3);
+    send(1, 1);
+    ASSERT_EQ(count(T::Ant), 6);
+    check("ants sent");
+    check("nothing since");
+    send(1, 2);
+    check("more sent");
+    removeAnt(1);
+    check("an ant gone from the middle");
+    removeAnt(0);
+    send(2, 1);
+    check("an ant gone and another hill's sent");
+    const std::string saved = SavedWorldText(*this);
+    hillAt(350.0f);
+    send(3, 2);
+    check("a hill added");
+    removeHill(0);
+    send(0, 1);
+    check("the first hill gone, the last in its place");
+    removeHill(1);
+    hillAt(-250.0f);
+    check("a hill gone with the same count of hills added");
+    ASSERT_EQ(ReadWorldText(*this, saved), "");
+    check("the world read back from a record");
+    ants().clear<Ant>();
+    check("every ant gone");
+    send(1, 2);
+    check("ants sent after");
 }
 
 TEST_F(AntHillTest, NoAntsGoOutInAStormOrInWinterOrToATreeTooFarOrAcrossWater) {
