@@ -1,5 +1,5 @@
 // A player brings a bumblebee and a butterfly to a flowering meadow in the real game on a display of its
-// own. A free-play meadow is prepared with bellflowers and cow parsley under the view, daisies just west
+// own. A free-play meadow is prepared with bellflowers and cow parsley under the view, daisies far west
 // of it and a willow east of it (what the bumblebee's habitat asks for); the player buys a bumblebee and
 // then a butterfly in the animal panel, one straight after the other, while the meadow's summer flowers
 // are open. The bee claims a blossom, drinks and is paid its nectar; the butterfly settles on a blossom
@@ -9,10 +9,13 @@
 // for a look (WILDMERE_TEST_PICTURES). The game tells what its animals do through its debug lines
 // (WILDMERE_LOG_DEBUG).
 //
-// Only visits to flowers in the view are pictured: a visit to a daisy or the willow cannot show, and the
-// looks at it would only let the world run on. Both insects are bought before either is pictured, so a
-// slow machine's long wait for the bee's picture cannot carry the butterfly's visits past the summer (in
-// the next spring only the daisies, out of the view, would flower).
+// The daisies stand west of the bought chunk, outside the insects' habitat: they count for what the bee
+// asks of the forest, but no insect flies to them. A butterfly flies to the free flower nearest to it, so
+// daisies it could reach would hold it: once at one, it went back and forth between the two, out of the
+// view, for as long as they flowered. Only visits to flowers in the view are pictured (a visit to the
+// willow cannot show, and looks at it would only let the world run on), and both insects are bought
+// before either is pictured, so a slow machine's long wait for the bee's picture cannot carry the
+// butterfly's visits past the summer.
 //
 // At an interface scale of 1 on the 1280 × 800 display a free-play forest's column holds the animals
 // button at (30, 634); the animal panel's search button stands at (104, 268), the first row a search
@@ -52,13 +55,13 @@ void MakeFlowerMeadow(const std::string& path) {
     world.scriptedMeadow(0.0f, kFlowerView.camera, kFlowerView.scale, 5000);
     // Late spring: the bee rests whenever there is any winter, and the run lasts well into the summer.
     world.startAt(0.2f);
-    // Under the view the blue bellflowers and the white cow parsley; the yellow daisies stand just west of
-    // it (their yellow is the bee's), the willow east of it.
+    // Under the view the blue bellflowers and the white cow parsley; the yellow daisies (their yellow is
+    // the bee's) stand west of the bought chunk, outside the insects' habitat, the willow east of the view.
     for (const float x : {-200.0f, -60.0f, 80.0f, 220.0f})
         ASSERT_TRUE(world.spawnOnGround(T::Bellflower, x));
     for (const float x : {-130.0f, 10.0f, 150.0f})
         ASSERT_TRUE(world.spawnOnGround(T::CowParsley, x));
-    for (const float x : {-520.0f, -470.0f})
+    for (const float x : {state.unlockedWorldWest() - 200.0f, state.unlockedWorldWest() - 150.0f})
         ASSERT_TRUE(world.spawnOnGround(T::Daisy, x));
     world.plant(T::Willow, vec2(700.0f, 0.0f));
     for (int i = 0; i < 60 * 15; ++i)
