@@ -5,6 +5,7 @@
 #include "parameters/Geometry.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <emmintrin.h>
 
@@ -49,9 +50,10 @@ std::size_t BucketOf(int32_t x, int32_t y) {
     return static_cast<std::size_t>((x & kMask) + MyceliumThreadIndex::kBuckets * (y & kMask));
 }
 
-// The least sides of a box, then its greatest.
+// The least sides of a box, then its greatest (each pair moved whole, as the pair of floats it is).
 __m128 SidesOf(vec2 lo, vec2 hi) {
-    return _mm_setr_ps(lo.x, lo.y, hi.x, hi.y);
+    static_assert(sizeof(vec2) == sizeof(double));
+    return _mm_castpd_ps(_mm_setr_pd(std::bit_cast<double>(lo), std::bit_cast<double>(hi)));
 }
 
 // Whether a grown box's side, taken into the box of every thread after the others, may leave it other

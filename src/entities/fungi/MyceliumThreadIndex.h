@@ -81,7 +81,7 @@ class MyceliumThreadIndex {
     bool _gridded = false;       // the members below hold the grid
     std::vector<int32_t> _heads; // each bucket's first entry, -1 for none
     std::vector<Entry> _entries;
-    std::vector<CellRange> _placed;   // by thread
+    std::vector<CellRange> _placed; // by thread
     // By thread, as last told: the least sides, then the greatest negated (see `gather`).
     std::vector<vec4> _boxes;
     std::vector<int32_t> _everywhere; // in every answer: boxes too wide or too far out for the table

@@ -1651,10 +1651,11 @@ TEST(Mycelium, ItsThreadIndexAnswersAsEveryThreadDoes) {
 }
 
 // Threads placed where the index's grid has its edges: on the cells' sides, on zeros of both signs and
-// parts of a cell below zero, a table's width apart (in one bucket), wider than the table, far out, with a side that is not a number or sides the wrong way
-// round, more of them by one cell than an answer holds, and a box grown across cells after the build.
-// Each question's first crossing is the walk's, and the thread named finds it (-1: none). Short
-// threads far from every question follow a case's own, so the mycelium has enough for a grid.
+// parts of a cell below zero, a table's width apart (in one bucket), wider than the table, far out, with a
+// side that is not a number or sides the wrong way round, more of them by one cell than an answer holds, and
+// a box grown across cells after the build. Each question's first crossing is the walk's, and the thread
+// named finds it (-1: none). Short threads far from every question follow a case's own, so the mycelium has
+// enough for a grid.
 TEST(Mycelium, ItsThreadIndexAnswersAsEveryThreadDoesWhereTheGridHasEdges) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float table = MyceliumThreadIndex::kCellSize * static_cast<float>(MyceliumThreadIndex::kBuckets);
