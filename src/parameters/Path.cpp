@@ -1247,7 +1247,8 @@ float Path::raycastSegments(const PathRay& ray, vec2& outPoint) const {
         for (size_t b = firstBox; b < lastBox; ++b) {
             float margin = 0.0f;
             if (RayPassesBox(ray, _chordBoxes[b], margin)) continue;
-            castChords(std::max(b * kChordsPerBox, from), std::min(b * kChordsPerBox + kChordsPerBox, to), margin);
+            castChords(std::max(b * kChordsPerBox, from), std::min(b * kChordsPerBox + kChordsPerBox, to),
+                       margin);
         }
     }
     return result;

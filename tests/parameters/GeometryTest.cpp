@@ -56,14 +56,15 @@ TEST(Geometry, BoxesAndRemapping) {
 TEST(Geometry, ThePackedBoxTestAnswersAsTheStrictOneForEveryValue) {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const float values[] = {-inf, -2.0f, -1.0f, -0.0f, 0.0f, std::nextafter(1.0f, 0.0f), 1.0f, 1.5f, inf, nan};
+    const float values[] = {-inf, -2.0f, -1.0f, -0.0f, 0.0f, std::nextafter(1.0f, 0.0f),
+                            1.0f, 1.5f,  inf,   nan};
     struct Query {
         vec2 min;
         vec2 max;
     };
     const Query queries[] = {
-        {{0.0f, 0.0f}, {1.0f, 1.0f}},  {{-0.0f, -0.0f}, {0.0f, 0.0f}}, {{-1.0f, 0.0f}, {1.5f, -0.0f}},
-        {{1.0f, 1.0f}, {-1.0f, -1.0f}}, {{-inf, -inf}, {inf, inf}},    {{nan, 0.0f}, {1.0f, 1.0f}},
+        {{0.0f, 0.0f}, {1.0f, 1.0f}},   {{-0.0f, -0.0f}, {0.0f, 0.0f}}, {{-1.0f, 0.0f}, {1.5f, -0.0f}},
+        {{1.0f, 1.0f}, {-1.0f, -1.0f}}, {{-inf, -inf}, {inf, inf}},     {{nan, 0.0f}, {1.0f, 1.0f}},
         {{0.0f, 0.0f}, {1.0f, nan}},
     };
     int overlapping = 0;

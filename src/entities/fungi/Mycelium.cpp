@@ -562,7 +562,8 @@ bool CastSegment(TreeGameState& state, const Mycelium& mycelium, uint64_t ownId,
     // Read after the grid answered: a box changed untold makes it build afresh as it answers.
     const int64_t gridBuilds = state.treeGrid.buildCount();
     // The kept root boxes are tested against the segment's box one packed compare each.
-    static_assert(offsetof(Tree::KeptRootBoxes::Entry, boxMax) == offsetof(Tree::KeptRootBoxes::Entry, boxMin) + 8,
+    static_assert(offsetof(Tree::KeptRootBoxes::Entry, boxMax) ==
+                      offsetof(Tree::KeptRootBoxes::Entry, boxMin) + 8,
                   "a kept root box is its low corner followed by its high corner");
     const BoxQuery segmentBox(boxMin, boxMax);
     for (Tree* candidate : listed) {
