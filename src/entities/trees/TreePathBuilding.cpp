@@ -55,9 +55,10 @@ float LongestFirstLevelRoot(const Tree& tree) {
 // The branch that last stopped each record's extension, by the record's tree and id (records move
 // with every change of their container or their tree's), in a table of fixed size made at its first use:
 // a refused extension is tried again from the same end every few seconds, mostly against the same
-// branch (CountRayHitsAfter), and thousands of ends wait so. An entry is only a hint, checked before it
-// is taken, so a stale one or two records sharing a slot or a key cost a full count and nothing else.
-// Each thread keeps its own.
+// branch (CountRayHitsAfter), and in a grown forest a good share of its tens of thousands of records
+// wait so (the table's 2 MB, 65,536 slots of 32 bytes, are made only by a thread that builds paths). An
+// entry is only a hint, checked before it is taken, so a stale one or two records sharing a slot or a
+// key cost a full count and nothing else. Each thread keeps its own.
 class KeptBlockers {
   public:
     RayBlocker& of(const Tree& tree, bool root, uint64_t branchId) {
@@ -73,12 +74,13 @@ class KeptBlockers {
     void clear() { slots = {}; }
 
   private:
-    static constexpr int kSlotBits = 14;
+    static constexpr int kSlotBits = 16;
     static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
     struct Slot {
         uint64_t key = 0;
         RayBlocker blocker;
     };
+    static_assert(sizeof(Slot) == 32);
     std::vector<Slot> slots;
 };
 
