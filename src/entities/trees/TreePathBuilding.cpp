@@ -15,7 +15,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
+#include <memory>
+#include <type_traits>
 
 namespace Process {
 
@@ -55,13 +57,15 @@ float LongestFirstLevelRoot(const Tree& tree) {
 // The branch that last stopped each record's extension, by the record's tree and id (records move
 // with every change of their container or their tree's), in a table of fixed size made at its first use:
 // a refused extension is tried again from the same end every few seconds, mostly against the same
-// branch (CountRayHitsAfter), and thousands of ends wait so. An entry is only a hint, checked before it
-// is taken, so a stale one or two records sharing a slot or a key cost a full count and nothing else.
-// Each thread keeps its own.
+// branch (CountRayHitsAfter), and in a grown forest a good share of its tens of thousands of records
+// wait so (the table's 2 MB, 65,536 slots of 32 bytes, are made only by a thread that builds paths). An
+// entry is only a hint, checked before it is taken, so a stale one or two records sharing a slot or a
+// key cost a full count and nothing else. Each thread keeps its own.
 class KeptBlockers {
   public:
     RayBlocker& of(const Tree& tree, bool root, uint64_t branchId) {
-        if (slots.empty()) slots.resize(kSlots);
+        if (!slots) slots.reset(static_cast<Slot*>(std::calloc(kSlots, sizeof(Slot))));
+        if (!slots) return spare = RayBlocker{};
         // Never 0, the key of an empty slot.
         const uint64_t key = ((tree.treeId * 0x9E3779B97F4A7C15ull) ^ (branchId * 0xC2B2AE3D27D4EB4Full) ^
                               (static_cast<uint64_t>(ToInt(tree.treeEntityType)) << 1) ^ (root ? 1 : 0)) |
@@ -70,16 +74,24 @@ class KeptBlockers {
         if (slot.key != key) slot = Slot{key, RayBlocker{}};
         return slot.blocker;
     }
-    void clear() { slots = {}; }
+    void clear() { slots.reset(); }
 
   private:
-    static constexpr int kSlotBits = 14;
+    static constexpr int kSlotBits = 16;
     static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
+    // An empty slot is all zero bytes (its blocker is never read), so the table comes zeroed from the
+    // allocator instead of being written slot by slot: most of it is never touched.
     struct Slot {
         uint64_t key = 0;
         RayBlocker blocker;
     };
-    std::vector<Slot> slots;
+    static_assert(sizeof(Slot) == 32 && std::is_aggregate_v<Slot> && std::is_aggregate_v<RayBlocker>);
+    struct Free {
+        void operator()(Slot* table) const { std::free(table); }
+    };
+    std::unique_ptr<Slot[], Free> slots;
+    // What a thread that cannot have the table writes to and reads back empty.
+    RayBlocker spare;
 };
 
 thread_local KeptBlockers keptBlockers;

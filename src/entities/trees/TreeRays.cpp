@@ -443,7 +443,7 @@ int32_t CountPreparedRayHits(TreeGameState& state, const RayQuery& ray, const Pr
     BranchRayHit first;
     const auto noteBlocker = [&state, outBlocker, &first, &hits](const Tree& tree, int32_t treeHits) {
         if (outBlocker != nullptr && hits == 0 && treeHits > 0)
-            *outBlocker = RayBlocker{tree.treeEntityType, tree.treeId, IndexInContainer(state, tree),
+            *outBlocker = RayBlocker{tree.treeId, tree.treeEntityType, IndexInContainer(state, tree),
                                      first.place, first.index};
     };
     // Without a first hit to report the count is a sum capped at enough, the same in any order: a

@@ -69,8 +69,8 @@ struct BranchRayHit {
 // there. No species: nothing, or only the ground, stopped it. A hint: it is checked against the world
 // as it is before anything is taken from it.
 struct RayBlocker {
-    EntityType species = EntityType::None;
     uint64_t treeId = 0;
+    EntityType species = EntityType::None;
     int32_t treeIndex = -1;
     int32_t place = -1;
     int32_t index = -1;
