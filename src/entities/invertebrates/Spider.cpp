@@ -222,7 +222,11 @@ void Spider::findWebLocations(TreeGameState& state, Tree& tree, std::vector<Spid
 void Spider::updatePosition(TreeGameState& state) {
     const SpiderWeb* web = FindLivingAs<SpiderWeb>(state.world, T::SpiderWeb, webId);
     if (web == nullptr) return;
-    position = web->anchorPositions(state).at(webPosition);
+    updatePosition(state, *web);
+}
+
+void Spider::updatePosition(TreeGameState& state, const SpiderWeb& web) {
+    position = web.anchorPositions(state).at(webPosition);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -480,7 +484,8 @@ void Spider::updateBuildingWeb(TreeGameState& state, bool stateChanged) {
         break;
     }
     }
-    updatePosition(state);
+    // Building adds threads to the web and nothing to any container: the web found above still holds.
+    updatePosition(state, web);
 }
 
 void Spider::waitOrHunt(TreeGameState& state, bool stateChanged) {
