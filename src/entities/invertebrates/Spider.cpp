@@ -533,6 +533,8 @@ void Spider::waitOrHunt(TreeGameState& state, bool stateChanged) {
             }
         }
     } else {
+        // Eating may have added entities elsewhere: the web is looked up again then.
+        bool ate = false;
         if (web->stuckEntities.empty()) {
             currentState = SpiderPhase::WaitingForPrey;
         } else {
@@ -541,15 +543,19 @@ void Spider::waitOrHunt(TreeGameState& state, bool stateChanged) {
                 currentState = SpiderPhase::WaitingForPrey;
             } else if (StepOnWeb(webPosition, prey.stuckPosition) < kWebArrival) {
                 eat(state, prey);
-                // Eating may have added entities elsewhere; the web is looked up again.
+                ate = true;
                 if (SpiderWeb* still = FindLivingAs<SpiderWeb>(world, T::SpiderWeb, webId);
                     still != nullptr && !still->stuckEntities.empty())
                     still->stuckEntities.erase(still->stuckEntities.begin());
                 currentState = SpiderPhase::WaitingForPrey;
             }
         }
+        if (ate) {
+            updatePosition(state);
+            return;
+        }
     }
-    updatePosition(state);
+    updatePosition(state, *web);
 }
 
 void Spider::eat(TreeGameState& state, const StuckEntity& prey) {
