@@ -222,7 +222,11 @@ void Spider::findWebLocations(TreeGameState& state, Tree& tree, std::vector<Spid
 void Spider::updatePosition(TreeGameState& state) {
     const SpiderWeb* web = FindLivingAs<SpiderWeb>(state.world, T::SpiderWeb, webId);
     if (web == nullptr) return;
-    position = web->anchorPositions(state).at(webPosition);
+    updatePosition(state, *web);
+}
+
+void Spider::updatePosition(TreeGameState& state, const SpiderWeb& web) {
+    position = web.anchorPositions(state).at(webPosition);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -480,7 +484,8 @@ void Spider::updateBuildingWeb(TreeGameState& state, bool stateChanged) {
         break;
     }
     }
-    updatePosition(state);
+    // Building adds threads to the web and nothing to any container: the web found above still holds.
+    updatePosition(state, web);
 }
 
 void Spider::waitOrHunt(TreeGameState& state, bool stateChanged) {
@@ -528,6 +533,8 @@ void Spider::waitOrHunt(TreeGameState& state, bool stateChanged) {
             }
         }
     } else {
+        // Eating may have added entities elsewhere: the web is looked up again then.
+        bool ate = false;
         if (web->stuckEntities.empty()) {
             currentState = SpiderPhase::WaitingForPrey;
         } else {
@@ -536,15 +543,19 @@ void Spider::waitOrHunt(TreeGameState& state, bool stateChanged) {
                 currentState = SpiderPhase::WaitingForPrey;
             } else if (StepOnWeb(webPosition, prey.stuckPosition) < kWebArrival) {
                 eat(state, prey);
-                // Eating may have added entities elsewhere; the web is looked up again.
+                ate = true;
                 if (SpiderWeb* still = FindLivingAs<SpiderWeb>(world, T::SpiderWeb, webId);
                     still != nullptr && !still->stuckEntities.empty())
                     still->stuckEntities.erase(still->stuckEntities.begin());
                 currentState = SpiderPhase::WaitingForPrey;
             }
         }
+        if (ate) {
+            updatePosition(state);
+            return;
+        }
     }
-    updatePosition(state);
+    updatePosition(state, *web);
 }
 
 void Spider::eat(TreeGameState& state, const StuckEntity& prey) {

@@ -88,6 +88,8 @@ class Spider : public Entity {
     static void findWebLocations(TreeGameState& state, Tree& tree, std::vector<SpiderWebLocation>& locations);
     // Its position: its web point over the web's anchors now; unchanged without a web.
     void updatePosition(TreeGameState& state);
+    // The same with its web already found this step (its threads may have changed, its place not).
+    void updatePosition(TreeGameState& state, const SpiderWeb& web);
     // Whether its building state reads only threads, radius ends and spiral points its web has, in a
     // step that enters the state or goes on with it; a spider whose saved index runs past them would
     // read outside the web.

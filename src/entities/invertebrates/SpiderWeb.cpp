@@ -8,6 +8,7 @@
 #include "entities/invertebrates/Mosquito.h"
 #include "entities/trees/Tree.h"
 #include "parameters/GameParameters.h"
+#include "parameters/Noise.h"
 #include "view/DrawState.h"
 
 #include <algorithm>
@@ -170,20 +171,39 @@ WebTriangle SpiderWeb::keptSwayedAnchors(TreeGameState& state,
     std::array<float, 9> shape{};
     // An anchor's point without wind is read from its branch path's cache at its offset alone: it is
     // the one kept while both are the same, though the clock moves the sway every step.
+    // Its share of the sway is kept while its offset, its branch's length and root share are (a kept
+    // point, stamp not 0, says one was worked out).
     std::array<bool, 3> pointKept{};
+    std::array<bool, 3> shareKept{};
     for (std::size_t i = 0; i < anchors.size(); ++i) {
         shape[3 * i] = anchors[i]->offset;
         shape[3 * i + 1] = branches[i]->length;
         shape[3 * i + 2] = branches[i]->rootNoiseProgress;
         pointKept[i] = branches[i]->targetPath.readsCacheStamped(_kept.stamps[i]) &&
                        std::memcmp(&shape[3 * i], &_kept.anchors[3 * i], sizeof(float)) == 0;
+        shareKept[i] =
+            _kept.stamps[i] != 0 && std::memcmp(&shape[3 * i], &_kept.anchors[3 * i], 3 * sizeof(float)) == 0;
     }
     for (std::size_t i = 0; i < anchors.size(); ++i) {
+        if (!shareKept[i]) _kept.shares[i] = branches[i]->windShareAtOffset(anchors[i]->offset);
         if (pointKept[i]) continue;
         _kept.points[i] = branches[i]->targetPath.pointAtDistance(anchors[i]->offset);
         _kept.stamps[i] = branches[i]->targetPath.cacheStamp();
     }
-    _kept.swayed = SwayedAnchors(*this, branches, _kept.points, wind, world.t, state.windNoiseOffset);
+    // The branch's sway (Branch::windDisplaced) with the kept shares, the very operations in its order:
+    // the spider stands on these numbers, and the drawing works them out the branch's way.
+    const float drift = wind.noiseSpeed * world.t;
+    std::array<vec2, 3> swayed{};
+    for (std::size_t i = 0; i < anchors.size(); ++i) {
+        const vec2 point = _kept.points[i];
+        const float x = drift + wind.noiseFrequency * point.x;
+        const float height = wind.noiseFrequency * point.y;
+        const float nx = SimplexNoise2D(x, height);
+        const float ny = SimplexNoise2D(x + state.windNoiseOffset, height);
+        const float k = _kept.shares[i];
+        swayed[i] = vec2(point.x + nx * wind.noiseIntensity.x * k, point.y + ny * wind.noiseIntensity.y * k);
+    }
+    _kept.swayed = WebTriangle{swayed[0], swayed[1], swayed[2]};
     _kept.clock = clock;
     _kept.anchors = shape;
     return _kept.swayed;

@@ -114,12 +114,15 @@ class SpiderWeb : public Entity {
     // from (0: nothing kept). The web's step and its spider's both ask in one step, with the trees'
     // step between them; the second asking takes the points again while every input is the same, bit
     // for bit, and a step whose clock has moved reads again only the points without wind whose offset
-    // or cache differs. Not saved; drawing never reads it.
+    // or cache differs. Each anchor's share of the sway along its branch goes with its point: it comes
+    // from the anchor's offset, the branch's length and root share alone. Not saved; drawing never
+    // reads it.
     struct KeptSway {
         std::array<float, 6> clock{};
         std::array<float, 9> anchors{};
         std::array<uint64_t, 3> stamps{};
         std::array<vec2, 3> points{};
+        std::array<float, 3> shares{};
         WebTriangle swayed;
     };
     mutable KeptSway _kept;
