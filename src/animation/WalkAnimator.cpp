@@ -666,7 +666,9 @@ void WalkAnimator::carryTo(Mesh& mesh, const Path& ground, float pathOffset, boo
     _lowPassedBodyRotation = kTilt * _lowPassedBodyRotation + (1.0f - kTilt) * slope;
     // A walk that solves no leg before its close leaves the tilt due, as the bob and the sways leave their
     // turns after it: the next walk sets the body afresh again, and a step reads few of its joints (a hip
-    // below, when a foot must step, through posedPosition). A reset places the feet from it at once.
+    // below, when a foot must step). A reset places the feet from it at once.
+    uint64_t tiltDue = 0; // the tilt's joints while it is the one turn due
+    int32_t tiltPivot = -1;
     if (const MovedSubtree& tilted = movedEntry(mesh, _bodyCenterJointI);
         !reset && !solveLegs && tilted.tiltWaits) {
         Mesh::DueTurn tilt;
@@ -675,6 +677,10 @@ void WalkAnimator::carryTo(Mesh& mesh, const Path& ground, float pathOffset, boo
         tilt.argument = _lowPassedBodyRotation;
         tilt.fromRestOf = _rootJointI;
         mesh.leaveTurnDue(tilt);
+        if (mesh.dueTurnCount == 1 && !mesh.legsDue) {
+            tiltDue = tilted.bits;
+            tiltPivot = tilted.pivot;
+        }
     } else {
         TurnRestShape(mesh, _bodyCenterJointI, _lowPassedBodyRotation, _rootJointI, _keptTrig,
                       [&](int32_t j) -> const std::vector<int32_t>& { return movedSubtree(mesh, j); });
@@ -722,6 +728,25 @@ void WalkAnimator::carryTo(Mesh& mesh, const Path& ground, float pathOffset, boo
         const auto it = _legMovements.find(_ankleJointIndices[slot]);
         return it != _legMovements.end() && it->second.t > seconds;
     };
+    // A hip as a reader sees it. One the due tilt moves is worked out as making the tilt places it (its
+    // rest offset from the root, stood at the root, turned about the pivot), with the cosine and sine the
+    // carry keeps for the tilt's angle, instead of a read searching the due turns and asking for them.
+    auto hipAt = [&](int32_t hip) {
+        if (hip < 0 || hip >= 64 || ((tiltDue >> hip) & 1u) == 0) return mesh.posedPosition(hip);
+        KeptTrig& kept = _keptTrig;
+        const float angle = _lowPassedBodyRotation;
+        if (const auto angleBits = std::bit_cast<uint32_t>(angle);
+            !kept.turnKept || kept.angle != angleBits) {
+            kept.turnKept = true;
+            kept.angle = angleBits;
+            kept.cosine = std::cos(angle);
+            kept.sine = std::sin(angle);
+        }
+        const PivotRotation turn(mesh.pose[static_cast<std::size_t>(tiltPivot)].position, kept.cosine,
+                                 kept.sine);
+        return turn.apply(mesh.joints[static_cast<std::size_t>(hip)].position - restRoot +
+                          mesh.pose[static_cast<std::size_t>(_rootJointI)].position);
+    };
     const bool bodyFrame = t.deviationInBodyFrame;
     const float bodyCos = bodyFrame ? std::cos(-_lowPassedBodyRotation) : 1.0f;
     const float bodySin = bodyFrame ? std::sin(-_lowPassedBodyRotation) : 0.0f;
@@ -746,8 +771,7 @@ void WalkAnimator::carryTo(Mesh& mesh, const Path& ground, float pathOffset, boo
         if (!needsStep) continue;
 
         const float legLength = leg.rootToMidLength + leg.midToTipLength;
-        const float stretch =
-            glm::length(mesh.pose[ankle].position - mesh.posedPosition(leg.rootJointI)) / legLength;
+        const float stretch = glm::length(mesh.pose[ankle].position - hipAt(leg.rootJointI)) / legLength;
         const auto slotIt = std::find(_ankleJointIndices.begin(), _ankleJointIndices.end(), ankle);
         const int32_t slot = slotIt == _ankleJointIndices.end()
                                  ? -1
@@ -790,7 +814,7 @@ void WalkAnimator::carryTo(Mesh& mesh, const Path& ground, float pathOffset, boo
         const double reach = static_cast<double>(legLength * 1.4f * r) * 1.5015015015015014;
         const int retries = closest ? t.reachRetriesClosestPoint : t.reachRetries;
         for (int i = 0; i < retries; ++i) {
-            const vec2 hip = mesh.posedPosition(leg.rootJointI);
+            const vec2 hip = hipAt(leg.rootJointI);
             if (!(static_cast<double>(glm::length(landing - hip)) > reach)) break;
             const vec2 query = startPos + t.reachPull * (landing - startPos);
             landing = level ? vec2(query.x, levelY + h)
