@@ -1,5 +1,6 @@
 #include "animation/WalkAnimator.h"
 
+#include "animation/DueTilt.h"
 #include "animation/Mesh.h"
 #include "animation/PivotRotation.h"
 #include "parameters/Path.h"
@@ -742,10 +743,7 @@ void WalkAnimator::carryTo(Mesh& mesh, const Path& ground, float pathOffset, boo
             kept.cosine = std::cos(angle);
             kept.sine = std::sin(angle);
         }
-        const PivotRotation turn(mesh.pose[static_cast<std::size_t>(tiltPivot)].position, kept.cosine,
-                                 kept.sine);
-        return turn.apply(mesh.joints[static_cast<std::size_t>(hip)].position - restRoot +
-                          mesh.pose[static_cast<std::size_t>(_rootJointI)].position);
+        return DueTiltPlace(mesh, hip, tiltPivot, _rootJointI, kept.cosine, kept.sine);
     };
     const bool bodyFrame = t.deviationInBodyFrame;
     const float bodyCos = bodyFrame ? std::cos(-_lowPassedBodyRotation) : 1.0f;

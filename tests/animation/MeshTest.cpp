@@ -2,6 +2,7 @@
 // the outline and drawing into a headless draw list.
 #include "animation/Mesh.h"
 #include "TreeGameState.h"
+#include "animation/DueTilt.h"
 #include "animation/MeshJson.h"
 #include "animation/PivotRotation.h"
 #include "entities/mammals/WalkerBounds.h"
@@ -875,8 +876,25 @@ TEST(MeshIK, DueTurnsReadAsTheTurnsMade) {
         Mesh lazy = TurnedBody(c.joints);
         lazy.pose[4].position += vec2(3.0f, -2.0f); // the ankle moved: the knee is off until solved
         if (c.carried) {
-            lazy.pose[0].position += vec2(40.0f, -7.0f);
-            if (c.joints > 66) lazy.pose[66].position += vec2(-11.0f, 5.0f);
+            // The roots' rest places off the whole numbers, so that a tilt's sums round as they go.
+            lazy.joints[0].position += vec2(0.37f, -0.61f);
+            lazy.pose[0].position += vec2(40.37f, -7.13f);
+            if (c.joints > 66) {
+                lazy.joints[66].position += vec2(0.53f, 0.29f);
+                lazy.pose[66].position += vec2(-11.29f, 5.61f);
+            }
+        }
+        // A tilt alone due: each joint it moves, worked out by itself from the tilt's cosine and sine (as the
+        // walker's carry reads a hip), is where a read finds it.
+        if (const Mesh::DueTurn& tilt = c.turns.front(); tilt.fromRestOf >= 0) {
+            Mesh alone = lazy;
+            alone.leaveTurnDue(tilt);
+            for (int32_t j = 0; j < 64; ++j)
+                if ((tilt.moved >> j) & 1u)
+                    ASSERT_EQ(bits(DueTiltPlace(alone, j, tilt.pivot, tilt.fromRestOf,
+                                                std::cos(tilt.argument), std::sin(tilt.argument))),
+                              bits(alone.posedPosition(j)))
+                        << "joint " << j;
         }
         // The turns made one by one, each joint by itself, as the walkers turned them before any waited.
         Mesh eager = lazy;
