@@ -618,8 +618,14 @@ void Mesh::makeDueTurnsNow() {
     Joint* const places = pose.data();
     for (uint32_t k = 0; k < dueTurnCount; ++k) {
         const DueTurn& turn = dueTurns[k];
-        PivotTurns::TurnBitsInPlace(places, turn.moved,
-                                    PivotRotation(places[turn.pivot].position, turn.angle()));
+        const PivotRotation r(places[turn.pivot].position, turn.angle());
+        if (turn.fromRestOf < 0) {
+            PivotTurns::TurnBitsInPlace(places, turn.moved, r);
+        } else {
+            const auto root = static_cast<std::size_t>(turn.fromRestOf);
+            PivotTurns::TurnBitsFromRest(places, joints.data(), turn.moved, joints[root].position,
+                                         places[root].position, r);
+        }
     }
     dropDueTurns();
 }
@@ -632,6 +638,16 @@ void Mesh::settledPlaces(vec2* places) const {
     for (uint32_t k = 0; k < dueTurnCount; ++k) {
         const DueTurn& turn = dueTurns[k];
         const PivotRotation r(places[turn.pivot], turn.angle());
+        if (turn.fromRestOf >= 0) {
+            const auto root = static_cast<std::size_t>(turn.fromRestOf);
+            const vec2 restRoot = joints[root].position;
+            const vec2 posedRoot = places[root];
+            for (uint64_t moved = turn.moved; moved != 0; moved &= moved - 1) {
+                const int j = std::countr_zero(moved);
+                places[j] = r.apply(joints[static_cast<std::size_t>(j)].position - restRoot + posedRoot);
+            }
+            continue;
+        }
         for (uint64_t moved = turn.moved; moved != 0; moved &= moved - 1) {
             vec2& p = places[std::countr_zero(moved)];
             p = r.apply(p);
@@ -648,10 +664,11 @@ namespace {
 // Where joint `jointI` stands once the due turns are made, for a reader asking about one or two joints
 // (a hunter's nose, a walker's head, every step): only the turns moving it, or moving the pivot of such a
 // turn as the pivot stands at that turn, are worked out, so a reader of the nose pays for the turns above
-// the nose alone. A pass from the last turn back gathers the joints whose places matter (a pivot for the
-// turns before the one turning about it) and the turns moving them; a pass forward makes those turns, in
-// order, on those joints alone: each place is the pose's turned by every turn moving it, in order, about
-// its pivot where the turns before put that, as making the turns does.
+// the nose alone. A pass from the last turn back gathers the joints whose places matter (a pivot, or the
+// root a tilt stands its rest shape at, for the turns before the one reading it) and the turns moving
+// them; a pass forward makes those turns, in order, on those joints alone: each place is the pose's (or,
+// for a tilt, the rest shape's) turned by every turn moving it, in order, about its pivot where the turns
+// before put that, as making the turns does.
 vec2 TurnedPlace(const Mesh& mesh, int32_t jointI) {
     const vec2 own = mesh.pose[static_cast<std::size_t>(jointI)].position;
     if (jointI < 0 || jointI >= 64) return own; // no turn moves it
@@ -664,6 +681,7 @@ vec2 TurnedPlace(const Mesh& mesh, int32_t jointI) {
         if ((turn.moved & wanted) == 0) continue;
         needed |= 1u << k;
         if (inBits(turn.pivot)) wanted |= uint64_t{1} << turn.pivot;
+        if (inBits(turn.fromRestOf)) wanted |= uint64_t{1} << turn.fromRestOf;
     }
     if (needed == 0) return own;
     std::array<vec2, 64> places; // only the wanted ones are read
@@ -676,6 +694,16 @@ vec2 TurnedPlace(const Mesh& mesh, int32_t jointI) {
         const vec2 pivot = inBits(turn.pivot) ? places[static_cast<std::size_t>(turn.pivot)]
                                               : mesh.pose[static_cast<std::size_t>(turn.pivot)].position;
         const PivotRotation r(pivot, turn.angle());
+        if (turn.fromRestOf >= 0) {
+            const auto root = static_cast<std::size_t>(turn.fromRestOf);
+            const vec2 restRoot = mesh.joints[root].position;
+            const vec2 posedRoot = inBits(turn.fromRestOf) ? places[root] : mesh.pose[root].position;
+            for (uint64_t moved = turn.moved & wanted; moved != 0; moved &= moved - 1) {
+                const auto j = static_cast<std::size_t>(std::countr_zero(moved));
+                places[j] = r.apply(mesh.joints[j].position - restRoot + posedRoot);
+            }
+            continue;
+        }
         for (uint64_t moved = turn.moved & wanted; moved != 0; moved &= moved - 1) {
             vec2& p = places[static_cast<std::size_t>(std::countr_zero(moved))];
             p = r.apply(p);

@@ -155,6 +155,8 @@ class Mesh {
     // clicks). Turns are left due only while no leg is (leaveTurnDue solves due legs first), so they are
     // always made before due legs are solved, as they were before the legs were left. A walk that sets
     // every joint they turn afresh, reading none of them first, drops them unmade (dropDueTurns).
+    // The body's tilt that a walk ends its carry with is left the same way, as a turn of the body's rest
+    // shape (fromRestOf): the next walk sets those joints afresh too, and a step reads few of them.
     struct DueTurn {
         uint64_t moved = 0; // the joints turned, as bits over the joint indices (each below 64)
         int32_t pivot = -1; // the turn is about where this joint stands once the turns before it are made
@@ -164,6 +166,9 @@ class Mesh {
         float factor = 1.0f;
         float amplitude = 1.0f;
         bool sine = false;
+        // -1: the joints turn from where they stand. Else each first takes its rest offset from this joint
+        // (a root no turn moves), stood at where the joint is posed once the turns before are made.
+        int32_t fromRestOf = -1;
 
         float angle() const { return sine ? std::sin(argument) * factor * amplitude : argument; }
     };

@@ -145,6 +145,31 @@ template <class Place, class RestPlace>
     }
 }
 
+// The same for the places whose indices are the set bits of `moved`, in rising order: a body's tilt left
+// due on a mesh is made without a list of its joints.
+template <class Place, class RestPlace>
+[[gnu::always_inline]] inline void TurnBitsFromRest(Place* places, const RestPlace* rest, uint64_t moved,
+                                                    vec2 restRoot, vec2 posedRoot, const PivotRotation& r) {
+#if defined(__SSE__)
+    const Detail::Lanes lanes(r);
+    const __m128 restRoots = _mm_setr_ps(restRoot.x, restRoot.y, restRoot.x, restRoot.y);
+    const __m128 posedRoots = _mm_setr_ps(posedRoot.x, posedRoot.y, posedRoot.x, posedRoot.y);
+    while (moved != 0 && (moved & (moved - 1)) != 0) {
+        const int i = std::countr_zero(moved);
+        moved &= moved - 1;
+        const int j = std::countr_zero(moved);
+        moved &= moved - 1;
+        const __m128 atRest = Detail::LoadTwo(rest[i].position, rest[j].position);
+        const __m128 stood = _mm_add_ps(_mm_sub_ps(atRest, restRoots), posedRoots);
+        Detail::StoreTwo(lanes.apply(stood), places[i].position, places[j].position);
+    }
+#endif
+    for (; moved != 0; moved &= moved - 1) {
+        const int i = std::countr_zero(moved);
+        places[i].position = r.apply(rest[i].position - restRoot + posedRoot);
+    }
+}
+
 } // namespace PivotTurns
 
 } // namespace Process

@@ -1,5 +1,6 @@
 #include "animation/WalkAnimator.h"
 
+#include "animation/DueTilt.h"
 #include "animation/Mesh.h"
 #include "animation/PivotRotation.h"
 #include "parameters/Path.h"
@@ -477,6 +478,15 @@ const WalkAnimator::MovedSubtree& WalkAnimator::keepSubtree(const Mesh& mesh, in
     // legs, which the step's close may move before the turn is made.
     added.waits =
         added.pivot != -1 && added.inBits && _kept.poseMatchesJoints && !isLowerLeg(_kept.facts, added.pivot);
+    auto in = [&](int32_t j) { return j >= 0 && j < 64 && ((added.bits >> j) & 1u) != 0; };
+    const int32_t root = _rootJointI;
+    // The carry reads every leg's foot as it stands: each must be a lower leg, which the tilt leaves alone.
+    const bool feetBelow =
+        std::all_of(mesh.ikHandles.begin(), mesh.ikHandles.end(),
+                    [&](const IKHandle& leg) { return isLowerLeg(_kept.facts, leg.tipJointI); });
+    added.tiltWaits = added.waits && feetBelow && root >= 0 &&
+                      static_cast<std::size_t>(root) < mesh.pose.size() && !in(added.pivot) && !in(root) &&
+                      !isLowerLeg(_kept.facts, root);
     return added;
 }
 
@@ -655,8 +665,27 @@ void WalkAnimator::carryTo(Mesh& mesh, const Path& ground, float pathOffset, boo
     const float slope = slopeOf(ahead);
     const float kTilt = stepWeight(t.tiltWeight, dt);
     _lowPassedBodyRotation = kTilt * _lowPassedBodyRotation + (1.0f - kTilt) * slope;
-    TurnRestShape(mesh, _bodyCenterJointI, _lowPassedBodyRotation, _rootJointI, _keptTrig,
-                  [&](int32_t j) -> const std::vector<int32_t>& { return movedSubtree(mesh, j); });
+    // A walk that solves no leg before its close leaves the tilt due, as the bob and the sways leave their
+    // turns after it: the next walk sets the body afresh again, and a step reads few of its joints (a hip
+    // below, when a foot must step). A reset places the feet from it at once.
+    uint64_t tiltDue = 0; // the tilt's joints while it is the one turn due
+    int32_t tiltPivot = -1;
+    if (const MovedSubtree& tilted = movedEntry(mesh, _bodyCenterJointI);
+        !reset && !solveLegs && tilted.tiltWaits) {
+        Mesh::DueTurn tilt;
+        tilt.moved = tilted.bits;
+        tilt.pivot = tilted.pivot;
+        tilt.argument = _lowPassedBodyRotation;
+        tilt.fromRestOf = _rootJointI;
+        mesh.leaveTurnDue(tilt);
+        if (mesh.dueTurnCount == 1 && !mesh.legsDue) {
+            tiltDue = tilted.bits;
+            tiltPivot = tilted.pivot;
+        }
+    } else {
+        TurnRestShape(mesh, _bodyCenterJointI, _lowPassedBodyRotation, _rootJointI, _keptTrig,
+                      [&](int32_t j) -> const std::vector<int32_t>& { return movedSubtree(mesh, j); });
+    }
 
     if (reset) {
         for (const int32_t a : _ankleJointIndices) {
@@ -700,6 +729,22 @@ void WalkAnimator::carryTo(Mesh& mesh, const Path& ground, float pathOffset, boo
         const auto it = _legMovements.find(_ankleJointIndices[slot]);
         return it != _legMovements.end() && it->second.t > seconds;
     };
+    // A hip as a reader sees it. One the due tilt moves is worked out as making the tilt places it (its
+    // rest offset from the root, stood at the root, turned about the pivot), with the cosine and sine the
+    // carry keeps for the tilt's angle, instead of a read searching the due turns and asking for them.
+    auto hipAt = [&](int32_t hip) {
+        if (hip < 0 || hip >= 64 || ((tiltDue >> hip) & 1u) == 0) return mesh.posedPosition(hip);
+        KeptTrig& kept = _keptTrig;
+        const float angle = _lowPassedBodyRotation;
+        if (const auto angleBits = std::bit_cast<uint32_t>(angle);
+            !kept.turnKept || kept.angle != angleBits) {
+            kept.turnKept = true;
+            kept.angle = angleBits;
+            kept.cosine = std::cos(angle);
+            kept.sine = std::sin(angle);
+        }
+        return DueTiltPlace(mesh, hip, tiltPivot, _rootJointI, kept.cosine, kept.sine);
+    };
     const bool bodyFrame = t.deviationInBodyFrame;
     const float bodyCos = bodyFrame ? std::cos(-_lowPassedBodyRotation) : 1.0f;
     const float bodySin = bodyFrame ? std::sin(-_lowPassedBodyRotation) : 0.0f;
@@ -724,8 +769,7 @@ void WalkAnimator::carryTo(Mesh& mesh, const Path& ground, float pathOffset, boo
         if (!needsStep) continue;
 
         const float legLength = leg.rootToMidLength + leg.midToTipLength;
-        const float stretch =
-            glm::length(mesh.pose[ankle].position - mesh.pose[leg.rootJointI].position) / legLength;
+        const float stretch = glm::length(mesh.pose[ankle].position - hipAt(leg.rootJointI)) / legLength;
         const auto slotIt = std::find(_ankleJointIndices.begin(), _ankleJointIndices.end(), ankle);
         const int32_t slot = slotIt == _ankleJointIndices.end()
                                  ? -1
@@ -768,7 +812,7 @@ void WalkAnimator::carryTo(Mesh& mesh, const Path& ground, float pathOffset, boo
         const double reach = static_cast<double>(legLength * 1.4f * r) * 1.5015015015015014;
         const int retries = closest ? t.reachRetriesClosestPoint : t.reachRetries;
         for (int i = 0; i < retries; ++i) {
-            const vec2 hip = mesh.pose[leg.rootJointI].position;
+            const vec2 hip = hipAt(leg.rootJointI);
             if (!(static_cast<double>(glm::length(landing - hip)) > reach)) break;
             const vec2 query = startPos + t.reachPull * (landing - startPos);
             landing = level ? vec2(query.x, levelY + h)
@@ -916,6 +960,7 @@ float WalkAnimator::stridePhase(const Mesh& mesh) const {
         due.factor = angle.factor;
         due.amplitude = angle.amplitude;
         due.sine = angle.sine;
+        due.fromRestOf = -1;
         mesh.dueTurnJoints |= moved.bits;
         return;
     }
@@ -937,7 +982,8 @@ void WalkAnimator::leaveSwayDue(Mesh& mesh, std::span<const SwayTurn> turns) con
 }
 
 void WalkAnimator::bobHead(Mesh& mesh, const HeadBob& bob) {
-    mesh.solveDueLegs();
+    // Nothing is made first: the stride is read through posedPosition, a turn left due goes after those
+    // already due (due legs are solved first), and one made at once makes them first.
     const float phase = StridePhase(*this, mesh);
     // Every turn is left due with what its angle is worked out from: the next step's tilt sets the head
     // and neck afresh, and a bob nobody reads never asks for a sine.

@@ -500,6 +500,10 @@ class WalkAnimator {
         // A turn of the subtree may be left due on the mesh (see leaveTurnDue): the head bob and the sways
         // leave several every step, and the facts deciding it hold as long as the list.
         bool waits = false;
+        // A turn of the subtree's rest shape stood at the root may be left due too (the body's tilt): it
+        // may wait, neither its pivot nor the root lies in it or among the lower legs, and every leg's
+        // foot is a lower leg.
+        bool tiltWaits = false;
     };
     struct KeptJoints {
         bool valid = false;

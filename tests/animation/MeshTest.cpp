@@ -2,6 +2,7 @@
 // the outline and drawing into a headless draw list.
 #include "animation/Mesh.h"
 #include "TreeGameState.h"
+#include "animation/DueTilt.h"
 #include "animation/MeshJson.h"
 #include "animation/PivotRotation.h"
 #include "entities/mammals/WalkerBounds.h"
@@ -814,10 +815,18 @@ Mesh::DueTurn Swing(uint64_t moved, int32_t pivot, float argument, float factor,
     return t;
 }
 
+// A body's tilt: the joints' rest shape stood at the root's posed place, then turned.
+Mesh::DueTurn Tilt(uint64_t moved, int32_t pivot, int32_t root, float angle) {
+    Mesh::DueTurn t = Plain(moved, pivot, angle);
+    t.fromRestOf = root;
+    return t;
+}
+
 // Turns left due read as the turns made at once, and making them is turning each in order about where its
 // pivot then stands: read joint by joint, as a box, as a solved pose, in a comparison, a record, a copy's
 // skin and a move, with legs left due after the turns (whose hip a turn moved) or not, with nested pivots,
-// a joint turned twice, a full list, a turn of its own pivot, and a pose longer than the bits.
+// a joint turned twice, a full list, a turn of its own pivot, a pose longer than the bits, and a body's
+// tilt from its rest shape, which takes none of the places its joints were left at.
 TEST(MeshIK, DueTurnsReadAsTheTurnsMade) {
     constexpr uint64_t kBody = 0b11100110, kNeck = 0b11100000, kHead = 0b11000000, kNose = 0b10000000;
     const std::vector<Mesh::DueTurn> nested = {Plain(kBody, 0, 0.1f), Swing(kNeck, 1, 1.3f, 0.8f, 0.04f),
@@ -830,17 +839,31 @@ TEST(MeshIK, DueTurnsReadAsTheTurnsMade) {
     // A turn moving the joint it turns about (and the root), then one about a joint the bits do not hold.
     const std::vector<Mesh::DueTurn> ownPivot = {Plain(0b10000011, 1, 0.2f),
                                                  Swing(kNose, 66, 0.7f, 0.9f, 0.1f), Plain(kHead, 5, 0.3f)};
+    // The body's tilt about the root, then the bob above it, a tilt about a hip of its own, and a tilt
+    // standing at a joint past the bits.
+    const std::vector<Mesh::DueTurn> tilted = {Tilt(kBody, 0, 0, 0.15f), Swing(kNeck, 1, 1.3f, 0.8f, 0.04f),
+                                               Swing(kHead, 5, 1.8f, 0.8f, -0.03f), Plain(kNose, 6, -0.5f)};
+    const std::vector<Mesh::DueTurn> tiltedTwice = {Tilt(kBody, 0, 0, -0.2f), Tilt(kNeck, 1, 0, 0.4f),
+                                                    Swing(kHead, 5, 1.8f, 0.8f, -0.03f)};
+    const std::vector<Mesh::DueTurn> tiltedPast = {Tilt(kNeck, 66, 66, 0.3f), Plain(kNose, 6, -0.5f)};
     struct Case {
         const char* name;
         std::size_t joints;
         std::vector<Mesh::DueTurn> turns;
         bool legsDue;
+        // The root carried away from where the pose was left, as a walk's carry leaves a body it tilts
+        // from its rest shape: the pose's places of the tilted joints are stale.
+        bool carried = false;
     };
     const Case cases[] = {{"nested", 8, nested, false},
                           {"nested, then legs", 8, nested, true},
                           {"a full list and more", 8, many, true},
                           {"a pose past the bits", 70, nested, true},
-                          {"its own pivot turned, a pivot past the bits", 70, ownPivot, true}};
+                          {"its own pivot turned, a pivot past the bits", 70, ownPivot, true},
+                          {"a tilt, then the bob", 8, tilted, false, true},
+                          {"a tilt, the bob, then legs", 8, tilted, true, true},
+                          {"a tilt within a tilt", 8, tiltedTwice, true, true},
+                          {"a tilt standing past the bits", 70, tiltedPast, true, true}};
     auto bits = [](vec2 v) { return std::bit_cast<uint64_t>(v); };
     auto placeBits = [&](const std::vector<Joint>& pose) {
         std::vector<uint64_t> out;
@@ -852,12 +875,40 @@ TEST(MeshIK, DueTurnsReadAsTheTurnsMade) {
         SCOPED_TRACE(c.name);
         Mesh lazy = TurnedBody(c.joints);
         lazy.pose[4].position += vec2(3.0f, -2.0f); // the ankle moved: the knee is off until solved
+        if (c.carried) {
+            // The roots' rest places off the whole numbers, so that a tilt's sums round as they go.
+            lazy.joints[0].position += vec2(0.37f, -0.61f);
+            lazy.pose[0].position += vec2(40.37f, -7.13f);
+            if (c.joints > 66) {
+                lazy.joints[66].position += vec2(0.53f, 0.29f);
+                lazy.pose[66].position += vec2(-11.29f, 5.61f);
+            }
+        }
+        // A tilt alone due: each joint it moves, worked out by itself from the tilt's cosine and sine (as the
+        // walker's carry reads a hip), is where a read finds it.
+        if (const Mesh::DueTurn& tilt = c.turns.front(); tilt.fromRestOf >= 0) {
+            Mesh alone = lazy;
+            alone.leaveTurnDue(tilt);
+            for (int32_t j = 0; j < 64; ++j)
+                if ((tilt.moved >> j) & 1u)
+                    ASSERT_EQ(bits(DueTiltPlace(alone, j, tilt.pivot, tilt.fromRestOf,
+                                                std::cos(tilt.argument), std::sin(tilt.argument))),
+                              bits(alone.posedPosition(j)))
+                        << "joint " << j;
+        }
         // The turns made one by one, each joint by itself, as the walkers turned them before any waited.
         Mesh eager = lazy;
         for (const Mesh::DueTurn& t : c.turns) {
             const PivotRotation r(eager.pose[static_cast<std::size_t>(t.pivot)].position, t.angle());
-            for (int32_t i = 0; i < 64; ++i)
-                if ((t.moved >> i) & 1u) eager.pose[i].position = r.apply(eager.pose[i].position);
+            const auto root = static_cast<std::size_t>(std::max(t.fromRestOf, 0));
+            const vec2 restRoot = eager.joints[root].position;
+            const vec2 posedRoot = eager.pose[root].position;
+            for (int32_t i = 0; i < 64; ++i) {
+                if (((t.moved >> i) & 1u) == 0) continue;
+                const vec2 from = t.fromRestOf < 0 ? eager.pose[i].position
+                                                   : eager.joints[i].position - restRoot + posedRoot;
+                eager.pose[i].position = r.apply(from);
+            }
         }
         if (c.legsDue) eager.solveIK(-1);
         for (const Mesh::DueTurn& t : c.turns)

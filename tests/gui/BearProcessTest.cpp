@@ -127,7 +127,7 @@ BearForest MakeBearForest(const std::string& path) {
     GrowRubbedBirch(world, forest.trunkX);
     world.run(2);
     const Bear& still = world.container(T::Bear).at<Bear>(1);
-    forest.standingBody = still.mesh.pose[static_cast<size_t>(still.animator._bodyCenterJointI)].position;
+    forest.standingBody = still.mesh.posedPosition(still.animator._bodyCenterJointI);
     state.world.cameraCenter = kBearView.camera;
     fs::create_directories(fs::path(path).parent_path());
     EXPECT_EQ(SaveWorldToFile(path, state), "");

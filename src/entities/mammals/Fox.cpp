@@ -103,12 +103,12 @@ void Fox::update(TreeGameState& state) {
     }
     animator.waterSurfaceY = WaterSurfaceUnder(state, position.x);
 
-    if (animator.action() == FoxAction::MoveForwards) {
-        const vec2 nose = bitePoints()[0];
-        if (SearchForPrey(state, Rules(), info, hunt, animator.waterSurfaceY != FLT_MAX, nose, position.y,
-                          directionX, HuntLeadTime(Rules(), mesh, 0)))
-            animator.setAction(FoxAction::MoveToCrouch);
-    }
+    // The nose is read only for a search that looks.
+    if (animator.action() == FoxAction::MoveForwards &&
+        PreySearchLooks(state, Rules(), info, hunt, animator.waterSurfaceY != FLT_MAX) &&
+        PreyFound(state, Rules(), info, bitePoints()[0], position.y, directionX,
+                  HuntLeadTime(Rules(), mesh, 0)))
+        animator.setAction(FoxAction::MoveToCrouch);
     if (animator.action() == FoxAction::Jumping && animator._actionT > kBiteOpens &&
         animator._actionT < kBiteCloses && !hunt.hasAte) {
         const std::array<vec2, 2> points = bitePoints();

@@ -112,12 +112,23 @@ bool PreyWillBeInReach(const HuntRules& rules, vec2 position, float velocityX, v
 
 bool SearchForPrey(TreeGameState& state, const HuntRules& rules, EntityInfo& hunterInfo, HuntState& hunt,
                    bool waterUnder, vec2 nose, float hunterY, float facing, float leadTime) {
+    return PreySearchLooks(state, rules, hunterInfo, hunt, waterUnder) &&
+           PreyFound(state, rules, hunterInfo, nose, hunterY, facing, leadTime);
+}
+
+bool PreySearchLooks(TreeGameState& state, const HuntRules& rules, EntityInfo& hunterInfo, HuntState& hunt,
+                     bool waterUnder) {
     hunt.hasAte = false;
     hunt.hasBeenBlockedByPrey = false;
     const float t = state.world.t;
     if (!HasAutoActivityLeft(hunterInfo) || !(t - hunt.lastHuntT > rules.searchInterval) || waterUnder)
         return false;
     hunt.lastHuntT = t;
+    return true;
+}
+
+bool PreyFound(TreeGameState& state, const HuntRules& rules, EntityInfo& hunterInfo, vec2 nose, float hunterY,
+               float facing, float leadTime) {
     for (const PreyKind* kind : rules.searchOrder) {
         EntityTypeRecord* record = PreyRecord(state, kind->type);
         if (record == nullptr) continue;

@@ -82,6 +82,14 @@ struct HuntState {
 // the kind is then used, and the caller starts its attack.
 bool SearchForPrey(TreeGameState& state, const HuntRules& rules, EntityInfo& hunterInfo, HuntState& hunt,
                    bool waterUnder, vec2 nose, float hunterY, float facing, float leadTime);
+// The search in its two halves, SearchForPrey being the second asked only when the first says yes: a
+// hunter whose nose is a read of its posed mesh reads it only for a search that looks, one step in several.
+// The first clears the attack's flags and answers whether the search looks now (and then stamps its time).
+bool PreySearchLooks(TreeGameState& state, const HuntRules& rules, EntityInfo& hunterInfo, HuntState& hunt,
+                     bool waterUnder);
+// The second: whether a prey will be within reach after `leadTime` seconds, using one automatic hunt when so.
+bool PreyFound(TreeGameState& state, const HuntRules& rules, EntityInfo& hunterInfo, vec2 nose, float hunterY,
+               float facing, float leadTime);
 
 // Whether a prey at `position`, moving at `velocityX` (its speed times its direction), will be within
 // the attack window after `leadTime` seconds, seen from a nose at `nose` facing `facing` (+1 or -1).

@@ -130,9 +130,11 @@ void Lynx::update(TreeGameState& state) {
     }
     animator.waterSurfaceY = WaterSurfaceUnder(state, position.x);
 
+    // The nose is read only for a search that looks.
     if (animator.action() == LynxAction::MoveForwards &&
-        SearchForPrey(state, Rules(), info, hunt, animator.waterSurfaceY != FLT_MAX,
-                      bitePoints()[0] - vec2(0.0f, 50.0f), position.y, directionX, leadTime()))
+        PreySearchLooks(state, Rules(), info, hunt, animator.waterSurfaceY != FLT_MAX) &&
+        PreyFound(state, Rules(), info, bitePoints()[0] - vec2(0.0f, 50.0f), position.y, directionX,
+                  leadTime()))
         animator.setAction(LynxAction::MoveToCrouch);
     if (biteWindowOpen()) {
         const std::array<vec2, 2> points = bitePoints();

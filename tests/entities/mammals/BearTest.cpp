@@ -45,7 +45,7 @@ class BearTest : public ::testing::Test {
     int statistic(StatisticType s) { return state().world.statistics[s]; }
 
     // A point on the bear's body (its posed body centre), where a click hits it.
-    vec2 onBody() { return bear().mesh.pose[static_cast<size_t>(bear().animator._bodyCenterJointI)].position; }
+    vec2 onBody() { return bear().mesh.posedPosition(bear().animator._bodyCenterJointI); }
 
     // A birch whose stem (`stemHeight` tall, 75 wide at its foot) stands at x, hand-made so that it
     // neither grows nor plans more.

@@ -38,7 +38,7 @@ void Hold(TreeGameState& state, T tool) {
 
 // A point inside the posed body (its centre joint), where a click on the animal lands.
 template <class A> vec2 BodyPoint(const A& animal) {
-    return animal.mesh.pose[static_cast<std::size_t>(animal.animator._bodyCenterJointI)].position;
+    return animal.mesh.posedPosition(animal.animator._bodyCenterJointI);
 }
 
 // The facing each kind keeps in its own member.

@@ -1,8 +1,9 @@
-// A walker's step leaves its legs' knees, and the turns of its head bob and sways, for whoever reads the
-// mesh next, and its next walk drops the turns unmade. Every reader must see what it saw when each step
-// made them at once: a world whose walkers' turns are made and legs solved after every step (the twin)
-// goes on bit for bit like one that leaves them, through a save, a copy, a joint read by itself, a box, a
-// click's skin, a turn, a carry, a grip, a placing, a fall and a browse, for every walking kind.
+// A walker's step leaves its legs' knees, its body's tilt and the turns of its head bob and sways, for
+// whoever reads the mesh next, and its next walk drops the turns unmade. Every reader must see what it
+// saw when each step made them at once: a world whose walkers' turns are made and legs solved after every
+// step (the twin) goes on bit for bit like one that leaves them, through a save, a copy, a joint read by
+// itself, a box, a click's skin, a turn, a carry, a grip, a placing, a fall and a browse, for every
+// walking kind.
 #include "entities/coldblooded/Salamander.h"
 #include "entities/mammals/Badger.h"
 #include "entities/mammals/Beaver.h"
@@ -59,7 +60,16 @@ template <class A> Body BodyOf(MammalTestWorld& world, T type) {
 struct Kind {
     T type;
     Body (*body)(MammalTestWorld&, T);
+    // The walk leaves the body's tilt due; a kind whose step makes it at once (a sway turned there and
+    // then) does not.
+    bool tiltWaits = true;
 };
+
+bool TiltDue(const Mesh& mesh) {
+    for (uint32_t k = 0; k < mesh.dueTurnCount; ++k)
+        if (mesh.dueTurns[k].fromRestOf >= 0) return true;
+    return false;
+}
 
 const Kind kKinds[] = {
     {T::Deer, BodyOf<Deer>},
@@ -91,12 +101,14 @@ TEST(WalkerKneesTest, KneesAndTurnsLeftForTheirReaderAreTheOnesMadeAtOnce) {
         }
         bool leftDue = false;
         bool turnsLeftDue = false;
+        bool tiltLeftDue = false;
         auto run = [&](int steps) {
             for (int s = 0; s < steps; ++s) {
                 lazy.run(1);
                 twin.run(1);
                 leftDue = leftDue || kind.body(lazy, kind.type).mesh->legsDue;
                 turnsLeftDue = turnsLeftDue || kind.body(lazy, kind.type).mesh->dueTurnCount != 0;
+                tiltLeftDue = tiltLeftDue || TiltDue(*kind.body(lazy, kind.type).mesh);
                 kind.body(twin, kind.type).mesh->solveDueLegs();
             }
             ASSERT_EQ(testing::FirstDifference(Record(lazy), Record(twin)), "");
@@ -166,6 +178,7 @@ TEST(WalkerKneesTest, KneesAndTurnsLeftForTheirReaderAreTheOnesMadeAtOnce) {
         }
         EXPECT_TRUE(leftDue) << "the kind's step solved every leg itself";
         EXPECT_TRUE(turnsLeftDue) << "the kind's step made every turn itself";
+        EXPECT_EQ(tiltLeftDue, kind.tiltWaits) << "whether the kind's walk left its body's tilt due";
     }
     Bear::nextLayerZ = 0;
 }
