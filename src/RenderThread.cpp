@@ -26,9 +26,8 @@ void RenderThread::start(GLFWwindow* window) {
     stop();
     // A queue of its own: one let go before may still hold its last job.
     _queue = std::make_shared<Queue>();
-    _thread = std::thread([queue = _queue, window] {
-        RunWithCrashGuard(GuardedThread::Render, [&] { loop(queue, window); });
-    });
+    _thread = std::thread(
+        [queue = _queue, window] { RunWithCrashGuard(GuardedThread::Render, [&] { loop(queue, window); }); });
 }
 
 void RenderThread::stop() {

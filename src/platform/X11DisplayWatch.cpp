@@ -28,7 +28,8 @@ int OnIoError(Display* display) {
         LOG_ERROR("Lost the connection to an X display");
         return 0;
     }
-    if (MarkDisplayLost("the connection to the X server broke")) EndProcessIfStillRunningAfter(kDisplayLossGrace);
+    if (MarkDisplayLost("the connection to the X server broke"))
+        EndProcessIfStillRunningAfter(kDisplayLossGrace);
     return 0;
 }
 
