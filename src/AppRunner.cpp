@@ -428,7 +428,9 @@ struct FrameJobs {
 };
 
 // After a lost display, how long the render thread may take to finish its frame before it is let go.
-constexpr std::chrono::seconds kRenderThreadLimitAfterLoss{2};
+// Nothing after waits for that frame (the save needs no window): a second only spares the save a
+// thread still busy beside it, and the driver, its connection gone, may never give the frame back.
+constexpr std::chrono::seconds kRenderThreadLimitAfterLoss{1};
 
 // Waits until the render thread has finished the frame in hand (true), or the display is lost first
 // (false): then a thread inside the X library may never finish it. A frame is far shorter than the
