@@ -6,6 +6,7 @@
 #include "base/Log.h"
 #include "base/ProcessReset.h"
 #include "base/StartUpStages.h"
+#include "platform/DisplayLoss.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GL/gl.h>
@@ -414,6 +415,32 @@ GLFWwindow* OpenWindow(const RunnerParams& params) {
     return window;
 }
 
+// What the render thread's frame jobs draw from and report to. The jobs share it: a render thread let
+// go after the display was lost may still be in its job when the runner has returned.
+struct FrameJobs {
+    DrawDataSnapshot drawnFrame;
+    RenderJobMeter meter; // the render thread's
+    bool screenshotSaved = false;
+    // The parameters they read, their own copy.
+    vec4 clearColor;
+    std::string screenshotPath;
+    bool logRenderStats = false;
+};
+
+// After a lost display, how long the render thread may take to finish its frame before it is let go.
+// Nothing after waits for that frame (the save needs no window): a second only spares the save a
+// thread still busy beside it, and the driver, its connection gone, may never give the frame back.
+constexpr std::chrono::seconds kRenderThreadLimitAfterLoss{1};
+
+// Waits until the render thread has finished the frame in hand (true), or the display is lost first
+// (false): then a thread inside the X library may never finish it. A frame is far shorter than the
+// interval between looks at the mark.
+bool AwaitRenderThread() {
+    while (!runner.renderThread.waitFor(std::chrono::milliseconds(100)))
+        if (DisplayLost()) return false;
+    return true;
+}
+
 void BeginHostWindow() {
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(viewport->WorkPos);
@@ -445,10 +472,12 @@ bool RunApp(RunnerParams& params) {
         LOG_CRITICAL("Could not start the window system; is a display available?");
         return false;
     }
+    WatchDisplay();
     MarkStartUpStage("window system");
     runner.window = OpenWindow(params);
     if (!runner.window) {
         LOG_CRITICAL("Could not open the game window with an OpenGL 3.3 core context");
+        StopWatchingDisplay();
         glfwTerminate();
         return false;
     }
@@ -501,10 +530,11 @@ bool RunApp(RunnerParams& params) {
     ApplyStyle(callbacks);
     if (callbacks.postInit) callbacks.postInit();
 
-    DrawDataSnapshot drawnFrame;
-    RenderJobMeter renderJobs; // the render thread's
-
-    bool screenshotSaved = params.screenshotPath.empty();
+    const auto jobs = std::make_shared<FrameJobs>();
+    jobs->screenshotSaved = params.screenshotPath.empty();
+    jobs->clearColor = params.clearColor;
+    jobs->screenshotPath = params.screenshotPath;
+    jobs->logRenderStats = params.logRenderStats;
     const FrameCountFile frameCount(params.frameCountPath);
     int frame = 0;
     float elapsed = 0.0f;
@@ -514,7 +544,7 @@ bool RunApp(RunnerParams& params) {
                                               std::chrono::duration<double>(1.0 / params.frameRateLimit))
                                         : FramePeriod::zero();
     auto nextFrameStart = std::chrono::steady_clock::now();
-    while (!glfwWindowShouldClose(runner.window) && !exitRequested.load()) {
+    while (!glfwWindowShouldClose(runner.window) && !exitRequested.load() && !DisplayLost()) {
         if (framePeriod > FramePeriod::zero()) {
             // A frame that ran long is not made up for by frames drawn back to back.
             std::this_thread::sleep_until(nextFrameStart);
@@ -524,8 +554,9 @@ bool RunApp(RunnerParams& params) {
             glfwWaitEventsTimeout(0.1);
         else
             glfwPollEvents();
+        if (DisplayLost()) break;
         if (runner.styleDirty) ApplyStyle(callbacks);
-        if (frame == 0) runner.renderThread.wait(); // the atlas is free again
+        if (frame == 0 && !AwaitRenderThread()) break; // the atlas is free again
         if (callbacks.beforeNewFrame) callbacks.beforeNewFrame();
         std::vector<GLuint> retiredBeforeFrame = TakeRetiredFontTextures();
 
@@ -558,27 +589,26 @@ bool RunApp(RunnerParams& params) {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - splitStart).count();
         // The frame before this one is drawn from the snapshot until its job is done.
         const auto waitStart = std::chrono::steady_clock::now();
-        runner.renderThread.wait();
+        if (!AwaitRenderThread()) break;
         runner.driverWaitSeconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - waitStart).count();
-        drawnFrame.takeFrom(*ImGui::GetDrawData());
+        jobs->drawnFrame.takeFrom(*ImGui::GetDrawData());
         const bool shoot = lastFrame && !params.screenshotPath.empty();
         const bool firstFrame = frame == 0;
-        runner.renderThread.post([&params, &drawnFrame, &renderJobs, &screenshotSaved, width, height, shoot,
-                                  firstFrame, dropped, splitSeconds,
+        runner.renderThread.post([jobs, width, height, shoot, firstFrame, dropped, splitSeconds,
                                   retired = std::move(retiredBeforeFrame)] {
             const auto start = RenderJobMeter::Clock::now();
             DoWorkBeforeFrame(retired);
             glViewport(0, 0, width, height);
-            glClearColor(params.clearColor.r, params.clearColor.g, params.clearColor.b, params.clearColor.a);
+            glClearColor(jobs->clearColor.r, jobs->clearColor.g, jobs->clearColor.b, jobs->clearColor.a);
             glClear(GL_COLOR_BUFFER_BIT);
-            ImGui_ImplOpenGL3_RenderDrawData(drawnFrame.data());
+            ImGui_ImplOpenGL3_RenderDrawData(jobs->drawnFrame.data());
             const auto handedOver = RenderJobMeter::Clock::now();
-            if (shoot) screenshotSaved = SaveFramePng(params.screenshotPath, width, height);
+            if (shoot) jobs->screenshotSaved = SaveFramePng(jobs->screenshotPath, width, height);
             glfwSwapBuffers(runner.window);
-            if (params.logRenderStats)
-                renderJobs.add(start, handedOver, RenderJobMeter::Clock::now(), splitSeconds,
-                               *drawnFrame.data(), dropped);
+            if (jobs->logRenderStats)
+                jobs->meter.add(start, handedOver, RenderJobMeter::Clock::now(), splitSeconds,
+                                *jobs->drawnFrame.data(), dropped);
             // The driver's share of the first frame (a software rasteriser compiles the shaders of
             // everything drawn) comes after the frame was built.
             if (firstFrame)
@@ -590,6 +620,15 @@ bool RunApp(RunnerParams& params) {
         ++frame;
         frameCount.write(frame);
         if (lastFrame) break;
+    }
+    if (DisplayLost()) {
+        // No call of the window system reaches a display any more: the window, its context and the GUI
+        // are left as they are, for the process ends soon. The render thread gets a moment to finish
+        // its frame; one stuck inside the X library is let go.
+        if (!runner.renderThread.stopWithin(kRenderThreadLimitAfterLoss))
+            LOG_ERROR("The render thread was still drawing {:d} s after the display was lost; left behind",
+                      static_cast<int>(kRenderThreadLimitAfterLoss.count()));
+        return false;
     }
     if (exitRequested.load()) LOG_INFO("Asked to quit; closing the window");
     runner.renderThread.stop();
@@ -610,8 +649,9 @@ bool RunApp(RunnerParams& params) {
     ImGui::DestroyContext();
     glfwDestroyWindow(runner.window);
     runner.window = nullptr;
+    StopWatchingDisplay();
     glfwTerminate();
-    return screenshotSaved;
+    return jobs->screenshotSaved;
 }
 
 void RequestExit() {

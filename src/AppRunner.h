@@ -65,6 +65,9 @@ struct RunnerParams {
 // Opens the window, calls the callbacks and runs the loop until the window's close button,
 // SIGINT/SIGTERM, RequestExit() or the frame budget ends it. Returns false when no window could be
 // opened (logged as critical) or the screenshot could not be written.
+// A lost display (platform/DisplayLoss.h) ends the loop too, and the runner returns false at once,
+// leaving the window, its context and the GUI as they are: the caller saves what it must, without the
+// window system, and ends the process with EndProcessAfterDisplayLoss.
 bool RunApp(RunnerParams& params);
 
 // Ends the running loop after the current frame.

@@ -6,6 +6,7 @@
 #include "base/Logging.h"
 #include "base/StartUpStages.h"
 #include "platform/CrashGuard.h"
+#include "platform/DisplayLoss.h"
 #include "platform/SteamManager.h"
 #include "platform/UserFolder.h"
 
@@ -75,6 +76,9 @@ int main() {
     RunWithCrashGuard(GuardedThread::Main, [&] { ran = RunApp(params); });
     // A settings change made in the last half second is not lost with the window.
     Session().shutdown();
+    // Saved as on any closing; the render thread may still be inside the window system, and no
+    // destructor may wait for it.
+    if (DisplayLost()) EndProcessAfterDisplayLoss();
     ShutdownLogging();
     return ran ? 0 : 1;
 }

@@ -424,9 +424,17 @@ PrivateDisplay::PrivateDisplay(const std::string& folder) {
 
 PrivateDisplay::~PrivateDisplay() {
     if (_pid > 0) {
-        kill(_pid, SIGTERM);
+        ::kill(_pid, SIGTERM);
         waitpid(_pid, nullptr, 0);
     }
+}
+
+bool PrivateDisplay::kill() {
+    if (_pid <= 0) return false;
+    const bool killed = ::kill(_pid, SIGKILL) == 0;
+    waitpid(_pid, nullptr, 0);
+    _pid = 0;
+    return killed;
 }
 
 BoxBesideMenu FindBoxBesideMenu(const Picture& picture) {

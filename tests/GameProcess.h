@@ -191,6 +191,9 @@ class PrivateDisplay {
 
     // ":N", or empty when the server did not start.
     const std::string& name() const { return _name; }
+    // Kills the server at once, as a display that goes away under its programs: their connections
+    // break. Whether it was running.
+    bool kill();
 
   private:
     pid_t _pid = 0;
@@ -217,6 +220,8 @@ class GameOnOwnDisplay {
     // Empty when the game runs with its window open, else why not.
     const std::string& problem() const { return _problem; }
     const std::string& display() const { return _display.name(); }
+    // Kills the game's display under it (see PrivateDisplay::kill).
+    bool killDisplay() { return _display.kill(); }
     const std::string& outputPath() const { return _output; }
     std::string output() const;
     GameProcess& game() { return *_game; }

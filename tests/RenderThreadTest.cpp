@@ -6,6 +6,9 @@
 #include <imgui.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,6 +38,41 @@ TEST(RenderThread, RunsJobsInOrderOffTheCallingThreadAndFinishesTheLastBeforeSto
     EXPECT_TRUE(lastDone) << "a frame handed over before the stop is still drawn";
     EXPECT_FALSE(thread.running());
     thread.stop(); // a second stop does nothing
+}
+
+// A job that never returns (the driver inside a window system whose display went away) must not hold
+// the stop: the thread is let go, and the object starts a new one that works. The old thread may finish
+// its job long after, even once the object has gone.
+TEST(RenderThread, AStopWithALimitLetsGoOfAJobThatDoesNotReturn) {
+    auto entered = std::make_shared<std::promise<void>>();
+    auto release = std::make_shared<std::promise<void>>();
+    auto returned = std::make_shared<std::promise<void>>();
+    std::future<void> enteredSeen = entered->get_future();
+    std::future<void> returnedSeen = returned->get_future();
+    {
+        RenderThread thread;
+        thread.start(nullptr);
+        thread.post([entered, released = release->get_future().share(), returned] {
+            entered->set_value();
+            released.wait();
+            returned->set_value();
+        });
+        enteredSeen.wait();
+        EXPECT_FALSE(thread.waitFor(std::chrono::milliseconds(1)));
+        EXPECT_FALSE(thread.stopWithin(std::chrono::milliseconds(1)));
+        EXPECT_FALSE(thread.running());
+
+        thread.start(nullptr);
+        int ran = 0;
+        thread.run([&] { ++ran; });
+        thread.post([&] { ++ran; });
+        EXPECT_TRUE(thread.waitFor(std::chrono::minutes(1)));
+        EXPECT_EQ(ran, 2);
+        EXPECT_TRUE(thread.stopWithin(std::chrono::minutes(1)));
+        EXPECT_FALSE(thread.running());
+    }
+    release->set_value();
+    EXPECT_EQ(returnedSeen.wait_for(std::chrono::minutes(1)), std::future_status::ready);
 }
 
 // The snapshot keeps a frame's geometry while the GUI builds the next frames in the buffers it got
