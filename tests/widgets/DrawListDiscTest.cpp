@@ -75,8 +75,10 @@ TEST(DiscFill, IsTheLibrarysCircleWithItsInsideCutIntoAWholeTriangulationOfTheSa
             AddDiscFilled(&disc, center, one.radius, color, one.segments);
 
             ASSERT_EQ(disc.VtxBuffer.Size, library.VtxBuffer.Size);
-            ASSERT_EQ(0, std::memcmp(disc.VtxBuffer.Data, library.VtxBuffer.Data,
-                                     sizeof(ImDrawVert) * static_cast<size_t>(library.VtxBuffer.Size)));
+            // An empty list has no buffer at all, and memcmp must not be handed a null one even for no bytes.
+            if (library.VtxBuffer.Size > 0)
+                ASSERT_EQ(0, std::memcmp(disc.VtxBuffer.Data, library.VtxBuffer.Data,
+                                         sizeof(ImDrawVert) * static_cast<size_t>(library.VtxBuffer.Size)));
             ASSERT_EQ(disc.IdxBuffer.Size, library.IdxBuffer.Size);
             ASSERT_EQ(disc.CmdBuffer.Size, library.CmdBuffer.Size);
             for (int i = 0; i < library.CmdBuffer.Size; ++i) {
