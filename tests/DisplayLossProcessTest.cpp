@@ -3,6 +3,7 @@
 // saved as on any closing and the save before it kept as the backup. Before, the X library's own
 // ending waited forever for the render thread, which sat inside the same library.
 #include "GameProcess.h"
+#include "GameWindowTest.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
 #include "entities/trees/TreeTestWorld.h"
@@ -22,17 +23,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace Testing;
 
-class DisplayLossProcessTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        if (const std::string missing = MissingDisplayTools(); !missing.empty()) GTEST_SKIP() << missing;
-        ASSERT_TRUE(fs::exists(GameExecutable())) << GameExecutable();
-    }
-
-    TempFolder _folder;
-    std::string _home = _folder.slash();
-    std::string _forests = _home + "Oakhaven/Wildmere/freeplay_forests/";
-};
+class DisplayLossProcessTest : public GameWindowTest {};
 
 TEST_F(DisplayLossProcessTest, TheGameEndsAndKeepsTheForestWhenItsDisplayGoes) {
     // The player's forest "Grove", as saved before this run: twelve young trees.

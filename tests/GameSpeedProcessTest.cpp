@@ -2,6 +2,7 @@
 // played at speed 18 from the keyboard, with the speed the player really gets written to the log once a
 // second.
 #include "GameProcess.h"
+#include "GameWindowTest.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
 #include "entities/trees/TreeTestWorld.h"
@@ -20,17 +21,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace Testing;
 
-class GameSpeedProcessTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        if (const std::string missing = MissingDisplayTools(); !missing.empty()) GTEST_SKIP() << missing;
-        ASSERT_TRUE(fs::exists(GameExecutable())) << GameExecutable();
-    }
-
-    TempFolder _folder;
-    std::string _home = _folder.slash();
-    std::string _forests = _home + "Oakhaven/Wildmere/freeplay_forests/";
-};
+class GameSpeedProcessTest : public GameWindowTest {};
 
 TEST_F(GameSpeedProcessTest, ASavedForestOpensByNameAndLogsItsSpeedAt18) {
     // Twelve young trees, one of each species, saved as the player's forest "Grove".

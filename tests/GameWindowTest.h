@@ -21,6 +21,9 @@ class GameWindowTest : public ::testing::Test {
     std::string picture(const std::string& name) { return PicturePath(_folder, name); }
 
     TempFolder _folder;
+    // The game's per-user folder lies under this home; the player's free-play forests in `_forests`.
+    std::string _home = _folder.slash();
+    std::string _forests = _home + "Oakhaven/Wildmere/freeplay_forests/";
 };
 
 } // namespace Process::Testing

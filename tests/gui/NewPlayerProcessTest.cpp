@@ -4,6 +4,7 @@
 // languages one press at a time, and SIGTERM during a level saves it too. The pictures are kept for a
 // look when WILDMERE_TEST_PICTURES names a folder.
 #include "GameProcess.h"
+#include "GameWindowTest.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
 #include "TestWorld.h"
@@ -39,14 +40,8 @@ int BirchesIn(const std::string& save) {
     return error.empty() ? world.count(EntityType::Birch) : -1;
 }
 
-class NewPlayerProcessTest : public ::testing::Test {
+class NewPlayerProcessTest : public GameWindowTest {
   protected:
-    void SetUp() override {
-        if (const std::string missing = MissingDisplayTools(); !missing.empty()) GTEST_SKIP() << missing;
-        ASSERT_TRUE(fs::exists(GameExecutable())) << GameExecutable();
-    }
-    TempFolder _folder;
-    std::string _home = _folder.slash();
     std::string _save = _home + "Oakhaven/Wildmere/campaign/level_a_new_seed.zip";
 };
 

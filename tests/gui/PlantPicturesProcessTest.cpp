@@ -6,6 +6,7 @@
 // details' place button at (465, 332). The picture beside the pointer is a dark frame from 8 to 50
 // right of the pointer and from 1 above it to 41 below.
 #include "GameProcess.h"
+#include "GameWindowTest.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -23,17 +24,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace Testing;
 
-class PlantPicturesProcessTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        if (const std::string missing = MissingDisplayTools(); !missing.empty()) GTEST_SKIP() << missing;
-        ASSERT_TRUE(fs::exists(GameExecutable())) << GameExecutable();
-    }
-    std::string picture(const std::string& name) { return PicturePath(_folder, name); }
-
-    TempFolder _folder;
-    std::string _home = _folder.slash();
-};
+class PlantPicturesProcessTest : public GameWindowTest {};
 
 // How many pixels of the frame's dark grey, and how many colours, the picture box beside the pointer at
 // (x, y) holds.

@@ -24,4 +24,25 @@ template <class Draw> Appended Capture(ImDrawList* drawList, Draw&& draw) {
     return result;
 }
 
+// A list as a frame starts it, on `frame`'s shared data, optionally with `filler` vertices already in it
+// (a vertex offset is taken past 65,535), drawn with or without anti-aliased fill. A roomy list has its
+// buffers grown ahead, as a list has in every frame after the first, so a shape is written without
+// growing them.
+inline void StartFreshList(ImDrawList& list, const ImDrawList& frame, bool antiAliased, int filler,
+                           bool roomy = false) {
+    list._Data = frame._Data;
+    list._ResetForNewFrame();
+    if (roomy) {
+        list.VtxBuffer.reserve(filler + 1024);
+        list.IdxBuffer.reserve(4096);
+    }
+    list.Flags = ImDrawListFlags_AllowVtxOffset | (antiAliased ? ImDrawListFlags_AntiAliasedFill : 0);
+    list.PushClipRectFullScreen();
+    if (filler > 0) {
+        list.PrimReserve(0, filler);
+        for (int i = 0; i < filler; ++i)
+            list.PrimWriteVtx(ImVec2(static_cast<float>(i), 0.0f), ImVec2(0.0f, 0.0f), 0xFF000000u);
+    }
+}
+
 } // namespace Process::testing

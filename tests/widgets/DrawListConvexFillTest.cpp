@@ -1,6 +1,7 @@
 // Our calls of the library's filled shapes are routed to our own writer (DrawListConvexFills.cpp); the
 // picture must stay the library's to the bit. Each case draws one shape both ways into two fresh lists
 // and compares every vertex, index and command.
+#include "widgets/DrawListCapture.h"
 #include "widgets/HeadlessGui.h"
 
 #include <gtest/gtest.h>
@@ -29,25 +30,7 @@ namespace Process {
 namespace {
 
 using testing::HeadlessGui;
-
-// A list as a frame starts it, optionally with `filler` vertices already in it (a vertex offset is
-// taken past 65,535), drawn with or without anti-aliased fill. A roomy list has its buffers grown ahead,
-// as a list has in every frame after the first, so a shape is written without growing them.
-void StartList(ImDrawList& list, const ImDrawList& frame, bool antiAliased, int filler, bool roomy) {
-    list._Data = frame._Data;
-    list._ResetForNewFrame();
-    if (roomy) {
-        list.VtxBuffer.reserve(filler + 1024);
-        list.IdxBuffer.reserve(4096);
-    }
-    list.Flags = ImDrawListFlags_AllowVtxOffset | (antiAliased ? ImDrawListFlags_AntiAliasedFill : 0);
-    list.PushClipRectFullScreen();
-    if (filler > 0) {
-        list.PrimReserve(0, filler);
-        for (int i = 0; i < filler; ++i)
-            list.PrimWriteVtx(ImVec2(static_cast<float>(i), 0.0f), ImVec2(0.0f, 0.0f), 0xFF000000u);
-    }
-}
+using testing::StartFreshList;
 
 // Draws the same shape through the library and through our writer and expects the same lists.
 void ExpectSameAsLibrary(const ImDrawList& frame, const std::string& name, bool antiAliased, int filler,
@@ -57,8 +40,8 @@ void ExpectSameAsLibrary(const ImDrawList& frame, const std::string& name, bool 
                  " vertices before" + (roomy ? ", roomy" : ""));
     ImDrawList expected(nullptr);
     ImDrawList actual(nullptr);
-    StartList(expected, frame, antiAliased, filler, roomy);
-    StartList(actual, frame, antiAliased, filler, roomy);
+    StartFreshList(expected, frame, antiAliased, filler, roomy);
+    StartFreshList(actual, frame, antiAliased, filler, roomy);
     library(expected);
     ours(actual);
     ASSERT_EQ(actual.VtxBuffer.Size, expected.VtxBuffer.Size);

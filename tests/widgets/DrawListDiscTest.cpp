@@ -3,6 +3,7 @@
 #include "widgets/DrawListDisc.h"
 
 #include "display/DriverWindow.h"
+#include "widgets/DrawListCapture.h"
 #include "widgets/HeadlessGui.h"
 
 #include <gtest/gtest.h>
@@ -23,18 +24,7 @@ namespace Process {
 namespace {
 
 using testing::HeadlessGui;
-
-void StartList(ImDrawList& list, const ImDrawList& frame, bool antiAliased, int filler) {
-    list._Data = frame._Data;
-    list._ResetForNewFrame();
-    list.Flags = ImDrawListFlags_AllowVtxOffset | (antiAliased ? ImDrawListFlags_AntiAliasedFill : 0);
-    list.PushClipRectFullScreen();
-    if (filler > 0) {
-        list.PrimReserve(0, filler);
-        for (int i = 0; i < filler; ++i)
-            list.PrimWriteVtx(ImVec2(static_cast<float>(i), 0.0f), ImVec2(0.0f, 0.0f), 0xFF000000u);
-    }
-}
+using testing::StartFreshList;
 
 // Twice the signed area of a triangle of the list's vertices.
 float TwiceArea(const ImDrawList& list, const unsigned* corners) {
@@ -67,8 +57,8 @@ TEST(DiscFill, IsTheLibrarysCircleWithItsInsideCutIntoAWholeTriangulationOfTheSa
             const ImVec2 center(301.37f, 187.81f);
             ImDrawList library(nullptr);
             ImDrawList disc(nullptr);
-            StartList(library, frame, antiAliased, one.filler);
-            StartList(disc, frame, antiAliased, one.filler);
+            StartFreshList(library, frame, antiAliased, one.filler);
+            StartFreshList(disc, frame, antiAliased, one.filler);
             const int before = library.IdxBuffer.Size;
             __real__ZN10ImDrawList15AddCircleFilledERK6ImVec2fji(&library, center, one.radius, color,
                                                                  one.segments);

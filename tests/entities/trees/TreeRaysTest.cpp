@@ -16,6 +16,16 @@
 namespace Process::testing {
 namespace {
 
+// A mixed forest of six species grown an eighth of a year, and its first tree of each species.
+std::vector<const Tree*> GrowMixedForestOfSix(TreeTestWorld& world) {
+    world.plantMixedForest(6, 150.0f);
+    world.run(world.stepsPerYear() / 8);
+    std::vector<const Tree*> trees;
+    for (const int s : {0, 1, 2, 3, 4, 5})
+        trees.push_back(&world.tree(ToEntityType(ToInt(EntityType::Birch) + s), 0));
+    return trees;
+}
+
 // Each origin's count from the batch alone, then all of them together, compared ray by ray.
 int CompareTogetherWithAlone(const RayObstacles& batch, RayQuery ray, const std::vector<vec2>& origins,
                              const char* phase) {
@@ -211,11 +221,7 @@ TEST(TreeRays, ALikelyTreeWalkedFirstGivesTheCountOfTheWalkInTreeOrder) {
     // that leave the named tree out, and the same first hit where one is asked for (the order is kept).
     TreeTestWorld world;
     TreeGameState& state = world.game();
-    world.plantMixedForest(6, 150.0f);
-    world.run(world.stepsPerYear() / 8);
-    std::vector<const Tree*> trees;
-    for (const int s : {0, 1, 2, 3, 4, 5})
-        trees.push_back(&world.tree(ToEntityType(ToInt(EntityType::Birch) + s), 0));
+    const std::vector<const Tree*> trees = GrowMixedForestOfSix(world);
 
     int metNamed = 0;
     int compared = 0;
@@ -358,11 +364,7 @@ TEST(TreeRays, KeptRootBoxesHoldOnlyWhileTheyAreWhatTheRootsGive) {
 TEST(TreeRays, ARayTriedAfterItsBlockerCountsAsTheFullCount) {
     TreeTestWorld world;
     TreeGameState& state = world.game();
-    world.plantMixedForest(6, 150.0f);
-    world.run(world.stepsPerYear() / 8);
-    std::vector<const Tree*> trees;
-    for (const int s : {0, 1, 2, 3, 4, 5})
-        trees.push_back(&world.tree(ToEntityType(ToInt(EntityType::Birch) + s), 0));
+    const std::vector<const Tree*> trees = GrowMixedForestOfSix(world);
 
     int compared = 0;
     int blocked = 0;
