@@ -151,7 +151,8 @@ TEST_F(FlowerVisitorProcessTest, ABumblebeeAndAButterflyBoughtOverAMeadowDrinkAt
     // The bee's line names the flower's kind: the bellflowers and the cow parsley stand in the view.
     const auto beeVisit = [&] {
         return VisitInViewUnderWay(run.outputPath(), beeLands, beePaid, [](const std::string& line) {
-            return line.find("Bellflower") != std::string::npos || line.find("CowParsley") != std::string::npos;
+            return line.find("Bellflower") != std::string::npos ||
+                   line.find("CowParsley") != std::string::npos;
         });
     };
     // The bee's yellow bands anywhere in the view (the daisies' yellow stands outside it).

@@ -198,7 +198,8 @@ void Branch::autoBuild(Random& random, TreeGameState& state, Tree& tree) {
         // a refused extension tried again mostly meets what stopped it before.
         ray.enoughHits = 1;
         ray.likelyInTheWay = &tree;
-        const int32_t hits = CountRayHitsAfter(state, ray, keptBlockers.of(tree, isRoot, branches.idOfEntityAtIndex(index)));
+        const int32_t hits =
+            CountRayHitsAfter(state, ray, keptBlockers.of(tree, isRoot, branches.idOfEntityAtIndex(index)));
 
         const vec2 next = end + direction * segmentLength;
         if (hits > 0 || (!isRoot && state.isInsideWaterBody(next))) {

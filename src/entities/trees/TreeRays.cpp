@@ -484,7 +484,8 @@ bool BlockerMeetsRay(TreeGameState& state, const RayQuery& ray, const PreparedRa
     EntityVectorV2& trees = state.world.untypedContainer(blocker.species);
     if (blocker.treeIndex < 0 || !trees.holdsClass<Tree>() || blocker.treeIndex >= trees.size()) return false;
     const Tree& tree = trees.begin<Tree>()[blocker.treeIndex];
-    if (tree.treeId != blocker.treeId || tree.treeEntityType != blocker.species || !TreeTakesPartInRay(tree, ray))
+    if (tree.treeId != blocker.treeId || tree.treeEntityType != blocker.species ||
+        !TreeTakesPartInRay(tree, ray))
         return false;
     const EntityVector<Branch>& branches = ContainerOf(tree, ray.branchesNotRoots);
     if (branches.empty()) return false;
@@ -509,7 +510,8 @@ bool BlockerMeetsRay(TreeGameState& state, const RayQuery& ray, const PreparedRa
         // A list naming no record is left to the count itself.
         if (index >= recordCount) return false;
         const Branch& r = records[index];
-        position += BoxesMeet(r.boundsMin, r.boundsMax, prepared.boxMin, prepared.boxMax) ? 1 : RaySubtreeStep(r);
+        position +=
+            BoxesMeet(r.boundsMin, r.boundsMax, prepared.boxMin, prepared.boxMax) ? 1 : RaySubtreeStep(r);
     }
     return position == place;
 }

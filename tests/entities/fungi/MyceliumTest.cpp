@@ -1368,7 +1368,8 @@ TEST(Mycelium, AGrowingMyceliumsStoppedThreadsKeepTheirCheckTimesAsAFullWalkDoes
                 if ((m._quietThreads & Mycelium::kListsKept) != 0) m._quietThreads = 0;
                 m._collisionsLinkedAt = m._collisionsTriedAt = std::numeric_limits<uint64_t>::max();
             }
-            Mycelium::updateContainer(world.game(), world.game().world.untypedContainer(EntityType::Mycelium));
+            Mycelium::updateContainer(world.game(),
+                                      world.game().world.untypedContainer(EntityType::Mycelium));
         }
     };
     Side kept;
@@ -1454,12 +1455,15 @@ TEST(Mycelium, TheStepsLeftToATipFallByOneAtEveryStepToNone) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // Whether a step that leaves the tip and the length there lays or stops (as `advanceTip`).
-        const auto doesMore = [&](float tip, float total) { return !(tip < c.tipMax) || total > c.maxLength; };
+        const auto doesMore = [&](float tip, float total) {
+            return !(tip < c.tipMax) || total > c.maxLength;
+        };
         float tip = c.tip;
         float total = c.total;
         for (int taken = 0; !doesMore(tip, total); ++taken) {
             uint32_t first = 1;
-            for (float t = tip + distance, l = total + distance; !doesMore(t, l); t += distance, l += distance)
+            for (float t = tip + distance, l = total + distance; !doesMore(t, l);
+                 t += distance, l += distance)
                 ++first;
             EXPECT_EQ(TipOnlySteps(tip, c.tipMax, total, c.maxLength, distance),
                       first > c.gap ? first - c.gap : 0u)
