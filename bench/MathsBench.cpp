@@ -1,6 +1,7 @@
 // The maths the step calls most: noise for weather and sway, and the ground path's queries.
 #include "parameters/GroundNoise.h"
 #include "parameters/Noise.h"
+#include "parameters/NoiseLanes.h"
 #include "parameters/ParameterSet.h"
 #include "parameters/Path.h"
 
@@ -40,6 +41,33 @@ void BM_SimplexNoise2D(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SimplexNoise2D);
+
+// A sway's two directions: one height, at x and at x plus the wind's offset, one call at a time and
+// both at once. Each point follows the last one's answer, as a stem's nodes each hang from the swayed
+// node before, so the time is the chain's and not the throughput alone.
+template <typename Sway> void SwayChain(benchmark::State& state, Sway sway) {
+    float x = 0.0f, y = 0.0f;
+    for (auto _ : state) {
+        x = x < 400.0f ? x + 0.7071f : -400.0f;
+        y = y < 300.0f ? y + 0.4142f : -300.0f;
+        const NoisePair n = sway(x, y);
+        x += n.a * 1e-3f;
+        y += n.b * 1e-3f;
+    }
+    benchmark::DoNotOptimize(x + y);
+}
+
+void BM_SimplexNoise2DSwayOneByOne(benchmark::State& state) {
+    SwayChain(state, [](float x, float y) {
+        return NoisePair{SimplexNoise2D(x, y), SimplexNoise2D(x + 57.432f, y)};
+    });
+}
+BENCHMARK(BM_SimplexNoise2DSwayOneByOne);
+
+void BM_SimplexNoise2DSwayPair(benchmark::State& state) {
+    SwayChain(state, [](float x, float y) { return SimplexNoise2DPair(x, y, x + 57.432f, y); });
+}
+BENCHMARK(BM_SimplexNoise2DSwayPair);
 
 void BM_SimplexNoise3D(benchmark::State& state) {
     float x = 0.0f;

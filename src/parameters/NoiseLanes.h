@@ -1,8 +1,9 @@
 #pragma once
-// One-dimensional simplex noise at four points at once, for a step that asks it at several points
-// together (a drifting insect's height and speeds). Each lane makes SimplexNoise1D's operations in its
-// order (the gradient's sign taken into its product, which rounds alike), so every answer has the bits
-// the one-point noise gives.
+// Simplex noise at several points at once, for a step that asks it at several points together: the
+// one-dimensional noise at four (a drifting insect's height and speeds), the two-dimensional at two (a
+// swaying point's two directions). Each lane makes the one-point noise's operations in its order (the
+// gradient's sign taken into its product, which rounds alike), so every answer has the bits the
+// one-point noise gives.
 #include "parameters/Noise.h"
 
 #include <array>
@@ -66,5 +67,14 @@ inline std::array<float, 4> SimplexNoise1DFour(const std::array<float, 4>& x) {
 #endif
     return {SimplexNoise1D(x[0]), SimplexNoise1D(x[1]), SimplexNoise1D(x[2]), SimplexNoise1D(x[3])};
 }
+
+// SimplexNoise2D at (xa, ya) and at (xb, yb), bit for bit: a sway asks for both directions at once, and
+// the two points' cells, corners and gradients are worked out side by side, without a branch on where
+// either point lies in its cell.
+struct NoisePair {
+    float a;
+    float b;
+};
+NoisePair SimplexNoise2DPair(float xa, float ya, float xb, float yb);
 
 } // namespace Process

@@ -100,11 +100,12 @@ TEST(Noise, FourPointsAtOnceGiveEachPointsBits) {
     EXPECT_GT(fourWays, 1000);
 }
 
-// The two-dimensional noise finds its cells the short way and reads its gradients from a table
-// where its skewed coordinates lie inside the int range: at signed zeros and the smallest magnitudes,
-// on cell edges and either side of them, on both sides of the short way's bounds, over sweeps of both
-// signs and every gradient, it must give the general way's bits.
-TEST(Noise, TwoDimensionalShortWayGivesTheGeneralWaysBits) {
+namespace {
+
+// Coordinates where the two-dimensional noise's ways part: signed zeros and the smallest magnitudes,
+// cell edges and either side of them, both sides of the short way's bounds, sweeps of both signs,
+// values far out and not a number.
+std::vector<float> TwoDimensionalEdgeValues() {
     std::vector<float> values = {0.0f,       -0.0f,       1e-45f,     -1e-45f,    FLT_MIN,     -FLT_MIN,
                                  1e-7f,      -1e-7f,      0.5f,       -0.5f,      1.0f,        -1.0f,
                                  0.2113249f, -0.2113249f, 0.3660254f, 8388607.5f, -8388607.5f, FLT_MAX,
@@ -121,6 +122,21 @@ TEST(Noise, TwoDimensionalShortWayGivesTheGeneralWaysBits) {
     for (float magnitude = 1e-6f; magnitude < 4e9f; magnitude *= 3.1f)
         for (const float v : {magnitude, -magnitude, magnitude + 0.5f, -magnitude - 0.25f})
             values.push_back(v);
+    return values;
+}
+
+bool SameNoiseBits(float a, float b) {
+    return std::isnan(a) ? std::isnan(b) : std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
+
+} // namespace
+
+// The two-dimensional noise finds its cells the short way and reads its gradients from a table
+// where its skewed coordinates lie inside the int range: at signed zeros and the smallest magnitudes,
+// on cell edges and either side of them, on both sides of the short way's bounds, over sweeps of both
+// signs and every gradient, it must give the general way's bits.
+TEST(Noise, TwoDimensionalShortWayGivesTheGeneralWaysBits) {
+    const std::vector<float> values = TwoDimensionalEdgeValues();
     int compared = 0;
     const auto expectSame = [&](float x, float y) {
         ++compared;
@@ -141,6 +157,34 @@ TEST(Noise, TwoDimensionalShortWayGivesTheGeneralWaysBits) {
         for (int j = -60; j <= 60; ++j)
             expectSame(static_cast<float>(i) * 0.0731f, static_cast<float>(j) * 0.1173f + 0.01f);
     EXPECT_GT(compared, 90000);
+}
+
+// Two points at once give each point's own bits: every pair of the edge values (a point far out or
+// not a number beside one that is not, too), the sway's pair of one height at x and x plus an offset,
+// and a fine sweep over many cells, where the middle corner falls on either side in either point.
+TEST(Noise, TwoPointsAtOnceGiveEachPointsBits) {
+    const std::vector<float> values = TwoDimensionalEdgeValues();
+    int compared = 0;
+    const auto expectSame = [&](float xa, float ya, float xb, float yb) {
+        ++compared;
+        const NoisePair pair = SimplexNoise2DPair(xa, ya, xb, yb);
+        EXPECT_TRUE(SameNoiseBits(SimplexNoise2D(xa, ya), pair.a))
+            << std::hexfloat << xa << ", " << ya << " beside " << xb << ", " << yb;
+        EXPECT_TRUE(SameNoiseBits(SimplexNoise2D(xb, yb), pair.b))
+            << std::hexfloat << xb << ", " << yb << " beside " << xa << ", " << ya;
+    };
+    for (std::size_t i = 0; i < values.size(); ++i)
+        for (std::size_t j = 0; j < values.size(); ++j) {
+            const float x = values[i], y = values[j];
+            expectSame(x, y, x + 57.432f, y);
+            expectSame(x, y, values[(i * 7 + j) % values.size()], values[(j * 3 + i + 1) % values.size()]);
+        }
+    for (int i = -400; i <= 400; ++i)
+        for (int j = -60; j <= 60; ++j) {
+            const float x = static_cast<float>(i) * 0.0731f, y = static_cast<float>(j) * 0.1173f + 0.01f;
+            expectSame(x, y, x * 1.37f - 3.1f, -y * 0.61f + 0.3f);
+        }
+    EXPECT_GT(compared, 100000);
 }
 
 // Noise shapes the ground, the plants' sway and the insects' flight, so a saved world only plays on
