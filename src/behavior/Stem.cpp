@@ -1,11 +1,13 @@
 #include "behavior/Stem.h"
-#include "parameters/Noise.h"
+#include "parameters/NoiseLanes.h"
 #include "serialization/JsonValues.h"
 
 #include <fmt/format.h>
 #include <rapidjson/document.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 namespace Process {
@@ -50,17 +52,24 @@ void StemWalkStack::grow() {
 void CalculateStemPositions(Stem& stem, vec2 origin, float scale, StemSwayRule rule, const StemSway& sway) {
     if (stem.nodes.empty()) return;
     const float maxLength = stem.maxLength;
+    const float drift = sway.time * sway.noiseSpeed;
     stem.forEachNode(
         0,
         [&](StemNode& node, const ParentData& parent, ParentData& child) {
             const float theta = parent.angle + node.angle;
             child.angle = theta;
-            const float radians = theta * 3.14159265358979f / 180.0f;
-            const float x = parent.position.x + std::cos(radians) * node.distance * scale;
-            const float y = parent.position.y + std::sin(radians) * node.distance * scale;
-            const float base = sway.time * sway.noiseSpeed + sway.noiseFrequency * x;
-            const float nx = SimplexNoise2D(base, sway.noiseFrequency * y);
-            const float ny = SimplexNoise2D(base + sway.yOffset, sway.noiseFrequency * y);
+            StemNode::KeptTurn& turn = node.keptTurn;
+            if (std::bit_cast<uint32_t>(turn.direction) != std::bit_cast<uint32_t>(theta)) {
+                const float radians = theta * 3.14159265358979f / 180.0f;
+                turn = StemNode::KeptTurn{theta, std::cos(radians), std::sin(radians)};
+            }
+            const float x = parent.position.x + turn.cos * node.distance * scale;
+            const float y = parent.position.y + turn.sin * node.distance * scale;
+            const float base = drift + sway.noiseFrequency * x;
+            const float height = sway.noiseFrequency * y;
+            const NoisePair n = SimplexNoise2DPair(base, height, base + sway.yOffset, height);
+            const float nx = n.a;
+            const float ny = n.b;
             float k = 0.0f;
             if (rule == StemSwayRule::ByDepth)
                 k = 0.0125f * static_cast<float>(node.depth);

@@ -33,6 +33,19 @@ struct StemNode {
     int32_t parentI = -1;
     std::array<int32_t, maxChildCount> childrenI{-1, -1, -1, -1, -1, -1, -1, -1};
 
+    // The turn the positions last worked out for the node: its direction from the root (degrees) and
+    // that direction's cosine and sine. A growing stem's script changes few of its angles from one
+    // working to the next, so most nodes find their turn here; a direction with other bits works it
+    // out again. Only a memo of the function's values: not part of the node's value (it always compares
+    // equal) and never written to a record. As made, it holds the true turn of a direction of +0.
+    struct KeptTurn {
+        float direction = 0.0f;
+        float cos = 1.0f;
+        float sin = 0.0f;
+        bool operator==(const KeptTurn&) const { return true; }
+    };
+    KeptTurn keptTurn;
+
     // Inline: a flowering plant counts the children of every node every step.
     int32_t childCount() const {
         int32_t count = 0;

@@ -1,9 +1,13 @@
 #include "behavior/Stem.h"
+#include "parameters/Noise.h"
 #include "serialization/JsonValues.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -123,6 +127,93 @@ TEST(StemTest, PositionsAreExactPolarSumsWithoutWind) {
     EXPECT_NEAR(stem.nodes[0].position.y, 485.0f, 1e-4f);
     EXPECT_NEAR(stem.nodes[1].position.x, 110.0f, 1e-4f);
     EXPECT_NEAR(stem.nodes[1].position.y, 485.0f, 1e-4f);
+}
+
+// The swayed positions worked out in full every time, one noise at a time: what the kept turns and the
+// paired noise must give bit for bit.
+std::vector<vec2> PositionsInFull(const Stem& stem, vec2 origin, float scale, StemSwayRule rule,
+                                  const StemSway& sway) {
+    Stem copy = stem;
+    std::vector<vec2> positions(copy.nodes.size(), vec2(-1.0f));
+    if (copy.nodes.empty()) return positions;
+    std::vector<Visit> pending{{0, ParentData{origin, -90.0f}}};
+    while (!pending.empty()) {
+        const Visit current = pending.back();
+        pending.pop_back();
+        const StemNode& node = copy.nodes[static_cast<std::size_t>(current.index)];
+        const ParentData& parent = current.parentData;
+        const float theta = parent.angle + node.angle;
+        const float radians = theta * 3.14159265358979f / 180.0f;
+        const float x = parent.position.x + std::cos(radians) * node.distance * scale;
+        const float y = parent.position.y + std::sin(radians) * node.distance * scale;
+        const float base = sway.time * sway.noiseSpeed + sway.noiseFrequency * x;
+        const float nx = SimplexNoise2D(base, sway.noiseFrequency * y);
+        const float ny = SimplexNoise2D(base + sway.yOffset, sway.noiseFrequency * y);
+        float k = 0.0f;
+        if (rule == StemSwayRule::ByDepth)
+            k = 0.0125f * static_cast<float>(node.depth);
+        else if (copy.maxLength > 0.0f)
+            k = 0.15f * node.accumulatedLength / copy.maxLength;
+        const vec2 at(x + nx * sway.noiseIntensity.x * k, y + ny * sway.noiseIntensity.y * k);
+        positions[static_cast<std::size_t>(current.index)] = at;
+        for (int32_t slot = node.childCount() - 1; slot >= 0; --slot)
+            pending.push_back({node.childrenI[static_cast<std::size_t>(slot)], ParentData{at, theta}});
+    }
+    return positions;
+}
+
+// A stem's positions are worked out again and again while its script turns a few of its nodes: each
+// node keeps the turn of its last direction, and the positions must stay those of the full working
+// whatever changed (a direction of +0 on a new node, a turn of one ulp, a parent's turn that moves its
+// children's directions, a direction turned back, one that is not a number, a copied stem).
+TEST(StemTest, KeptTurnsGiveTheFullWorkingsPositions) {
+    Stem stem;
+    stem.createNode(-1, 90.0f); // a direction of +0 from the root's -90: the turn a new node holds
+    stem.setNodeDistance(0, 30.0f);
+    for (int32_t i = 1; i < 12; ++i) {
+        const int32_t node = stem.createNode((i - 1) / 2, static_cast<float>(i * 7 % 5) * 11.0f - 20.0f);
+        stem.setNodeDistance(node, 8.0f + static_cast<float>(i));
+    }
+    StemSway sway;
+    sway.time = 412.5f;
+    sway.noiseFrequency = 0.002f;
+    sway.noiseIntensity = vec2(12.0f, 4.0f);
+    sway.noiseSpeed = 0.6f;
+    const std::vector<StemNode> first = stem.nodes;
+    struct Change {
+        const char* name;
+        std::function<void(Stem&)> apply;
+    };
+    const Change changes[] = {
+        {"first working", [](Stem&) {}},
+        {"nothing turned", [](Stem&) {}},
+        {"one ulp", [](Stem& s) { s.nodes[3].angle = std::nextafter(s.nodes[3].angle, 100.0f); }},
+        {"a parent turned", [](Stem& s) { s.nodes[1].angle += 15.0f; }},
+        {"turned back",
+         [&first](Stem& s) {
+             for (std::size_t i = 0; i < s.nodes.size(); ++i)
+                 s.nodes[i].angle = first[i].angle;
+         }},
+        {"whole turns", [](Stem& s) { s.nodes[2].angle += 360.0f; }},
+        {"not a number", [](Stem& s) { s.nodes[5].angle = NAN; }},
+        {"a copy", [](Stem& s) { s = Stem(s); }},
+    };
+    for (const StemSwayRule rule : {StemSwayRule::ByLength, StemSwayRule::ByDepth})
+        for (const Change& change : changes) {
+            SCOPED_TRACE(change.name);
+            change.apply(stem);
+            sway.time += 0.25f;
+            const std::vector<vec2> expected = PositionsInFull(stem, vec2(-310.0f, 42.0f), 0.7f, rule, sway);
+            CalculateStemPositions(stem, vec2(-310.0f, 42.0f), 0.7f, rule, sway);
+            for (std::size_t i = 0; i < stem.nodes.size(); ++i) {
+                const vec2 at = stem.nodes[i].position;
+                if (std::isnan(expected[i].x) || std::isnan(expected[i].y)) {
+                    EXPECT_TRUE(std::isnan(at.x) && std::isnan(at.y)) << "node " << i;
+                    continue;
+                }
+                EXPECT_EQ(std::bit_cast<uint64_t>(at), std::bit_cast<uint64_t>(expected[i])) << "node " << i;
+            }
+        }
 }
 
 TEST(StemTest, AWalkStopsAtTheFirstEmptySlot) {
