@@ -9,6 +9,7 @@
 #include "entities/trees/TreeBoxChanges.h"
 #include "parameters/GameParameters.h"
 #include "parameters/Noise.h"
+#include "parameters/NoiseLanes.h"
 #include "parameters/Random.h"
 #include "parameters/TreeParameters.h"
 
@@ -61,10 +62,9 @@ vec2 Branch::windDisplaced(const WindParameters& wind, float worldTime, float no
                            float offset) const {
     const float drift = wind.noiseSpeed * worldTime + wind.noiseFrequency * point.x;
     const float height = wind.noiseFrequency * point.y;
-    const float nx = SimplexNoise2D(drift, height);
-    const float ny = SimplexNoise2D(drift + noiseOffset, height);
+    const NoisePair n = SimplexNoise2DPair(drift, height, drift + noiseOffset, height);
     const float k = windShareAtOffset(offset);
-    return vec2(point.x + nx * wind.noiseIntensity.x * k, point.y + ny * wind.noiseIntensity.y * k);
+    return vec2(point.x + n.a * wind.noiseIntensity.x * k, point.y + n.b * wind.noiseIntensity.y * k);
 }
 
 void Branch::resetPerSegmentData() {
