@@ -239,43 +239,63 @@ float SimplexNoise2D(float x, float y) {
 #endif
 }
 
+#if defined(__SSE2__)
+namespace {
+
+// The pair's constants in every lane, read from memory as they are (an operand of the operation that
+// takes them) rather than spread from one float each call.
+struct alignas(16) FourLanes {
+    float lane[4];
+};
+constexpr FourLanes Everywhere(float v) { return FourLanes{{v, v, v, v}}; }
+constexpr FourLanes kSkew = Everywhere(0.3660254f);
+constexpr FourLanes kUnskew = Everywhere(0.21132487f);
+constexpr FourLanes kLastUnskew = Everywhere(0.42264974f);
+constexpr FourLanes kLowest = Everywhere(-2.0e9f);
+constexpr FourLanes kHighest = Everywhere(2.0e9f);
+constexpr FourLanes kOne = Everywhere(1.0f);
+constexpr FourLanes kHalf = Everywhere(0.5f);
+constexpr FourLanes kScale = Everywhere(45.23065f);
+inline __m128 Lanes(const FourLanes& v) { return _mm_load_ps(v.lane); }
+
+} // namespace
+#endif
+
 NoisePair SimplexNoise2DPair(float xa, float ya, float xb, float yb) {
 #if defined(__SSE2__)
-    // Each point keeps its x in an even lane and its y in the odd lane beside it; a sum or product of
-    // the two (the skew, the unskew, a gradient's dot product) is the lane plus its neighbour, which is
-    // the same either way round. Lanes that hold nothing the point needs are worked out and left.
-    const auto swapped = [](__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1)); };
-    const __m128 p = _mm_setr_ps(xa, ya, xb, yb);
-    const __m128 s = _mm_mul_ps(_mm_add_ps(p, swapped(p)), _mm_set1_ps(0.3660254f));
+    // The two points' x in the low lanes and their y in the high ones: a sum of a point's x and y (the
+    // skew, the unskew) is a lane plus the lane two along, which is the same either way round.
+    const __m128 p = _mm_setr_ps(xa, xb, ya, yb);
+    const auto ys = [](__m128 v) { return _mm_movehl_ps(v, v); };
+    const auto twice = [](__m128 v) { return _mm_movelh_ps(v, v); };
+    const __m128 s = twice(_mm_mul_ps(_mm_add_ps(p, ys(p)), Lanes(kSkew)));
     const __m128 skewed = _mm_add_ps(p, s);
-    const __m128 inside = _mm_and_ps(_mm_cmpgt_ps(skewed, _mm_set1_ps(-2.0e9f)),
-                                     _mm_cmplt_ps(skewed, _mm_set1_ps(2.0e9f)));
+    const __m128 inside = _mm_and_ps(_mm_cmpgt_ps(skewed, Lanes(kLowest)),
+                                     _mm_cmplt_ps(skewed, Lanes(kHighest)));
     if (_mm_movemask_ps(inside) == 0xF) {
-        constexpr float G2 = 0.21132487f;
         // The truncation, one lower where it lies above: an all-ones lane adds -1 to the cell and takes 1
         // from its floor, the other lanes take away +0, which leaves the floor's bits as they are.
         __m128i cell = _mm_cvttps_epi32(skewed);
         __m128 cellFloor = _mm_cvtepi32_ps(cell);
         const __m128 above = _mm_cmpgt_ps(cellFloor, skewed);
-        const __m128 one = _mm_set1_ps(1.0f);
+        const __m128 one = Lanes(kOne);
         cellFloor = _mm_sub_ps(cellFloor, _mm_and_ps(above, one));
         cell = _mm_add_epi32(cell, _mm_castps_si128(above));
-        const __m128 t = _mm_mul_ps(_mm_add_ps(cellFloor, swapped(cellFloor)), _mm_set1_ps(G2));
+        const __m128 t = twice(_mm_mul_ps(_mm_add_ps(cellFloor, ys(cellFloor)), Lanes(kUnskew)));
         const __m128 c0 = _mm_sub_ps(p, _mm_sub_ps(cellFloor, t));
-        // The middle corner steps along x where x0 > y0, else along y: its offsets, one and zero or zero
-        // and one, from the comparison in each point's x lane.
-        const __m128 alongX = _mm_cmpgt_ps(c0, swapped(c0));
-        const __m128 stepX = _mm_shuffle_ps(alongX, alongX, _MM_SHUFFLE(2, 2, 0, 0));
+        // The middle corner steps along x where x0 > y0, else along y: one in the x lane and zero in the
+        // y lane, or the other way round.
+        const __m128 alongX = twice(_mm_cmpgt_ps(c0, ys(c0)));
         const __m128 middleStep =
-            _mm_and_ps(_mm_xor_ps(stepX, _mm_castsi128_ps(_mm_setr_epi32(0, -1, 0, -1))), one);
-        const __m128 c1 = _mm_add_ps(_mm_sub_ps(c0, middleStep), _mm_set1_ps(G2));
-        const __m128 c2 = _mm_add_ps(_mm_sub_ps(c0, one), _mm_set1_ps(0.42264974f));
+            _mm_and_ps(_mm_xor_ps(alongX, _mm_castsi128_ps(_mm_setr_epi32(0, 0, -1, -1))), one);
+        const __m128 c1 = _mm_add_ps(_mm_sub_ps(c0, middleStep), Lanes(kUnskew));
+        const __m128 c2 = _mm_add_ps(_mm_sub_ps(c0, one), Lanes(kLastUnskew));
         // The gradient table is read by the cell Hash would have been given, one read short of its value.
         alignas(16) int32_t cells[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(cells), cell);
-        const int mask = _mm_movemask_ps(stepX);
-        const int ia = cells[0], ja = cells[1], ib = cells[2], jb = cells[3];
-        const int ia1 = mask & 1, ib1 = (mask >> 2) & 1;
+        const int mask = _mm_movemask_ps(alongX);
+        const int ia = cells[0], ib = cells[1], ja = cells[2], jb = cells[3];
+        const int ia1 = mask & 1, ib1 = (mask >> 1) & 1;
         const auto gradients = [](int ga, int gb) {
             const __m128 low = _mm_loadl_pi(_mm_setzero_ps(),
                                             reinterpret_cast<const __m64*>(&kGradient2[static_cast<uint8_t>(ga)]));
@@ -284,22 +304,27 @@ NoisePair SimplexNoise2DPair(float xa, float ya, float xb, float yb) {
         const __m128 g0 = gradients(ia + Hash(ja), ib + Hash(jb));
         const __m128 g1 = gradients(ia + ia1 + Hash(ja + (1 - ia1)), ib + ib1 + Hash(jb + (1 - ib1)));
         const __m128 g2 = gradients(ia + 1 + Hash(ja + 1), ib + 1 + Hash(jb + 1));
-        // A corner's share in each point's x lane: its falloff (0.5 - x*x) - y*y to the fourth times the
-        // gradient's dot product, cleared to +0 where the falloff is below zero, as the one-point noise
-        // clears it.
-        const auto share = [&](__m128 c, __m128 g) {
-            const __m128 squares = _mm_mul_ps(c, c);
-            const __m128 f = _mm_sub_ps(_mm_sub_ps(_mm_set1_ps(0.5f), squares), swapped(squares));
+        // A corner's share: its falloff (0.5 - x*x) - y*y to the fourth times the gradient's dot product,
+        // cleared to +0 where the falloff is below zero, as the one-point noise clears it. The first two
+        // corners of both points fill one register (first corners low, middle ones high), the last
+        // corners half of another.
+        const auto shares = [](__m128 cx, __m128 cy, __m128 gx, __m128 gy) {
+            const __m128 f = _mm_sub_ps(_mm_sub_ps(Lanes(kHalf), _mm_mul_ps(cx, cx)), _mm_mul_ps(cy, cy));
             __m128 falloff = _mm_mul_ps(f, f);
             falloff = _mm_mul_ps(falloff, falloff);
-            const __m128 products = _mm_mul_ps(g, c);
-            const __m128 dot = _mm_add_ps(products, swapped(products));
+            const __m128 dot = _mm_add_ps(_mm_mul_ps(gx, cx), _mm_mul_ps(gy, cy));
             return _mm_and_ps(_mm_cmpnlt_ps(f, _mm_setzero_ps()), _mm_mul_ps(falloff, dot));
         };
-        const __m128 sum = _mm_add_ps(_mm_add_ps(share(c0, g0), share(c1, g1)), share(c2, g2));
-        alignas(16) float out[4];
-        _mm_store_ps(out, _mm_mul_ps(_mm_set1_ps(45.23065f), sum));
-        return {out[0], out[2]};
+        const __m128 firstTwo = shares(_mm_movelh_ps(c0, c1), _mm_movehl_ps(c1, c0),
+                                       _mm_shuffle_ps(g0, g1, _MM_SHUFFLE(2, 0, 2, 0)),
+                                       _mm_shuffle_ps(g0, g1, _MM_SHUFFLE(3, 1, 3, 1)));
+        const __m128 last = shares(c2, ys(c2), _mm_shuffle_ps(g2, g2, _MM_SHUFFLE(2, 0, 2, 0)),
+                                   _mm_shuffle_ps(g2, g2, _MM_SHUFFLE(3, 1, 3, 1)));
+        // (first + middle) + last, for both points in the low lanes.
+        const __m128 sum = _mm_add_ps(_mm_add_ps(firstTwo, _mm_movehl_ps(firstTwo, firstTwo)), last);
+        NoisePair pair;
+        _mm_storel_pi(reinterpret_cast<__m64*>(&pair), _mm_mul_ps(Lanes(kScale), sum));
+        return pair;
     }
 #endif
     return {SimplexNoise2D(xa, ya), SimplexNoise2D(xb, yb)};
