@@ -51,11 +51,17 @@ void StemWalkStack::grow() {
 
 void CalculateStemPositions(Stem& stem, vec2 origin, float scale, StemSwayRule rule, const StemSway& sway) {
     if (stem.nodes.empty()) return;
+    // Taken by value once: every node calls the noise, and values behind a reference would be read again
+    // after each call.
     const float maxLength = stem.maxLength;
     const float drift = sway.time * sway.noiseSpeed;
+    const float frequency = sway.noiseFrequency;
+    const float yOffset = sway.yOffset;
+    const vec2 intensity = sway.noiseIntensity;
     stem.forEachNode(
         0,
-        [&](StemNode& node, const ParentData& parent, ParentData& child) {
+        [maxLength, drift, frequency, yOffset, intensity, scale, rule](StemNode& node, const ParentData& parent,
+                                                                        ParentData& child) {
             const float theta = parent.angle + node.angle;
             child.angle = theta;
             StemNode::KeptTurn& turn = node.keptTurn;
@@ -65,9 +71,9 @@ void CalculateStemPositions(Stem& stem, vec2 origin, float scale, StemSwayRule r
             }
             const float x = parent.position.x + turn.cos * node.distance * scale;
             const float y = parent.position.y + turn.sin * node.distance * scale;
-            const float base = drift + sway.noiseFrequency * x;
-            const float height = sway.noiseFrequency * y;
-            const NoisePair n = SimplexNoise2DPair(base, height, base + sway.yOffset, height);
+            const float base = drift + frequency * x;
+            const float height = frequency * y;
+            const NoisePair n = SimplexNoise2DPair(base, height, base + yOffset, height);
             const float nx = n.a;
             const float ny = n.b;
             float k = 0.0f;
@@ -75,7 +81,7 @@ void CalculateStemPositions(Stem& stem, vec2 origin, float scale, StemSwayRule r
                 k = 0.0125f * static_cast<float>(node.depth);
             else if (maxLength > 0.0f)
                 k = 0.15f * node.accumulatedLength / maxLength;
-            node.position = vec2(x + nx * sway.noiseIntensity.x * k, y + ny * sway.noiseIntensity.y * k);
+            node.position = vec2(x + nx * intensity.x * k, y + ny * intensity.y * k);
             child.position = node.position;
         },
         ParentData{origin, -90.0f});
