@@ -313,16 +313,24 @@ class Mycelium : public Entity {
     void addLink(EntityType type, uint64_t id, uint64_t branchId);
 
   private:
-    // True when an update now would change nothing but the growing threads' tips: the links need no
-    // pruning, every thread has stopped or surely only grows on along its segment, no lost collision is
-    // due, the bounds are found, the mushroom is surely there and the network is not due a look. The
-    // pass over every mycelium then skips the update, and a growing one owes the step to its tips.
+    // True when an update now would change nothing but the growing threads' tips, or a settled
+    // mycelium's list of checks: the links need no pruning, every thread has stopped or surely only grows
+    // on along its segment, no lost collision is due (or, settled, every collision names a link, so a due
+    // check changes its time alone), the bounds are found, the mushroom is surely there and the network
+    // is not due a look. The pass over every mycelium then skips the update: a growing one owes the step
+    // to its tips, and a settled one takes its due checks here as the update would.
     bool restsThisStep(TreeGameState& state, float now, uint32_t linkedKindsGone);
     // The tips' and the check times' parts of `settleThreads`.
     void settleTips();
     void settleCheckTimes();
     void settleRestingCheckTimes();
     void settleStoppedCheckTimes();
+    // A settled mycelium's list of checks: puts the due ones (from the head) in thread order and returns
+    // where they end; gives the due ones `now` and moves them to the list's end when every collision
+    // names a link; moves the head past the due ones and adds `checked` in the order of the checks.
+    std::size_t dueRestingChecks(float now);
+    void renewLinkedChecks(float now, std::size_t due);
+    void requeueChecks(std::size_t due, const std::vector<MyceliumCheck>& checked, float now);
     // One update, given the mycelium's container and index in it and how many entities of the linked
     // kinds have gone.
     void step(TreeGameState& state, EntityVectorV2& myceliums, int index, uint32_t linkedKindsGone);

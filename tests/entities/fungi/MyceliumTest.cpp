@@ -1145,6 +1145,7 @@ TEST(Mycelium, ARestingMyceliumsChecksPassNoneReadAheadOfTheClock) {
         }
         FitBounds(m);
         m.neighbors.add(EntityType::Birch, birchId, 0);
+        m.nextNeighborCheckT = 1.0e9f; // no network check: only the due checks may call for an update
         return world.idOf(m);
     };
     FungiTestWorld kept;
@@ -1160,6 +1161,9 @@ TEST(Mycelium, ARestingMyceliumsChecksPassNoneReadAheadOfTheClock) {
         ASSERT_TRUE(SameOutcome(kept, keptId, walked, walkedId)) << "step " << i;
     }
     EXPECT_NE(kept.mycelium(keptId)._quietThreads, 0u) << "it rested";
+    // Only an update moves a settled mycelium's clock: the one that settled it and the one that ordered
+    // its checks ran, and the pass took every check after those itself.
+    EXPECT_EQ(kept.mycelium(keptId)._tipClock, 2u) << "the pass took the due checks";
 }
 
 // A mycelium at rest keeps its colliding threads in the order their checks fall due; a thread that a
