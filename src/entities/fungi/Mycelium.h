@@ -222,10 +222,12 @@ class Mycelium : public Entity {
     // Not saved: while settled, the colliding threads by their last check, earliest first, so the
     // checks that are due lead the list and the rest are not looked at. Found again at the first look
     // after settling, and after a root crossing changed a thread's collision (`_checkOrderStale`).
-    // The list starts at `_checkHead`: the checks done move the head instead of the list. Each entry
-    // holds its thread's last check as well, so that finding the due ones reads the list alone. While
-    // every collision names a link, a check changes nothing but the time, and the time is written to
-    // the list alone (`_checkTimesOwed`): the threads take theirs from it when they are settled.
+    // The list is a ring that starts at `_checkHead` (the entry after the last in the vector is the
+    // first): checks done that go to the list's end take their new time where they stand and the head
+    // moves past them, so no entry moves. Each entry holds its thread's last check as well, so that
+    // finding the due ones reads the list alone. While every collision names a link, a check changes
+    // nothing but the time, and the time is written to the list alone (`_checkTimesOwed`): the threads
+    // take theirs from it when they are settled.
     std::vector<MyceliumCheck> _checkOrder;
     bool _checkOrderStale = true;
     bool _checkTimesOwed = false;
@@ -325,11 +327,13 @@ class Mycelium : public Entity {
     void settleCheckTimes();
     void settleRestingCheckTimes();
     void settleStoppedCheckTimes();
-    // A settled mycelium's list of checks: puts the due ones (from the head) in thread order and returns
-    // where they end; gives the due ones `now` and moves them to the list's end when every collision
-    // names a link; moves the head past the due ones and adds `checked` in the order of the checks.
+    // A settled mycelium's list of checks: counts the due ones (from the head) and puts them in thread
+    // order; gives the `due` first ones `now` and moves them to their place by it, when every collision
+    // names a link; lays the ring out from the vector's start; takes the `due` first ones off the list
+    // (laid out) and adds `checked` in the order of the checks.
     std::size_t dueRestingChecks(float now);
     void renewLinkedChecks(float now, std::size_t due);
+    void layOutChecks();
     void requeueChecks(std::size_t due, const std::vector<MyceliumCheck>& checked, float now);
     // One update, given the mycelium's container and index in it and how many entities of the linked
     // kinds have gone.
