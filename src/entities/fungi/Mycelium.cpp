@@ -869,11 +869,16 @@ inline bool Mycelium::restsThisStep(TreeGameState& state, float now, uint32_t go
             return false;
         tipsOnly = true;
     }
-    if (!(_quietMaxLength == maxLength && !(now - _quietSinceT > kLostCollisionInterval) &&
-          neighbors.changeStamp() == _linkedKindsOnlyAt && gone == _linkedKindsGoneAtPrune &&
-          !(boundsMax.x == boundsMin.x && boundsMax.y == boundsMin.y) && !(now - nextNeighborCheckT > 0.0f) &&
-          (mushroomType == EntityType::None || mushroomSurely(state))))
+    const bool checksDue = now - _quietSinceT > kLostCollisionInterval;
+    // A settled mycelium whose every collision names a link changes nothing at a due check but its
+    // list of checks: the pass takes the checks itself, as the update would, and the mycelium rests.
+    if (checksDue && (tipsOnly || _checkOrderStale || neighbors.changeStamp() != _collisionsLinkedAt))
         return false;
+    if (!(_quietMaxLength == maxLength && neighbors.changeStamp() == _linkedKindsOnlyAt &&
+          gone == _linkedKindsGoneAtPrune && !(boundsMax.x == boundsMin.x && boundsMax.y == boundsMin.y) &&
+          !(now - nextNeighborCheckT > 0.0f) && (mushroomType == EntityType::None || mushroomSurely(state))))
+        return false;
+    if (checksDue) renewLinkedChecks(now, dueRestingChecks(now));
     if (tipsOnly) {
         --_tipOnlySteps;
         ++_tipClock;
@@ -974,35 +979,23 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
             // their last checks, so the due ones lead (a later check is due no sooner); those are
             // looked at in thread order, as a walk over every thread meets them, and go to the end.
             if (_checkOrderStale) orderCollisionChecks();
-            const auto head = _checkOrder.begin() + static_cast<std::ptrdiff_t>(_checkHead);
-            std::size_t due = _checkHead;
-            while (due < _checkOrder.size() && now - _checkOrder[due].lastCheck > kLostCollisionInterval)
-                ++due;
-            const auto dueEnd = _checkOrder.begin() + static_cast<std::ptrdiff_t>(due);
+            const std::size_t due = dueRestingChecks(now);
             // A resting mycelium's list seldom changes: one look at every colliding thread spares the
             // searches of the checks to come.
-            if (dueEnd != head && neighbors.changeStamp() != _collisionsLinkedAt &&
+            if (due != 0 && neighbors.changeStamp() != _collisionsLinkedAt &&
                 neighbors.changeStamp() != _collisionsTriedAt)
                 noteCollisionsLinked(ownId());
-            // Those checked together come due together, already in thread order.
-            const auto byThread = [](const MyceliumCheck& a, const MyceliumCheck& b) {
-                return a.thread < b.thread;
-            };
-            if (dueEnd - head > 1 && !std::is_sorted(head, dueEnd, byThread))
-                std::sort(head, dueEnd, byThread);
-            thread_local std::vector<MyceliumCheck> checked;
-            checked.clear();
             i = threads.size();
             if (neighbors.changeStamp() == _collisionsLinkedAt) {
-                // Every collision names a link (or the mycelium itself): each check keeps its thread
-                // as it is but for the time, which only the list takes for now (see `_checkTimesOwed`).
-                for (auto at = head; at != dueEnd; ++at)
-                    checked.push_back({at->thread, now});
-                if (dueEnd != head) _checkTimesOwed = true;
+                renewLinkedChecks(now, due);
             } else {
+                thread_local std::vector<MyceliumCheck> checked;
+                checked.clear();
                 // A check that reads its thread reads the time the list holds for it.
                 settleCheckTimes();
-                for (auto at = head; at != dueEnd; ++at) {
+                layOutChecks();
+                const auto dueEnd = _checkOrder.begin() + static_cast<std::ptrdiff_t>(due);
+                for (auto at = _checkOrder.begin(); at != dueEnd; ++at) {
                     MyceliumThread& thread = threads[static_cast<std::size_t>(at->thread)];
                     keepOrLoseCollision(thread);
                     if (!thread.isFinished(maxLength)) {
@@ -1011,33 +1004,12 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
                     }
                     if (thread.collidingEntityId != 0) checked.push_back({at->thread, now});
                 }
+                if (i == threads.size()) requeueChecks(due, checked, now);
             }
             if (i < threads.size()) {
                 threads[i].grow(state, *this, static_cast<int32_t>(i), changed, maxLength, &candidates);
                 ++i;
                 walkAll = true;
-            } else {
-                // The threads just checked were checked last, after every one still waiting except
-                // those whose last check lies ahead of now (a world read so). The list's head moves
-                // past them instead of the rest moving up; the room before it is given back once it
-                // is as long as the rest.
-                _checkHead = static_cast<uint32_t>(due);
-                if (_checkHead >= _checkOrder.size() - _checkHead) {
-                    _checkOrder.erase(_checkOrder.begin(), dueEnd);
-                    _checkHead = 0;
-                }
-                const auto rest = _checkOrder.begin() + static_cast<std::ptrdiff_t>(_checkHead);
-                const auto notAhead = [&](const MyceliumCheck& check) { return !(check.lastCheck > now); };
-                // Almost always no check lies ahead, the last included: then the search would end there.
-                // The last entry outlived the head's move (it is past the head), so its kept time holds.
-                if (rest == _checkOrder.end() || !(_checkBackT > now)) {
-                    _checkOrder.insert(_checkOrder.end(), checked.begin(), checked.end());
-                    if (!checked.empty()) _checkBackT = now;
-                } else
-                    _checkOrder.insert(std::partition_point(rest, _checkOrder.end(), notAhead),
-                                       checked.begin(), checked.end());
-                _quietSinceT = _checkHead == _checkOrder.size() ? std::numeric_limits<float>::infinity()
-                                                                : _checkOrder[_checkHead].lastCheck;
             }
         }
         if (walkAll) {
@@ -1342,9 +1314,9 @@ void Mycelium::settleStoppedCheckTimes() {
 void Mycelium::settleRestingCheckTimes() {
     if (!_checkTimesOwed) return;
     _checkTimesOwed = false;
-    for (auto at = _checkOrder.begin() + static_cast<std::ptrdiff_t>(_checkHead); at != _checkOrder.end();
-         ++at)
-        threads[static_cast<std::size_t>(at->thread)].lastCollisionCheckT = at->lastCheck;
+    // Every entry of the ring, each thread's once: in any order.
+    for (const MyceliumCheck& check : _checkOrder)
+        threads[static_cast<std::size_t>(check.thread)].lastCollisionCheckT = check.lastCheck;
 }
 
 void Mycelium::settleTips() {
@@ -1399,6 +1371,78 @@ void Mycelium::noteCollisionsLinked(uint64_t ownId) {
         found = &thread;
     }
     _collisionsLinkedAt = _collisionsTriedAt;
+}
+
+std::size_t Mycelium::dueRestingChecks(float now) {
+    const MyceliumCheck* const entries = _checkOrder.data();
+    const std::size_t n = _checkOrder.size();
+    std::size_t due = 0;
+    for (std::size_t at = _checkHead; due < n && now - entries[at].lastCheck > kLostCollisionInterval; ++due)
+        at = at + 1 == n ? 0 : at + 1;
+    // Those checked together come due together, already in thread order.
+    bool ordered = true;
+    for (std::size_t k = 1, at = _checkHead; k < due && ordered; ++k) {
+        const std::size_t next = at + 1 == n ? 0 : at + 1;
+        ordered = !(entries[next].thread < entries[at].thread);
+        at = next;
+    }
+    if (!ordered) {
+        layOutChecks();
+        std::sort(_checkOrder.begin(), _checkOrder.begin() + static_cast<std::ptrdiff_t>(due),
+                  [](const MyceliumCheck& a, const MyceliumCheck& b) { return a.thread < b.thread; });
+    }
+    return due;
+}
+
+void Mycelium::renewLinkedChecks(float now, std::size_t due) {
+    // Every collision names a link (or the mycelium itself): each check keeps its thread as it is but
+    // for the time, which only the list takes for now (see `_checkTimesOwed`).
+    if (due != 0) _checkTimesOwed = true;
+    const std::size_t n = _checkOrder.size();
+    // Almost always no check lies ahead of now, the last included: the checks just done then go last,
+    // after every one still waiting, which is where the head's move leaves them. The last entry's kept
+    // time tells without reading that far end.
+    if (due == n || !(_checkBackT > now)) {
+        std::size_t at = _checkHead;
+        for (std::size_t k = 0; k < due; ++k) {
+            _checkOrder[at].lastCheck = now;
+            at = at + 1 == n ? 0 : at + 1;
+        }
+        _checkHead = static_cast<uint32_t>(at);
+        if (due != 0) _checkBackT = now;
+        _quietSinceT = n == 0 ? std::numeric_limits<float>::infinity() : _checkOrder[at].lastCheck;
+        return;
+    }
+    // Some check lies ahead of now (a world read so): the ones done go before it.
+    layOutChecks();
+    thread_local std::vector<MyceliumCheck> checked;
+    checked.clear();
+    for (std::size_t k = 0; k < due; ++k)
+        checked.push_back({_checkOrder[k].thread, now});
+    requeueChecks(due, checked, now);
+}
+
+void Mycelium::layOutChecks() {
+    if (_checkHead == 0) return;
+    std::rotate(_checkOrder.begin(), _checkOrder.begin() + static_cast<std::ptrdiff_t>(_checkHead),
+                _checkOrder.end());
+    _checkHead = 0;
+}
+
+void Mycelium::requeueChecks(std::size_t due, const std::vector<MyceliumCheck>& checked, float now) {
+    // The threads just checked were checked last, after every one still waiting except those whose last
+    // check lies ahead of now.
+    _checkOrder.erase(_checkOrder.begin(), _checkOrder.begin() + static_cast<std::ptrdiff_t>(due));
+    const auto notAhead = [&](const MyceliumCheck& check) { return !(check.lastCheck > now); };
+    // The last entry outlived the checks' removal, so its kept time holds.
+    if (_checkOrder.empty() || !(_checkBackT > now)) {
+        _checkOrder.insert(_checkOrder.end(), checked.begin(), checked.end());
+        if (!checked.empty()) _checkBackT = now;
+    } else
+        _checkOrder.insert(std::partition_point(_checkOrder.begin(), _checkOrder.end(), notAhead),
+                           checked.begin(), checked.end());
+    _quietSinceT =
+        _checkOrder.empty() ? std::numeric_limits<float>::infinity() : _checkOrder.front().lastCheck;
 }
 
 void Mycelium::addLink(EntityType type, uint64_t id, uint64_t branchId) {

@@ -222,10 +222,12 @@ class Mycelium : public Entity {
     // Not saved: while settled, the colliding threads by their last check, earliest first, so the
     // checks that are due lead the list and the rest are not looked at. Found again at the first look
     // after settling, and after a root crossing changed a thread's collision (`_checkOrderStale`).
-    // The list starts at `_checkHead`: the checks done move the head instead of the list. Each entry
-    // holds its thread's last check as well, so that finding the due ones reads the list alone. While
-    // every collision names a link, a check changes nothing but the time, and the time is written to
-    // the list alone (`_checkTimesOwed`): the threads take theirs from it when they are settled.
+    // The list is a ring that starts at `_checkHead` (the entry after the last in the vector is the
+    // first): checks done that go to the list's end take their new time where they stand and the head
+    // moves past them, so no entry moves. Each entry holds its thread's last check as well, so that
+    // finding the due ones reads the list alone. While every collision names a link, a check changes
+    // nothing but the time, and the time is written to the list alone (`_checkTimesOwed`): the threads
+    // take theirs from it when they are settled.
     std::vector<MyceliumCheck> _checkOrder;
     bool _checkOrderStale = true;
     bool _checkTimesOwed = false;
@@ -313,16 +315,26 @@ class Mycelium : public Entity {
     void addLink(EntityType type, uint64_t id, uint64_t branchId);
 
   private:
-    // True when an update now would change nothing but the growing threads' tips: the links need no
-    // pruning, every thread has stopped or surely only grows on along its segment, no lost collision is
-    // due, the bounds are found, the mushroom is surely there and the network is not due a look. The
-    // pass over every mycelium then skips the update, and a growing one owes the step to its tips.
+    // True when an update now would change nothing but the growing threads' tips, or a settled
+    // mycelium's list of checks: the links need no pruning, every thread has stopped or surely only grows
+    // on along its segment, no lost collision is due (or, settled, every collision names a link, so a due
+    // check changes its time alone), the bounds are found, the mushroom is surely there and the network
+    // is not due a look. The pass over every mycelium then skips the update: a growing one owes the step
+    // to its tips, and a settled one takes its due checks here as the update would.
     bool restsThisStep(TreeGameState& state, float now, uint32_t linkedKindsGone);
     // The tips' and the check times' parts of `settleThreads`.
     void settleTips();
     void settleCheckTimes();
     void settleRestingCheckTimes();
     void settleStoppedCheckTimes();
+    // A settled mycelium's list of checks: counts the due ones (from the head) and puts them in thread
+    // order; gives the `due` first ones `now` and moves them to their place by it, when every collision
+    // names a link; lays the ring out from the vector's start; takes the `due` first ones off the list
+    // (laid out) and adds `checked` in the order of the checks.
+    std::size_t dueRestingChecks(float now);
+    void renewLinkedChecks(float now, std::size_t due);
+    void layOutChecks();
+    void requeueChecks(std::size_t due, const std::vector<MyceliumCheck>& checked, float now);
     // One update, given the mycelium's container and index in it and how many entities of the linked
     // kinds have gone.
     void step(TreeGameState& state, EntityVectorV2& myceliums, int index, uint32_t linkedKindsGone);

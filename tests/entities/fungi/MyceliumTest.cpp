@@ -1145,6 +1145,7 @@ TEST(Mycelium, ARestingMyceliumsChecksPassNoneReadAheadOfTheClock) {
         }
         FitBounds(m);
         m.neighbors.add(EntityType::Birch, birchId, 0);
+        m.nextNeighborCheckT = 1.0e9f; // no network check: only the due checks may call for an update
         return world.idOf(m);
     };
     FungiTestWorld kept;
@@ -1160,6 +1161,68 @@ TEST(Mycelium, ARestingMyceliumsChecksPassNoneReadAheadOfTheClock) {
         ASSERT_TRUE(SameOutcome(kept, keptId, walked, walkedId)) << "step " << i;
     }
     EXPECT_NE(kept.mycelium(keptId)._quietThreads, 0u) << "it rested";
+    // Only an update moves a settled mycelium's clock: the one that settled it and the one that ordered
+    // its checks ran, and the pass took every check after those itself.
+    EXPECT_EQ(kept.mycelium(keptId)._tipClock, 2u) << "the pass took the due checks";
+}
+
+// A resting mycelium's checks fall due in groups, each checked together; steps long enough to bring
+// several groups due at once (wherever the list's head stands then) check them in thread order, as a
+// full walk meets them, and the list keeps them by last check, then thread, so the groups they make
+// fall due as a full walk finds them after, through the tree's going, which sets them growing.
+TEST(Mycelium, ARestingMyceliumsChecksDueTogetherAreTakenAsAFullWalkTakesThem) {
+    const auto spawn = [](FungiTestWorld& world) {
+        const uint64_t birchId = world.plant(EntityType::Birch, vec2(-400.0f, 0.0f)).treeId;
+        Mycelium& m = world.spawnMycelium(vec2(0.0f, 100.0f));
+        m.threads.clear();
+        // Later threads checked earlier, so that groups due together are out of thread order.
+        for (const float lastCheck : {0.9f, 0.6f, 0.3f, 0.3f, 0.0f, 0.75f, 0.15f}) {
+            MyceliumThread thread = Thread({{-100.0f + 100.0f * lastCheck, 100.0f}, {0.0f, 130.0f}});
+            thread.tipDistance = thread.tipMaxDistance;
+            thread.collidingEntityType = EntityType::Birch;
+            thread.collidingEntityId = birchId;
+            thread.lastCollisionCheckT = lastCheck;
+            m.threads.push_back(thread);
+        }
+        FitBounds(m);
+        m.neighbors.add(EntityType::Birch, birchId, 0);
+        return world.idOf(m);
+    };
+    for (const int longEvery : {23, 37, 61}) {
+        SCOPED_TRACE(longEvery);
+        FungiTestWorld kept;
+        FungiTestWorld walked;
+        const uint64_t keptId = spawn(kept);
+        const uint64_t walkedId = spawn(walked);
+        bool rested = false;
+        for (int i = 0; i < 1500; ++i) {
+            const float step = i % longEvery == longEvery - 1 ? 0.4f : 1.0f / 60.0f;
+            for (FungiTestWorld* world : {&kept, &walked}) {
+                world->game().world.t += step;
+                if (i == 1200) {
+                    const EntityTypeRecord& birches = world->game().entityTypeRecord(EntityType::Birch);
+                    birches.removeEntity(&world->tree(EntityType::Birch, 0), true);
+                }
+            }
+            Mycelium::updateContainer(kept.game(), kept.container(EntityType::Mycelium));
+            walked.mycelium(walkedId)._quietThreads = 0;
+            walked.mycelium(walkedId).update(walked.game());
+            const Mycelium& m = kept.mycelium(keptId);
+            if (m._quietThreads == m.threads.size() && !m._checkOrderStale) {
+                rested = true;
+                // From the head round the ring: by last check, equal ones in thread order.
+                std::vector<std::pair<float, int32_t>> ring;
+                for (std::size_t k = 0; k < m._checkOrder.size(); ++k) {
+                    const MyceliumCheck& check = m._checkOrder[(m._checkHead + k) % m._checkOrder.size()];
+                    ring.emplace_back(check.lastCheck, check.thread);
+                }
+                ASSERT_TRUE(std::is_sorted(ring.begin(), ring.end())) << "step " << i;
+            }
+            ASSERT_TRUE(SameOutcome(kept, keptId, walked, walkedId)) << "step " << i;
+        }
+        EXPECT_TRUE(rested);
+        EXPECT_GT(kept.mycelium(keptId).threads.size(), 7u) << "the threads grew on once the birch went";
+    }
 }
 
 // A mycelium at rest keeps its colliding threads in the order their checks fall due; a thread that a
