@@ -150,26 +150,38 @@ void Tree::updateContainer(TreeGameState& state, EntityVectorV2& trees) {
     EntityType species = EntityType::None;
     int before = 0;
     bool own = false;
-    for (int i = 0; i < count; ++i) {
-        Tree& tree = first[i];
+    // The tree whose forest index (counted from the species' first) the sunshine cursor names: read
+    // again after every call that may move the cursor, so a resting tree compares one address.
+    const Tree* sunshineTree = nullptr;
+    const auto findSunshineTree = [&] {
+        const int at = state.sunshineTreeIndex - before;
+        sunshineTree = own && at >= 0 && at < count ? first + at : nullptr;
+    };
+    Tree* const end = first + count;
+    for (Tree* tree = first; tree != end; ++tree) {
         // Negative (no slot yet) turns into one far past the slots.
-        const auto bucket = static_cast<uint32_t>(tree.updateBucket);
+        const auto bucket = static_cast<uint32_t>(tree->updateBucket);
         const bool rests = bucket < kUpdateBucketCount && ((restingSlots >> bucket) & 1) != 0 &&
-                           ListsLeaveNothingToStep(tree, ((easingSlots >> bucket) & 1) != 0);
-        if (!rests) tree.stepOwnBranches(state);
-        if (tree.treeEntityType != species) {
-            species = tree.treeEntityType;
+                           ListsLeaveNothingToStep(*tree, ((easingSlots >> bucket) & 1) != 0);
+        if (!rests) {
+            tree->stepOwnBranches(state);
+            findSunshineTree();
+        }
+        if (tree->treeEntityType != species) [[unlikely]] {
+            species = tree->treeEntityType;
             // Only a tree in its own species' container has its forest index (forestIndex) at hand.
             own = isTreeType(species) && &state.world.untypedContainer(species) == &trees;
             before = 0;
             for (int type = ToInt(EntityType::Birch); own && type < ToInt(species); ++type)
                 before += state.world.entities[static_cast<std::size_t>(type)].size();
+            findSunshineTree();
         }
         if (!own) {
-            tree.updateSunshineStep(state);
-        } else if (state.sunshineTreeIndex == before + i) {
+            tree->updateSunshineStep(state);
+        } else if (tree == sunshineTree) {
             // What updateSunshineStep finds by the counts and the tree's forest index.
-            tree.takeSunshineTurn(state);
+            tree->takeSunshineTurn(state);
+            findSunshineTree();
         }
     }
 }
