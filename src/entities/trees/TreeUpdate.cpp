@@ -69,7 +69,11 @@ uint64_t EasingSlotsAt(uint64_t frame) {
     return kEverySixthSlot << ((kEasingInterval - frame % kEasingInterval) % kEasingInterval);
 }
 
-bool GrowBranchShare(Branch& b, const BranchStepAmounts& amounts) {
+namespace {
+
+// GrowBranchShare, inline in a tree's walks over its records (the walk by the list leaves the
+// answer unused).
+[[gnu::always_inline]] inline bool StepBranchShare(Branch& b, const BranchStepAmounts& amounts) {
     if (b.hasBurnt || b.breakIndex != 0) return false;
     float length = 0.0f;
     float trailing = 0.0f;
@@ -78,6 +82,12 @@ bool GrowBranchShare(Branch& b, const BranchStepAmounts& amounts) {
     b.length = length;
     b.trailingLength = trailing;
     return moved;
+}
+
+} // namespace
+
+bool GrowBranchShare(Branch& b, const BranchStepAmounts& amounts) {
+    return StepBranchShare(b, amounts);
 }
 
 bool GrowRootShare(Branch& r, const BranchStepAmounts& amounts) {
@@ -231,7 +241,7 @@ void Tree::stepOwnBranches(TreeGameState& state) {
         if (growByList && easeByList) {
             if (growing) {
                 for (const int32_t i : growingBranches.indices)
-                    GrowBranchShare(records[static_cast<std::size_t>(i)], amounts);
+                    StepBranchShare(records[static_cast<std::size_t>(i)], amounts);
             }
             if (easing) {
                 // A branch the easing settles leaves the list; nothing else can join it while it holds.
@@ -254,7 +264,7 @@ void Tree::stepOwnBranches(TreeGameState& state) {
                 }
                 const int32_t i = inMemoryOrder ? static_cast<int32_t>(k) : order[k];
                 Branch& b = treeBranches[i];
-                if (growing && GrowBranchShare(b, amounts)) growingBranches.indices.push_back(i);
+                if (growing && StepBranchShare(b, amounts)) growingBranches.indices.push_back(i);
                 if (easing) {
                     EaseBranchLight(b, amounts);
                     if (EasingMayChange(b)) easingBranches.indices.push_back(i);
