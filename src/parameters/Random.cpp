@@ -19,13 +19,25 @@ Random::Random() {
     _state = _seed;
 }
 
-uint64_t Random::next() {
-    uint64_t x = _state;
+namespace {
+
+// One step of the generator's state, and the draw a state gives.
+[[gnu::always_inline]] inline uint64_t NextState(uint64_t x) {
     x ^= x >> 12;
     x ^= x << 25;
     x ^= x >> 27;
-    _state = x;
+    return x;
+}
+
+[[gnu::always_inline]] inline uint64_t DrawOfState(uint64_t x) {
     return x * 0x2545F4914F6CDD1DULL;
+}
+
+} // namespace
+
+uint64_t Random::next() {
+    _state = NextState(_state);
+    return DrawOfState(_state);
 }
 
 namespace {
@@ -110,14 +122,36 @@ bool Random::chanceInTries(float p, int32_t n) {
 int32_t FirstChanceAmong(Random& random, float p, int32_t tries) {
     if (tries <= 0) return -1;
     const ChanceBound& bound = KeptBoundOfChance(p);
+    // The state is stepped in a register and stored once, where the run stops.
+    uint64_t x = random.getState();
+    const auto leave = [&random](uint64_t state, int32_t result) {
+        random = Random(random.getSeed(), state);
+        return result;
+    };
     if (!bound.any) {
         for (int32_t i = 0; i < tries; ++i)
-            random.next();
-        return -1;
+            x = NextState(x);
+        return leave(x, -1);
     }
-    for (int32_t i = 0; i < tries; ++i)
-        if (random.next() <= bound.greatest) return i;
-    return -1;
+    const uint64_t greatest = bound.greatest;
+    int32_t i = 0;
+    // Four draws a round: most runs go through every try without a success.
+    for (; i + 4 <= tries; i += 4) {
+        const uint64_t x0 = NextState(x);
+        const uint64_t x1 = NextState(x0);
+        const uint64_t x2 = NextState(x1);
+        const uint64_t x3 = NextState(x2);
+        if (DrawOfState(x0) <= greatest) return leave(x0, i);
+        if (DrawOfState(x1) <= greatest) return leave(x1, i + 1);
+        if (DrawOfState(x2) <= greatest) return leave(x2, i + 2);
+        if (DrawOfState(x3) <= greatest) return leave(x3, i + 3);
+        x = x3;
+    }
+    for (; i < tries; ++i) {
+        x = NextState(x);
+        if (DrawOfState(x) <= greatest) return leave(x, i);
+    }
+    return leave(x, -1);
 }
 
 int32_t Random::intRange(int32_t a, int32_t b) {

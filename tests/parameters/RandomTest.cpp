@@ -135,7 +135,7 @@ TEST(Random, RunsOfChancesComeTrueWhereChanceAfterChanceDoes) {
         Random single(seed, seed);
         for (int round = 0; round < 3; ++round) {
             for (const float p : chances) {
-                for (const int32_t tries : {0, 1, 7, 60, 300}) {
+                for (const int32_t tries : {0, 1, 3, 4, 5, 7, 8, 60, 300}) {
                     int32_t expected = -1;
                     for (int32_t i = 0; i < tries && expected < 0; ++i)
                         if (single.chance(p)) expected = i;

@@ -9,6 +9,7 @@
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/PlacementRequirements.h"
 #include "entities/trees/Tree.h"
+#include "entities/trees/TreeByHint.h"
 #include "model/Achievement.h"
 #include "model/Activity.h"
 #include "parameters/GameParameters.h"
@@ -69,9 +70,12 @@ constexpr float kLostHeight = 4000.0f;
 
 void FlyingSeed::update(TreeGameState& state) {
     const float dt = state.stepLength;
-    EntityVectorV2& seeds = state.world.container<FlyingSeed>(EntityType::FlyingSeed);
+    // Looked up only for a seed that goes.
+    const auto go = [this, &state] {
+        state.world.container<FlyingSeed>(EntityType::FlyingSeed).markEntityForDeletion<FlyingSeed>(*this);
+    };
     if (!HasSeedParameters(treeEntityType)) {
-        seeds.markEntityForDeletion<FlyingSeed>(*this);
+        go();
         return;
     }
     if (!hasLanded) {
@@ -93,22 +97,21 @@ void FlyingSeed::update(TreeGameState& state) {
             hasLanded = true;
         } else {
             const float groundY = ground.pointAtX(position.x).y;
-            if (position.y > groundY + kLostDepth || position.y < groundY - kLostHeight)
-                seeds.markEntityForDeletion<FlyingSeed>(*this);
+            if (position.y > groundY + kLostDepth || position.y < groundY - kLostHeight) go();
         }
         return;
     }
     if (treeEntityType == EntityType::Aspen && parentBranchId != 0) ShowAspenSproutHintOnce(state, position);
     timeInTheGround += dt;
     if (parentBranchId == 0) {
-        if (timeInTheGround > state.parameters.game.yearDuration)
-            seeds.markEntityForDeletion<FlyingSeed>(*this);
+        if (timeInTheGround > state.parameters.game.yearDuration) go();
         return;
     }
-    // A root sprout lives as long as the root it grows from.
-    Tree* parent = isTreeType(treeEntityType) ? FindTree(state.world, treeEntityType, parentTreeId) : nullptr;
-    if (parent == nullptr || parent->rootBranches.findEntity(parentBranchId) == nullptr)
-        seeds.markEntityForDeletion<FlyingSeed>(*this);
+    // A root sprout lives as long as the root it grows from, which it looks for every step: through
+    // where the tree and the root stood when last found.
+    Tree* parent = FindTreeByHint(state.world, treeEntityType, parentTreeId, parentTreeHint);
+    if (parent == nullptr || FindByHint(parent->rootBranches, parentBranchId, parentRootHint) == nullptr)
+        go();
 }
 
 namespace {

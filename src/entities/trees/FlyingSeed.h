@@ -27,6 +27,11 @@ class FlyingSeed : public Entity {
     float branchOffset = 0.0f;
     uint64_t parentTreeId = 0;
     uint64_t parentBranchId = 0;
+    // Where a root sprout's tree stood in its species' container, and its root among the tree's roots,
+    // when last found: hints, checked against the ids before use, so a stale one costs a search. Not
+    // saved.
+    int32_t parentTreeHint = -1;
+    int32_t parentRootHint = -1;
 
     FlyingSeed() = default;
     // A seed of the species set off at the point with a random push, drawn from the world's generator.

@@ -190,28 +190,40 @@ bool Tree::isShort(TreeGameState& state) const {
 
 namespace {
 
+// What the target lengths read of the tree and its species, read once for a whole pass: the pass
+// writes branch records between its reads, which the compiler cannot tell from writes to these.
+struct TargetFactors {
+    TargetFactors(const Tree& tree, const TreeParameters& species)
+        : ratio(species.branch.maxParentLengthRatio), bias(species.branch.maxLengthHeightBias),
+          unbiased((1.0f - bias) * ratio), lengthPerLeaf(species.lengthPerLeaf),
+          lengthFactor(tree.branchLengthFactor()) {}
+    float ratio;
+    float bias;
+    float unbiased;
+    float lengthPerLeaf;
+    float lengthFactor;
+};
+
 // Tree::targetLength, which the growth pass asks of every branch: inline there.
-[[gnu::always_inline]] inline float TargetLength(const Tree& tree, const TreeParameters& species,
-                                                 const Branch& branch, const Branch* parent) {
+[[gnu::always_inline]] inline float TargetLength(const TargetFactors& factors, const Branch& branch,
+                                                 const Branch* parent) {
     const float pathLength = branch.targetPath.getLength();
     if (parent != nullptr) {
         const float l = parent->breakIndex > 0 ? parent->lengthBeforeBreaking : parent->length;
         // A parent with nothing grown leaves its children nothing to grow towards.
         if (!(l > 0.0f)) return 0.0f;
         const float o = branch.parentOffset;
-        const float r = species.branch.maxParentLengthRatio;
-        const float h = species.branch.maxLengthHeightBias;
-        return std::min((o / l * r * h + (1.0f - h) * r) * (l - o), pathLength);
+        return std::min((o / l * factors.ratio * factors.bias + factors.unbiased) * (l - o), pathLength);
     }
     const float leaves = static_cast<float>(std::max(branch.aliveLeafCount, 10));
-    const float target = leaves * species.lengthPerLeaf * tree.branchLengthFactor();
+    const float target = leaves * factors.lengthPerLeaf * factors.lengthFactor;
     return std::max(std::min(target, pathLength), branch.length);
 }
 
 } // namespace
 
 float Tree::targetLength(const TreeParameters& species, const Branch& branch, const Branch* parent) const {
-    return TargetLength(*this, species, branch, parent);
+    return TargetLength(TargetFactors(*this, species), branch, parent);
 }
 
 void Tree::walkNetwork(EntityLinkResolver& links, uint64_t kindsGone) {
@@ -318,6 +330,12 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
     const std::vector<int32_t>& branchOrder = stem().ancestorIndices;
     const RecordsAt branchAt(treeBranches, branchOrder);
     const int32_t* const branchParentAt = branchShape.parentAtVisit.data();
+    const TargetFactors factors(*this, species);
+    // The taper of a record with a parent, and of the first record (the stem's own, where the species
+    // has one); the same for roots.
+    const float childWidthToLength = species.branch.widthToLength;
+    const float firstWidthToLength =
+        species.branch.stemWidthToLength != -1.0f ? species.branch.stemWidthToLength : childWidthToLength;
     for (std::size_t k = 0; k < branchOrder.size(); ++k) {
         if (k + kFetchRecordsAhead < branchOrder.size())
             FetchGrowthLines(branchAt[branchOrder[k + kFetchRecordsAhead]], true);
@@ -326,11 +344,11 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
         const int32_t up = branchParentAt[k];
         const Branch* parent = up >= 0 ? &branchAt[up] : nullptr;
         if (!(parent != nullptr && b.parentOffset > parent->length) && !b.hasBurnt && b.breakIndex == 0)
-            b.growthStep = std::min(step, TargetLength(*this, species, b, parent) - b.length);
-        if (b.growthStep < 0.0f) WakeSeedsOfShrinkingBranch(state.world, b);
-        b.widthToLength = parent == nullptr && species.branch.stemWidthToLength != -1.0f
-                              ? species.branch.stemWidthToLength
-                              : species.branch.widthToLength;
+            b.growthStep = std::min(step, TargetLength(factors, b, parent) - b.length);
+        // A branch with no seed asleep (a reach of -infinity) has none to wake, however far it shrinks.
+        if (b.growthStep < 0.0f && b.seedsAsleepReach > -std::numeric_limits<float>::infinity())
+            WakeSeedsOfShrinkingBranch(state.world, b);
+        b.widthToLength = parent == nullptr ? firstWidthToLength : childWidthToLength;
         if (listBranches && BranchShareMayMove(b, amounts)) growingBranches.indices.push_back(i);
         // Each seed is found through the index kept beside its id; the list keeps the seeds that stay,
         // in their order.
@@ -413,6 +431,7 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
     const bool hasTapRoot = treeEntityType == EntityType::Oak && mainRoot().childIndices.size() > 4;
     const int32_t tapRootIndex = hasTapRoot ? mainRoot().childIndices[2] : 0;
     const bool listRoots = mainRoot().ancestorIndices.size() == static_cast<std::size_t>(rootBranches.size());
+    const bool aspen = treeEntityType == EntityType::Aspen;
     growingRoots.indices.clear();
     const std::vector<int32_t>& rootOrder = mainRoot().ancestorIndices;
     const RecordsAt rootAt(rootBranches, rootOrder);
@@ -429,7 +448,7 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
         if (!(parent != nullptr && r.parentOffset > parent->length)) {
             const float pathLength = r.targetPath.getLength();
             float target = 0.0f;
-            if (treeEntityType == EntityType::Aspen) {
+            if (aspen) {
                 float reach = pathLength;
                 if (parent != nullptr) reach = std::min(reach, parent->length - r.parentOffset);
                 const vec2 away = r.targetPath.pointAtDistance(r.length) - position;
@@ -452,9 +471,7 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
             r.growthStep = std::min(step, target - r.length);
         }
         if (listRoots && RootShareMayMove(r, amounts)) growingRoots.indices.push_back(i);
-        r.widthToLength = parent == nullptr && species.branch.stemWidthToLength != -1.0f
-                              ? species.branch.stemWidthToLength
-                              : species.branch.widthToLength;
+        r.widthToLength = parent == nullptr ? firstWidthToLength : childWidthToLength;
         if (tapRoot) r.widthToLength *= 0.5f;
 
         if (!(r.length - r.lastNeighborCheckOffset > kContactCheckStep)) continue;
@@ -462,7 +479,7 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
         const vec2 tip = r.targetPath.pointAtDistance(r.length);
         const uint64_t rootId = rootBranches.idOfEntityAtIndex(r.index);
 
-        if (treeEntityType == EntityType::Aspen && ground != nullptr && ground->getKeyFrames().size() >= 2) {
+        if (aspen && ground != nullptr && ground->getKeyFrames().size() >= 2) {
             vec2 surface = tip;
             float along = 0.0f;
             ground->closestPointAndDistanceNearX(tip, surface, along);
@@ -555,6 +572,8 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
     const RecordsAt recordAt(treeBranches, order);
     const int32_t* const childStart = branchShape.childStart.data();
     const int32_t* const childList = branchShape.children.data();
+    const float leafWidth = species.leaf.maxBranchWidth;
+    const float leafSpacing = species.leaf.spacing;
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         Branch& b = recordAt[*it];
         int32_t branches = 0;
@@ -568,10 +587,10 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
             leaves += c.aliveLeafCount;
             burnt += c.totalBurntBranchCount;
         }
-        const float leafZone = std::max(b.offsetForWidth(species.leaf.maxBranchWidth), 0.0f);
+        const float leafZone = std::max(b.offsetForWidth(leafWidth), 0.0f);
         b.targetPath.updateSegmentsIfNeeded();
         const float leafLength = LeafLength(b, leafZone, lightChanges);
-        b.aliveLeafCount = leaves + WholeLeaves(leafLength / species.leaf.spacing);
+        b.aliveLeafCount = leaves + WholeLeaves(leafLength / leafSpacing);
         b.totalChildBranchCount = branches + 1;
         b.totalBurntBranchCount = burnt + (b.hasBurnt ? 1 : 0);
     }

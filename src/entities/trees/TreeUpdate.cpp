@@ -69,7 +69,11 @@ uint64_t EasingSlotsAt(uint64_t frame) {
     return kEverySixthSlot << ((kEasingInterval - frame % kEasingInterval) % kEasingInterval);
 }
 
-bool GrowBranchShare(Branch& b, const BranchStepAmounts& amounts) {
+namespace {
+
+// GrowBranchShare, inline in a tree's walks over its records (the walk by the list leaves the
+// answer unused).
+[[gnu::always_inline]] inline bool StepBranchShare(Branch& b, const BranchStepAmounts& amounts) {
     if (b.hasBurnt || b.breakIndex != 0) return false;
     float length = 0.0f;
     float trailing = 0.0f;
@@ -78,6 +82,12 @@ bool GrowBranchShare(Branch& b, const BranchStepAmounts& amounts) {
     b.length = length;
     b.trailingLength = trailing;
     return moved;
+}
+
+} // namespace
+
+bool GrowBranchShare(Branch& b, const BranchStepAmounts& amounts) {
+    return StepBranchShare(b, amounts);
 }
 
 bool GrowRootShare(Branch& r, const BranchStepAmounts& amounts) {
@@ -150,26 +160,38 @@ void Tree::updateContainer(TreeGameState& state, EntityVectorV2& trees) {
     EntityType species = EntityType::None;
     int before = 0;
     bool own = false;
-    for (int i = 0; i < count; ++i) {
-        Tree& tree = first[i];
+    // The tree whose forest index (counted from the species' first) the sunshine cursor names: read
+    // again after every call that may move the cursor, so a resting tree compares one address.
+    const Tree* sunshineTree = nullptr;
+    const auto findSunshineTree = [&] {
+        const int at = state.sunshineTreeIndex - before;
+        sunshineTree = own && at >= 0 && at < count ? first + at : nullptr;
+    };
+    Tree* const end = first + count;
+    for (Tree* tree = first; tree != end; ++tree) {
         // Negative (no slot yet) turns into one far past the slots.
-        const auto bucket = static_cast<uint32_t>(tree.updateBucket);
+        const auto bucket = static_cast<uint32_t>(tree->updateBucket);
         const bool rests = bucket < kUpdateBucketCount && ((restingSlots >> bucket) & 1) != 0 &&
-                           ListsLeaveNothingToStep(tree, ((easingSlots >> bucket) & 1) != 0);
-        if (!rests) tree.stepOwnBranches(state);
-        if (tree.treeEntityType != species) {
-            species = tree.treeEntityType;
+                           ListsLeaveNothingToStep(*tree, ((easingSlots >> bucket) & 1) != 0);
+        if (!rests) {
+            tree->stepOwnBranches(state);
+            findSunshineTree();
+        }
+        if (tree->treeEntityType != species) [[unlikely]] {
+            species = tree->treeEntityType;
             // Only a tree in its own species' container has its forest index (forestIndex) at hand.
             own = isTreeType(species) && &state.world.untypedContainer(species) == &trees;
             before = 0;
             for (int type = ToInt(EntityType::Birch); own && type < ToInt(species); ++type)
                 before += state.world.entities[static_cast<std::size_t>(type)].size();
+            findSunshineTree();
         }
         if (!own) {
-            tree.updateSunshineStep(state);
-        } else if (state.sunshineTreeIndex == before + i) {
+            tree->updateSunshineStep(state);
+        } else if (tree == sunshineTree) {
             // What updateSunshineStep finds by the counts and the tree's forest index.
-            tree.takeSunshineTurn(state);
+            tree->takeSunshineTurn(state);
+            findSunshineTree();
         }
     }
 }
@@ -219,7 +241,7 @@ void Tree::stepOwnBranches(TreeGameState& state) {
         if (growByList && easeByList) {
             if (growing) {
                 for (const int32_t i : growingBranches.indices)
-                    GrowBranchShare(records[static_cast<std::size_t>(i)], amounts);
+                    StepBranchShare(records[static_cast<std::size_t>(i)], amounts);
             }
             if (easing) {
                 // A branch the easing settles leaves the list; nothing else can join it while it holds.
@@ -242,7 +264,7 @@ void Tree::stepOwnBranches(TreeGameState& state) {
                 }
                 const int32_t i = inMemoryOrder ? static_cast<int32_t>(k) : order[k];
                 Branch& b = treeBranches[i];
-                if (growing && GrowBranchShare(b, amounts)) growingBranches.indices.push_back(i);
+                if (growing && StepBranchShare(b, amounts)) growingBranches.indices.push_back(i);
                 if (easing) {
                     EaseBranchLight(b, amounts);
                     if (EasingMayChange(b)) easingBranches.indices.push_back(i);

@@ -207,6 +207,55 @@ TEST_F(ForestRenewal, ARootSproutOutlivesTheYearAndGoesWithItsRoot) {
     EXPECT_EQ(flying().size(), 0);
 }
 
+// A root sprout looks for its tree and its root every step through where it last found them: it must
+// find them wherever the containers move them (another aspen going before its tree, another root going
+// before its root), and go with its root alone.
+TEST_F(ForestRenewal, ARootSproutFollowsItsMovedTreeAndRootAndGoesWithItsRootAlone) {
+    world.plant(EntityType::Aspen, vec2(-1500.0f, 0.0f));
+    Tree& planted = world.plant(EntityType::Aspen, vec2(1500.0f, 0.0f));
+    const uint64_t aspenId = planted.treeId;
+    // No root builds children, so removing one moves the last into its place.
+    for (Branch& root : planted.rootBranches.entities())
+        root.autoBuildPath = false;
+    const int32_t lastRoot = planted.rootBranches.size() - 1;
+    ASSERT_GE(lastRoot, 2);
+    const uint64_t rootId = planted.rootBranches.idOfEntityAtIndex(lastRoot);
+    FlyingSeed& sprout = flying().addEntity<FlyingSeed>();
+    sprout.treeEntityType = EntityType::Aspen;
+    sprout.hasLanded = true;
+    sprout.parentTreeId = aspenId;
+    sprout.parentBranchId = rootId;
+    const uint64_t sproutId = flying().lastEntityId();
+    const auto sproutStays = [&] { return flying().findEntity<FlyingSeed>(sproutId) != nullptr; };
+    const auto aspen = [&]() -> Tree& {
+        for (int i = 0; i < world.count(EntityType::Aspen); ++i)
+            if (world.tree(EntityType::Aspen, i).treeId == aspenId) return world.tree(EntityType::Aspen, i);
+        ADD_FAILURE() << "the aspen went";
+        return world.tree(EntityType::Aspen, 0);
+    };
+    world.run(3);
+    ASSERT_TRUE(sproutStays());
+
+    // The other aspen goes, and the sprout's moves into its place.
+    world.container(EntityType::Aspen).markEntityForDeletion<Tree>(world.tree(EntityType::Aspen, 0));
+    world.run(2);
+    ASSERT_EQ(world.count(EntityType::Aspen), 1);
+    EXPECT_TRUE(sproutStays()) << "the tree moved";
+
+    // Another root goes, and the sprout's root moves into its place.
+    aspen().deleteBranch(state(), aspen().rootBranches[1]);
+    world.run(2);
+    ASSERT_NE(aspen().rootBranches.findEntity(rootId), nullptr);
+    EXPECT_EQ(aspen().rootBranches.indexOfEntityWithId(rootId), 1);
+    EXPECT_TRUE(sproutStays()) << "the root moved";
+
+    // Its own root goes while the tree stays.
+    aspen().deleteBranch(state(), *aspen().rootBranches.findEntity(rootId));
+    world.run(2);
+    EXPECT_EQ(world.count(EntityType::Aspen), 1);
+    EXPECT_FALSE(sproutStays()) << "the root went";
+}
+
 TEST_F(ForestRenewal, AnAspensFirstRootSproutExplainsItselfOnceUnlessHintsAreOff) {
     Tree& aspen = world.plant(EntityType::Aspen, vec2(0.0f));
     auto sprout = [&](float x) {
