@@ -748,18 +748,22 @@ void WalkAnimator::carryTo(Mesh& mesh, const Path& ground, float pathOffset, boo
     const bool bodyFrame = t.deviationInBodyFrame;
     const float bodyCos = bodyFrame ? std::cos(-_lowPassedBodyRotation) : 1.0f;
     const float bodySin = bodyFrame ? std::sin(-_lowPassedBodyRotation) : 0.0f;
+    // Nothing in the loop moves a joint (a lift writes only the steps): the root is read once, and a
+    // foot already up, or every foot of a walker that has not moved, is passed over before anything of
+    // it is read.
+    const vec2 rootAt = mesh.pose[_rootJointI].position;
     for (const IKHandle& leg : mesh.ikHandles) {
         const int32_t ankle = leg.tipJointI;
-        const vec2 restSpot = mesh.pose[_rootJointI].position + restOffset(ankle);
         if (swimming) {
             if (!isUp(ankle))
-                lift(ankle, LegMovement{0.0f, restSpot + vec2(facing * t.paddleReach, 0.0f),
+                lift(ankle, LegMovement{0.0f, rootAt + restOffset(ankle) + vec2(facing * t.paddleReach, 0.0f),
                                         mesh.pose[ankle].position});
             continue;
         }
         if (!moved || isUp(ankle)) continue;
 
-        vec2 d = deviation(ankle);
+        const vec2 restSpot = rootAt + restOffset(ankle);
+        vec2 d = (mesh.pose[ankle].position - rootAt) - restOffset(ankle);
         const float length = glm::length(d);
         if (bodyFrame) d = vec2(d.x * bodyCos - d.y * bodySin, d.x * bodySin + d.y * bodyCos);
         const bool trailing = !(d.x * facing > 0.0f);

@@ -44,19 +44,21 @@ TEST(JointPlacement, JointsArePlacedAsTheMeshPlacesThemBitForBit) {
         {ListedJoint({0, 0}, -1), ListedJoint({1, NAN}, 0), ListedJoint({1, 1}, 1)},
     };
     // Random trees of a few dozen joints, each joint's parent anywhere before it or (reached through the
-    // mesh's recursion) after it, never itself.
+    // mesh's recursion) after it, never itself; the last third list every parent before its children, as
+    // the meshes we ship do, which are placed in one pass, some past the pass's 64 joints.
     uint32_t seed = 12345u;
     const auto next = [&seed] {
         seed = seed * 1664525u + 1013904223u;
         return seed >> 8;
     };
-    for (int t = 0; t < 40; ++t) {
-        const int n = 2 + static_cast<int>(next() % 40);
+    for (int t = 0; t < 60; ++t) {
+        const int n = 2 + static_cast<int>(next() % (t < 40 ? 40 : 70));
         std::vector<int32_t> order(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i)
             order[static_cast<std::size_t>(i)] = i;
-        for (int i = n - 1; i > 0; --i)
-            std::swap(order[static_cast<std::size_t>(i)], order[next() % static_cast<uint32_t>(i + 1)]);
+        if (t < 40)
+            for (int i = n - 1; i > 0; --i)
+                std::swap(order[static_cast<std::size_t>(i)], order[next() % static_cast<uint32_t>(i + 1)]);
         std::vector<Joint> list(static_cast<std::size_t>(n));
         const float span = t % 3 == 0 ? 40.0f : t % 3 == 1 ? 3000.0f : 0.02f;
         for (int k = 0; k < n; ++k) {

@@ -382,7 +382,9 @@ TEST(WalkAnimatorJoints, ARunOfTurnsIsEachTurnInOrder) {
 
 // The head bob and the sways leave their turns due with what each angle is worked out from. Made, they
 // must be, bit for bit, the turns made at once with the angles the step worked out before anything
-// waited: the deer's bob, one with its neck held level on a slope first, and the fox's tail wave.
+// waited: the deer's bob, one with its neck held level on a slope first, one without a head turn, three
+// bobs in a row (the third finds the mesh's list full and makes the others first), and the fox's tail
+// wave.
 TEST(WalkAnimatorJoints, TurnsLeftDueAreTheTurnsMadeAtOnce) {
     const Path ground = SlopedGround(40.0f);
     using Turn = WalkAnimator::SubtreeTurn;
@@ -392,13 +394,15 @@ TEST(WalkAnimatorJoints, TurnsLeftDueAreTheTurnsMadeAtOnce) {
         const float s = std::sin(phase + 0.5f);
         std::vector<Turn> turns;
         if (b.levelNeck) turns.push_back({a._neckJointI, -a._lowPassedBodyRotation});
-        turns.push_back({a._neckJointI, std::sin(phase) * f * b.neck});
-        turns.push_back({a._headJointI, s * f * b.head});
-        turns.push_back({a._earJointI, s * f * b.ear});
-        turns.push_back({a._noseJointI, std::sin(phase + 1.0f) * f * b.nose});
+        // A joint without an amplitude is not turned.
+        if (b.neck != 0.0f) turns.push_back({a._neckJointI, std::sin(phase) * f * b.neck});
+        if (b.head != 0.0f) turns.push_back({a._headJointI, s * f * b.head});
+        if (b.ear != 0.0f) turns.push_back({a._earJointI, s * f * b.ear});
+        if (b.nose != 0.0f) turns.push_back({a._noseJointI, std::sin(phase + 1.0f) * f * b.nose});
         return turns;
     };
     constexpr HeadBob kLevelBob{0.06f, 0.045f, 0.09f, 0.09f, true};
+    constexpr HeadBob kStillHeadBob{0.04f, 0.0f, 0.06f, 0.03f};
     struct Case {
         const char* name;
         const char* mesh;
@@ -411,6 +415,22 @@ TEST(WalkAnimatorJoints, TurnsLeftDueAreTheTurnsMadeAtOnce) {
          [&](const WalkAnimator& a, const Mesh& m) { return bob(a, m, kDeerHeadBob); }},
         {"a level bob", "deer", DeerWalkTraits, [&](WalkAnimator& a, Mesh& m) { a.bobHead(m, kLevelBob); },
          [&](const WalkAnimator& a, const Mesh& m) { return bob(a, m, kLevelBob); }},
+        {"a bob without a head turn", "deer", DeerWalkTraits,
+         [&](WalkAnimator& a, Mesh& m) { a.bobHead(m, kStillHeadBob); },
+         [&](const WalkAnimator& a, const Mesh& m) { return bob(a, m, kStillHeadBob); }},
+        {"three bobs", "deer", DeerWalkTraits,
+         [](WalkAnimator& a, Mesh& m) {
+             for (int i = 0; i < 3; ++i)
+                 a.bobHead(m);
+         },
+         [&](const WalkAnimator& a, const Mesh& m) {
+             // The bob moves neither the first ankle nor the root, so each finds the stride where it was.
+             std::vector<Turn> turns;
+             for (int i = 0; i < 3; ++i)
+                 for (const Turn& t : bob(a, m, kDeerHeadBob))
+                     turns.push_back(t);
+             return turns;
+         }},
         {"the fox's tail", "fox", FoxWalkTraits, [](WalkAnimator& a, Mesh& m) { FoxWalkTraits().sway(a, m); },
          [](const WalkAnimator& a, const Mesh& m) {
              const float f = a.facingDirection(m);

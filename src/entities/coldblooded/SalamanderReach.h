@@ -36,16 +36,25 @@ template <class Place> int NextMaybeWithinNewtReach(const Place* places, int cou
     const __m128 mouths = _mm_setr_ps(mouth.x, mouth.y, mouth.x, mouth.y);
     const __m128 bounds = _mm_setr_ps(kNewtReach, 0.0f, kNewtReach, 0.0f);
     const __m128 sign = _mm_set1_ps(-0.0f);
+    // Every lane of the answer set: both places are out of reach.
     auto outOfReach = [&](const Place& a, const Place& b) {
         const __m128 both =
             _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&a.position)),
                          reinterpret_cast<const __m64*>(&b.position));
         const __m128 distance = _mm_andnot_ps(sign, _mm_sub_ps(mouths, both));
-        return _mm_movemask_ps(_mm_cmpge_ps(distance, bounds));
+        return _mm_cmpge_ps(distance, bounds);
     };
+    // Eight at a time, their answers put together before the one test, then four: a look passes over
+    // thousands of ants.
+    for (; i + 8 <= count; i += 8) {
+        const Place* p = places + i;
+        const __m128 out = _mm_and_ps(_mm_and_ps(outOfReach(p[0], p[1]), outOfReach(p[2], p[3])),
+                                      _mm_and_ps(outOfReach(p[4], p[5]), outOfReach(p[6], p[7])));
+        if (_mm_movemask_ps(out) != 0xF) break; // one of them may be near
+    }
     for (; i + 4 <= count; i += 4) {
         const Place* p = places + i;
-        if ((outOfReach(p[0], p[1]) & outOfReach(p[2], p[3])) != 0xF) break; // one of them may be near
+        if (_mm_movemask_ps(_mm_and_ps(outOfReach(p[0], p[1]), outOfReach(p[2], p[3]))) != 0xF) break;
     }
 #endif
     for (; i < count; ++i) {

@@ -61,9 +61,9 @@ TEST(SalamanderTest, WalksOnItsLegsAndEatsTheAntsAtItsHead) {
     EXPECT_FALSE(ants.entityIsMarkedForDeletion(ants.idOfEntityAtIndex(1)));
 }
 
-// The look for ants passes over the places it judges out of reach by their x alone, four at a time where
-// it can: the ant it finds must be the first the full measure takes, for every place on the edge of the
-// reach and beyond numbers, at every index of a block of four and of the rest after the blocks.
+// The look for ants passes over the places it judges out of reach by their x alone, eight or four at a time
+// where it can: the ant it finds must be the first the full measure takes, for every place on the edge of
+// the reach and beyond numbers, at every index of a block of eight, of four and of the rest after them.
 TEST(SalamanderTest, TheLookForAntsPassesOverOnlyThePlacesOutOfReach) {
     struct Place {
         vec2 position;
@@ -108,7 +108,7 @@ TEST(SalamanderTest, TheLookForAntsPassesOverOnlyThePlacesOutOfReach) {
         for (const vec2 offset : offsets) {
             // The mouth's own sums, so an offset on the edge stays on it far from the origin.
             const vec2 at(mouth.x + offset.x, mouth.y + offset.y);
-            for (int count : {4, 9}) {
+            for (int count : {4, 9, 15}) {
                 for (int k = 0; k < count; ++k) {
                     std::vector<Place> places(static_cast<std::size_t>(count),
                                               Place{vec2(mouth.x + 500.0f, mouth.y), 0.0f});
