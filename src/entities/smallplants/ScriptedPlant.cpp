@@ -60,8 +60,12 @@ void UmbelPlant::setupKind(TreeGameState& state, const UmbelPlantKind& kind, vec
     scale = state.world.random.uniformIn(kind.scaleSpan);
 }
 
-void UmbelPlant::findHeadNodes() {
-    _headNodes.clear();
+void FindStemHeadNodes(const Stem& stem, std::vector<int32_t>& heads) {
+    heads.clear();
+    // Every child a node lists is a node of the stem: without a flower node no list can hold one.
+    if (std::none_of(stem.nodes.begin(), stem.nodes.end(),
+                     [](const StemNode& node) { return node.type == StemFlower; }))
+        return;
     for (const StemNode& node : stem.nodes) {
         const int32_t children = node.childCount();
         if (children == 0) continue;
@@ -72,8 +76,12 @@ void UmbelPlant::findHeadNodes() {
                 break;
             }
         // The middle child: the centre of an umbel, the middle petal of a flower.
-        if (flowering) _headNodes.push_back(node.childrenI[static_cast<std::size_t>(children / 2)]);
+        if (flowering) heads.push_back(node.childrenI[static_cast<std::size_t>(children / 2)]);
     }
+}
+
+void UmbelPlant::findHeadNodes() {
+    FindStemHeadNodes(stem, _headNodes);
     _headNodesFor = static_cast<int32_t>(stem.nodes.size());
     _headsPlaced = false;
 }

@@ -53,6 +53,12 @@ template <class Visit> void ForEachDrawnNode(Stem& stem, Visit&& visit) {
         ParentData{});
 }
 
+// The middle child of every node with a flower child, in node order, into `heads` (cleared first): the
+// nodes a plant's flower heads sit on. A stem without a single flower node has none, which is found
+// from the nodes' types alone without a look at any child list: a growing plant's stem has no flower
+// until its last stage, and it is looked at after every tick.
+void FindStemHeadNodes(const Stem& stem, std::vector<int32_t>& heads);
+
 // The kind facts that tell the cow parsley from the cranesbill.
 struct UmbelPlantKind {
     EntityType type;

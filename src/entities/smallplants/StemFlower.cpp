@@ -16,12 +16,10 @@ float StemNoiseOffset(float randomSeed) {
     return r.uniform(0.0f, 30.0f);
 }
 
-float LilyLikeFlower::stemNoiseOffset() {
-    if (!_noiseOffsetKnown || !SameBits(_noiseOffsetFor, randomSeed)) {
-        _noiseOffset = StemNoiseOffset(randomSeed);
-        _noiseOffsetFor = randomSeed;
-        _noiseOffsetKnown = true;
-    }
+float LilyLikeFlower::stemNoiseOffsetAnew() {
+    _noiseOffset = StemNoiseOffset(randomSeed);
+    _noiseOffsetFor = randomSeed;
+    _noiseOffsetKnown = true;
     return _noiseOffset;
 }
 
@@ -146,15 +144,12 @@ template <class Self> vec2 LilyFamilyFlower<Self>::stemPoint(float h, float n) c
     return vec2(position.x + SimplexNoise1D(0.011f * h + n) * lean * Self::kKind.leanWidth, position.y - h);
 }
 
-template <class Self> vec2 LilyFamilyFlower<Self>::headPoint(float n) {
-    if (!_headKnown || !SameBits(_headFoot.x, position.x) || !SameBits(_headFoot.y, position.y) ||
-        !SameBits(_headMaxSize, maxSize) || !SameBits(_headNoise, n)) {
-        _headPoint = stemPoint(maxSize - Self::kKind.headBelowTop, n);
-        _headFoot = position;
-        _headMaxSize = maxSize;
-        _headNoise = n;
-        _headKnown = true;
-    }
+template <class Self> vec2 LilyFamilyFlower<Self>::headPointAnew(float n) {
+    _headPoint = stemPoint(maxSize - Self::kKind.headBelowTop, n);
+    _headFoot = position;
+    _headMaxSize = maxSize;
+    _headNoise = n;
+    _headKnown = true;
     return _headPoint;
 }
 
@@ -187,14 +182,14 @@ template <class Self> void LilyFamilyFlower<Self>::setupFromJSON(const JSONValue
 // files from instantiating the same member twice when the build combines them into one unit.
 template uint64_t LilyFamilyFlower<Lily>::ownId(GameWorld&) const;
 template vec2 LilyFamilyFlower<Lily>::stemPoint(float, float) const;
-template vec2 LilyFamilyFlower<Lily>::headPoint(float);
+template vec2 LilyFamilyFlower<Lily>::headPointAnew(float);
 template void LilyFamilyFlower<Lily>::update(TreeGameState&);
 template void LilyFamilyFlower<Lily>::updateContainer(TreeGameState&, EntityVectorV2&);
 template JSONValue LilyFamilyFlower<Lily>::JSONRepresentation(JSONAllocator&, TreeGameState&) const;
 template void LilyFamilyFlower<Lily>::setupFromJSON(const JSONValue&, TreeGameState&);
 template uint64_t LilyFamilyFlower<Orchid>::ownId(GameWorld&) const;
 template vec2 LilyFamilyFlower<Orchid>::stemPoint(float, float) const;
-template vec2 LilyFamilyFlower<Orchid>::headPoint(float);
+template vec2 LilyFamilyFlower<Orchid>::headPointAnew(float);
 template void LilyFamilyFlower<Orchid>::update(TreeGameState&);
 template void LilyFamilyFlower<Orchid>::updateContainer(TreeGameState&, EntityVectorV2&);
 template JSONValue LilyFamilyFlower<Orchid>::JSONRepresentation(JSONAllocator&, TreeGameState&) const;

@@ -7,6 +7,7 @@
 // The lily (small white bells hanging to the side its top leans to, under trees beside moss) and the
 // orchid (a short stem with up to four purple flowers, beside fallen trunks on the richest soil) are
 // one design that differs only in the numbers of its kind table.
+#include "base/FloatBits.h"
 #include "entities/smallplants/FlowerHeadLink.h"
 #include "model/Entity.h"
 #include "serialization/RecordDescription.h"
@@ -39,7 +40,14 @@ class LilyLikeFlower : public Entity {
     float _noiseOffset = 0.0f;
 
     // StemNoiseOffset(randomSeed), worked out again only for a seed other than the last one (bit for bit).
-    float stemNoiseOffset();
+    // Inline: every plant's step asks, and all but the first find it kept.
+    float stemNoiseOffset() {
+        if (_noiseOffsetKnown && SameFloatBits(_noiseOffsetFor, randomSeed)) return _noiseOffset;
+        return stemNoiseOffsetAnew();
+    }
+
+  private:
+    float stemNoiseOffsetAnew();
 };
 
 // The first draw of the plant's generator, the phase of its stem's noise.
@@ -120,7 +128,14 @@ template <class Self> class LilyFamilyFlower : public LilyLikeFlower {
     uint64_t ownId(GameWorld& world) const;
     // Where the head goes: the stem near its top, which stands still while the foot, the full height
     // and the noise offset do; worked out again only when one of them has changed (bit for bit).
-    vec2 headPoint(float n);
+    // Inline, as stemNoiseOffset.
+    vec2 headPoint(float n) {
+        if (_headKnown && SameFloatBits(_headFoot.x, position.x) && SameFloatBits(_headFoot.y, position.y) &&
+            SameFloatBits(_headMaxSize, maxSize) && SameFloatBits(_headNoise, n))
+            return _headPoint;
+        return headPointAnew(n);
+    }
+    vec2 headPointAnew(float n);
 
     // Never saved.
     bool _headKnown = false;

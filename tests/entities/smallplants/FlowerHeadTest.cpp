@@ -105,6 +105,44 @@ TEST_F(FlowerHeadTest, PoppiesAndDaisiesMakeTheirHeadAtOnceTheLilyFamilyOnlyWhen
     EXPECT_EQ(count(T::FlowerHead), 3);
 }
 
+// A lily or an orchid keeps its head's point and its stem's noise phase between steps: whichever of the
+// foot, the full height and the seed changes, the head goes where the stem worked out afresh puts it,
+// and nothing changed leaves it there.
+TEST_F(FlowerHeadTest, ALilyFamilyHeadStandsWhereItsStemPutsItWhateverChanged) {
+    season(0.0f, 0.0f);
+    SpawnLily(state(), false, vec2(300.0f, 0.0f), 0.0f);
+    SpawnOrchid(state(), false, vec2(-300.0f, 0.0f), 0.0f);
+    struct Change {
+        const char* what;
+        void (*apply)(LilyLikeFlower&);
+    };
+    const Change changes[] = {
+        {"nothing", [](LilyLikeFlower&) {}},
+        {"foot east", [](LilyLikeFlower& p) { p.position.x += 7.0f; }},
+        {"foot up", [](LilyLikeFlower& p) { p.position.y -= 3.0f; }},
+        {"foot at -0", [](LilyLikeFlower& p) { p.position.y = -0.0f; }},
+        {"shorter", [](LilyLikeFlower& p) { p.maxSize -= 5.0f; }},
+        {"new seed", [](LilyLikeFlower& p) { p.randomSeed += 1.0f; }},
+    };
+    const auto check = [&](auto& plant, float headBelowTop) {
+        plant.size = plant.maxSize;
+        plant.update(state());
+        ASSERT_NE(plant.flowerHeadId, 0u);
+        for (const Change& change : changes) {
+            SCOPED_TRACE(change.what);
+            change.apply(plant);
+            plant.size = plant.maxSize;
+            plant.update(state());
+            const vec2 expected =
+                plant.stemPoint(plant.maxSize - headBelowTop, StemNoiseOffset(plant.randomSeed));
+            const vec2 at = head(plant.flowerHeadId)->position;
+            EXPECT_EQ(std::bit_cast<uint64_t>(at), std::bit_cast<uint64_t>(expected));
+        }
+    };
+    check(last<Lily>(T::Lily), Lily::kKind.headBelowTop);
+    check(last<Orchid>(T::Orchid), Orchid::kKind.headBelowTop);
+}
+
 // Owners keep the index their head stood at to skip the search; what they find must be what the
 // search finds, whatever has moved since.
 TEST_F(FlowerHeadTest, AHeadFoundThroughAKeptIndexIsTheHeadOfTheIdWhateverMoved) {

@@ -213,6 +213,72 @@ TEST_F(ScriptedPlantsTest, OneHeadPerUmbelAtItsMiddleChildGoneInWinterAndNewInSp
     EXPECT_EQ(head(cranesbill.flowerHeadIds[0])->pointMultiplier, 50.0f);
 }
 
+// The head nodes are those of the walk over every node's child list, whatever the stem: with flowers
+// or without, lists with gaps or with indices out of range, flowers no list names, and the stems the
+// trees grow at each stage.
+TEST_F(ScriptedPlantsTest, TheHeadNodesAreThoseOfTheWalkOverEveryChildList) {
+    const auto walked = [](const Stem& stem) {
+        std::vector<int32_t> heads;
+        for (const StemNode& node : stem.nodes) {
+            bool flowering = false;
+            for (int32_t child : node.childrenI)
+                flowering |= stem.isValidIndex(child) && stem.nodes[child].type == StemFlower;
+            if (flowering) heads.push_back(node.childrenI[static_cast<std::size_t>(node.childCount() / 2)]);
+        }
+        return heads;
+    };
+    const auto umbel = [](int32_t rays, int32_t flowerRay) {
+        Stem stem;
+        const int32_t root = stem.createNode(-1, 0.0f);
+        const int32_t hub = stem.createNode(root, 0.0f);
+        stem.setNodeType(stem.createNode(root, 40.0f), StemLeaf);
+        for (int32_t k = 0; k < rays; ++k) {
+            const int32_t ray = stem.createNode(hub, 10.0f * static_cast<float>(k));
+            if (k == flowerRay) stem.setNodeType(ray, StemFlower);
+        }
+        return stem;
+    };
+    std::vector<std::pair<const char*, Stem>> cases = {
+        {"empty", Stem()},
+        {"leaves only", umbel(5, -1)},
+        {"first ray in flower", umbel(5, 0)},
+        {"last ray in flower", umbel(7, 6)},
+    };
+    {
+        Stem lone = umbel(3, -1);
+        lone.nodes.push_back(StemNode{});
+        lone.nodes.back().type = StemFlower; // named by no list
+        cases.emplace_back("a flower without parent", lone);
+        Stem gaps = umbel(4, 2);
+        gaps.nodes[1].childrenI[1] = -1; // a gap before the flower
+        gaps.nodes[1].childrenI[6] = 99; // and an index past the end
+        cases.emplace_back("lists with gaps and strays", gaps);
+        Stem strays = umbel(3, -1);
+        strays.nodes[0].childrenI[5] = 1000; // strays only, no flower anywhere
+        strays.nodes[1].childrenI[7] = -7;
+        cases.emplace_back("strays without flowers", strays);
+    }
+    // The stems each kind grows, taken every few ticks from the sprout to the full-grown plant.
+    season(0.0f, 0.0f);
+    for (EntityType type : {T::CowParsley, T::Cranesbill}) {
+        auto& plant = static_cast<UmbelPlant&>(spawn(type));
+        for (int steps = 0; steps < growingSeasonSteps() && plant.growth.isGrowing(); ++steps) {
+            plant.update(state());
+            if (steps % 97 == 0) cases.emplace_back(type == T::CowParsley ? "cow parsley" : "cranesbill", plant.stem);
+        }
+        cases.emplace_back("grown", plant.stem);
+    }
+    int flowering = 0;
+    for (const auto& [name, stem] : cases) {
+        SCOPED_TRACE(name);
+        std::vector<int32_t> heads{42, 43}; // whatever a plant held before
+        FindStemHeadNodes(stem, heads);
+        EXPECT_EQ(heads, walked(stem));
+        flowering += heads.empty() ? 0 : 1;
+    }
+    EXPECT_GE(flowering, 5) << "the table holds stems with heads, not only without";
+}
+
 // A grown plant leaves its heads alone while its nodes stay put, and puts them again once the heads may
 // have been replaced or drawing has worked the nodes out again in another wind.
 TEST_F(ScriptedPlantsTest, AGrownPlantsHeadsFollowItsNodesWhenDrawingSwaysThem) {
