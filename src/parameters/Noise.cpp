@@ -320,4 +320,89 @@ float FractalNoise::sample3D(int octaves, float x, float y, float z) const {
     return SumOctaves(*this, octaves, [&](float f) { return SimplexNoise3D(f * x, f * y, f * z); });
 }
 
+// ---------------------------------------------------------------------------------------------------
+// Two-dimensional noise at four points at once
+// ---------------------------------------------------------------------------------------------------
+
+std::array<float, 4> SimplexNoise2DFour(const std::array<float, 4>& x, const std::array<float, 4>& y) {
+#if defined(__SSE2__)
+    // Each lane makes SimplexNoise2D's short way in its order; the three corners of every lane are
+    // worked out side by side, corner by corner.
+    const __m128 vx = _mm_loadu_ps(x.data());
+    const __m128 vy = _mm_loadu_ps(y.data());
+    const __m128 s = _mm_mul_ps(_mm_add_ps(vx, vy), _mm_set1_ps(0.3660254f));
+    const __m128 xs = _mm_add_ps(vx, s);
+    const __m128 ys = _mm_add_ps(vy, s);
+    const __m128 low = _mm_set1_ps(-2.0e9f);
+    const __m128 high = _mm_set1_ps(2.0e9f);
+    const __m128 inside = _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(xs, low), _mm_cmplt_ps(xs, high)),
+                                     _mm_and_ps(_mm_cmpgt_ps(ys, low), _mm_cmplt_ps(ys, high)));
+    // A lane the short way does not take sends all four to the one-point noise.
+    if (_mm_movemask_ps(inside) == 0xF) {
+        const __m128 one = _mm_set1_ps(1.0f);
+        // The truncation, one lower where it lies above: an all-ones lane adds -1 to the cell and
+        // takes 1 from its floor, the others take away +0, which leaves the floor's bits.
+        const auto floorOf = [one](__m128 v, __m128i& cell) {
+            cell = _mm_cvttps_epi32(v);
+            const __m128 below = _mm_cvtepi32_ps(cell);
+            const __m128 above = _mm_cmpgt_ps(below, v);
+            cell = _mm_add_epi32(cell, _mm_castps_si128(above));
+            return _mm_sub_ps(below, _mm_and_ps(above, one));
+        };
+        __m128i ci;
+        __m128i cj;
+        const __m128 fi = floorOf(xs, ci);
+        const __m128 fj = floorOf(ys, cj);
+        const __m128 g2 = _mm_set1_ps(0.21132487f);
+        const __m128 t = _mm_mul_ps(_mm_add_ps(fi, fj), g2);
+        const __m128 x0 = _mm_sub_ps(vx, _mm_sub_ps(fi, t));
+        const __m128 y0 = _mm_sub_ps(vy, _mm_sub_ps(fj, t));
+        const __m128 xFirst = _mm_cmpgt_ps(x0, y0); // i1 = 1, j1 = 0
+        const __m128 x1 = _mm_add_ps(_mm_sub_ps(x0, _mm_and_ps(xFirst, one)), g2);
+        const __m128 y1 = _mm_add_ps(_mm_sub_ps(y0, _mm_andnot_ps(xFirst, one)), g2);
+        const __m128 last = _mm_set1_ps(0.42264974f);
+        const __m128 x2 = _mm_add_ps(_mm_sub_ps(x0, one), last);
+        const __m128 y2 = _mm_add_ps(_mm_sub_ps(y0, one), last);
+
+        // The cells each corner's hash reads, side by side: i + Hash(j), i + i1 + Hash(j + j1) and
+        // i + 1 + Hash(j + 1), where an all-ones lane of xFirst (i1 = 1, j1 = 0) is -1 as an integer.
+        const __m128i first = _mm_castps_si128(xFirst);
+        const __m128i oneCell = _mm_set1_epi32(1);
+        alignas(16) int32_t cells[3][4];
+        alignas(16) int32_t hashed[3][4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(cells[0]), ci);
+        _mm_store_si128(reinterpret_cast<__m128i*>(cells[1]), _mm_sub_epi32(ci, first));
+        _mm_store_si128(reinterpret_cast<__m128i*>(cells[2]), _mm_add_epi32(ci, oneCell));
+        _mm_store_si128(reinterpret_cast<__m128i*>(hashed[0]), cj);
+        _mm_store_si128(reinterpret_cast<__m128i*>(hashed[1]), _mm_add_epi32(_mm_add_epi32(cj, oneCell), first));
+        _mm_store_si128(reinterpret_cast<__m128i*>(hashed[2]), _mm_add_epi32(cj, oneCell));
+        // A lane's gradient (gx, gy) at a corner, read as one pair.
+        const auto pair = [&cells, &hashed](int k, int lane) {
+            const int cell = cells[k][lane] + Hash(hashed[k][lane]);
+            return _mm_castsi128_ps(_mm_loadl_epi64(
+                reinterpret_cast<const __m128i*>(&kGradient2[static_cast<uint8_t>(cell)])));
+        };
+        const auto corner = [&pair](int k, __m128 cx, __m128 cy) {
+            const __m128 a = _mm_unpacklo_ps(pair(k, 0), pair(k, 1)); // gx0 gx1 gy0 gy1
+            const __m128 b = _mm_unpacklo_ps(pair(k, 2), pair(k, 3)); // gx2 gx3 gy2 gy3
+            const __m128 gx = _mm_movelh_ps(a, b);
+            const __m128 gy = _mm_movehl_ps(b, a);
+            const __m128 c = _mm_sub_ps(_mm_sub_ps(_mm_set1_ps(0.5f), _mm_mul_ps(cx, cx)), _mm_mul_ps(cy, cy));
+            __m128 falloff = _mm_mul_ps(c, c);
+            falloff = _mm_mul_ps(falloff, falloff);
+            const __m128 dot = _mm_add_ps(_mm_mul_ps(gx, cx), _mm_mul_ps(gy, cy));
+            // A falloff below zero clears the corner to +0, as the one-point noise does.
+            return _mm_and_ps(_mm_cmpnlt_ps(c, _mm_setzero_ps()), _mm_mul_ps(falloff, dot));
+        };
+        const __m128 corners[3] = {corner(0, x0, y0), corner(1, x1, y1), corner(2, x2, y2)};
+        const __m128 sum = _mm_add_ps(_mm_add_ps(corners[0], corners[1]), corners[2]);
+        std::array<float, 4> out;
+        _mm_storeu_ps(out.data(), _mm_mul_ps(_mm_set1_ps(45.23065f), sum));
+        return out;
+    }
+#endif
+    return {SimplexNoise2D(x[0], y[0]), SimplexNoise2D(x[1], y[1]), SimplexNoise2D(x[2], y[2]),
+            SimplexNoise2D(x[3], y[3])};
+}
+
 } // namespace Process

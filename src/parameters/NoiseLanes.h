@@ -67,4 +67,9 @@ inline std::array<float, 4> SimplexNoise1DFour(const std::array<float, 4>& x) {
     return {SimplexNoise1D(x[0]), SimplexNoise1D(x[1]), SimplexNoise1D(x[2]), SimplexNoise1D(x[3])};
 }
 
+// Two-dimensional simplex noise at four points at once (x[k], y[k]), for a step that asks it at
+// several points together (a web's three anchors, each swayed both ways): every answer has the bits
+// SimplexNoise2D gives at its point.
+std::array<float, 4> SimplexNoise2DFour(const std::array<float, 4>& x, const std::array<float, 4>& y);
+
 } // namespace Process

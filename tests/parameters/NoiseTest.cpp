@@ -143,6 +143,50 @@ TEST(Noise, TwoDimensionalShortWayGivesTheGeneralWaysBits) {
     EXPECT_GT(compared, 90000);
 }
 
+// Four two-dimensional points at once give each point's own bits, in every lane: at signed zeros and
+// the smallest magnitudes, on cell edges and either side of them (which corner comes second), over a
+// sweep that reaches every gradient at every corner, and beside a lane that sends the four the
+// one-point way (beyond the short way's bounds, not a number).
+TEST(Noise, TwoDimensionalFourPointsAtOnceGiveEachPointsBits) {
+    std::vector<std::array<float, 2>> points;
+    const float edges[] = {0.0f, -0.0f, 1e-45f, -1e-45f, 1e-7f, -1e-7f, 0.5f, -0.5f, 1.0f, -1.0f, 0.2113249f,
+                           0.3660254f, -0.3660254f, 8388607.5f, -8388607.5f, 1.0e9f, -1.0e9f};
+    for (const float x : edges)
+        for (const float y : edges)
+            points.push_back({x, y});
+    for (int i = -120; i <= 120; ++i)
+        for (int j = -20; j <= 20; ++j)
+            points.push_back({static_cast<float>(i) * 0.0731f, static_cast<float>(j) * 0.1173f + 0.01f});
+    // On the diagonal, where x0 and y0 tie and either corner could come second.
+    for (float v = -6.0f; v < 6.0f; v += 0.125f)
+        points.push_back({v, v});
+    const std::size_t inside = points.size();
+    for (const float far : {2.0e9f, -2.0e9f, FLT_MAX, INFINITY, -INFINITY, NAN})
+        points.push_back({far, 1.0f});
+    int fourWays = 0;
+    for (std::size_t first = 0; first + 3 < points.size(); ++first) {
+        std::array<float, 4> x{};
+        std::array<float, 4> y{};
+        for (std::size_t lane = 0; lane < 4; ++lane) {
+            const std::size_t k = first + lane < points.size() ? first + lane : first % inside;
+            x[lane] = points[k][0];
+            y[lane] = points[k][1];
+        }
+        fourWays += first + 3 < inside ? 1 : 0;
+        const std::array<float, 4> noise = SimplexNoise2DFour(x, y);
+        for (std::size_t lane = 0; lane < 4; ++lane) {
+            const float one = SimplexNoise2D(x[lane], y[lane]);
+            if (std::isnan(one)) {
+                EXPECT_TRUE(std::isnan(noise[lane])) << std::hexfloat << x[lane] << ", " << y[lane];
+                continue;
+            }
+            EXPECT_EQ(std::bit_cast<uint32_t>(noise[lane]), std::bit_cast<uint32_t>(one))
+                << std::hexfloat << x[lane] << ", " << y[lane] << " in lane " << lane;
+        }
+    }
+    EXPECT_GT(fourWays, 9000);
+}
+
 // Noise shapes the ground, the plants' sway and the insects' flight, so a saved world only plays on
 // the same way while every value keeps its bits: a hash of the bits over sweeps of many cells, both
 // signs, cell edges and values far out, against the hash the values have always had.

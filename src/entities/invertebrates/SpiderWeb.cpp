@@ -8,7 +8,7 @@
 #include "entities/invertebrates/Mosquito.h"
 #include "entities/trees/Tree.h"
 #include "parameters/GameParameters.h"
-#include "parameters/Noise.h"
+#include "parameters/NoiseLanes.h"
 #include "view/DrawState.h"
 
 #include <algorithm>
@@ -193,15 +193,27 @@ WebTriangle SpiderWeb::keptSwayedAnchors(TreeGameState& state,
     // The branch's sway (Branch::windDisplaced) with the kept shares, the very operations in its order:
     // the spider stands on these numbers, and the drawing works them out the branch's way.
     const float drift = wind.noiseSpeed * world.t;
+    std::array<float, 3> xs{};
+    std::array<float, 3> heights{};
+    for (std::size_t i = 0; i < anchors.size(); ++i) {
+        xs[i] = drift + wind.noiseFrequency * _kept.points[i].x;
+        heights[i] = wind.noiseFrequency * _kept.points[i].y;
+    }
+    // Each anchor's noise across and down, the six asked four at a time (the last two lanes of the
+    // second asking repeat the third anchor's points and are not read).
+    const float offset = state.windNoiseOffset;
+    const std::array<float, 4> first = SimplexNoise2DFour({xs[0], xs[0] + offset, xs[1], xs[1] + offset},
+                                                          {heights[0], heights[0], heights[1], heights[1]});
+    const std::array<float, 4> second = SimplexNoise2DFour({xs[2], xs[2] + offset, xs[2], xs[2] + offset},
+                                                           {heights[2], heights[2], heights[2], heights[2]});
+    const std::array<vec2, 3> noise = {vec2(first[0], first[1]), vec2(first[2], first[3]),
+                                       vec2(second[0], second[1])};
     std::array<vec2, 3> swayed{};
     for (std::size_t i = 0; i < anchors.size(); ++i) {
         const vec2 point = _kept.points[i];
-        const float x = drift + wind.noiseFrequency * point.x;
-        const float height = wind.noiseFrequency * point.y;
-        const float nx = SimplexNoise2D(x, height);
-        const float ny = SimplexNoise2D(x + state.windNoiseOffset, height);
         const float k = _kept.shares[i];
-        swayed[i] = vec2(point.x + nx * wind.noiseIntensity.x * k, point.y + ny * wind.noiseIntensity.y * k);
+        swayed[i] = vec2(point.x + noise[i].x * wind.noiseIntensity.x * k,
+                         point.y + noise[i].y * wind.noiseIntensity.y * k);
     }
     _kept.swayed = WebTriangle{swayed[0], swayed[1], swayed[2]};
     _kept.clock = clock;
