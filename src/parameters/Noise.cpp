@@ -374,20 +374,22 @@ std::array<float, 4> SimplexNoise2DFour(const std::array<float, 4>& x, const std
         _mm_store_si128(reinterpret_cast<__m128i*>(cells[1]), _mm_sub_epi32(ci, first));
         _mm_store_si128(reinterpret_cast<__m128i*>(cells[2]), _mm_add_epi32(ci, oneCell));
         _mm_store_si128(reinterpret_cast<__m128i*>(hashed[0]), cj);
-        _mm_store_si128(reinterpret_cast<__m128i*>(hashed[1]), _mm_add_epi32(_mm_add_epi32(cj, oneCell), first));
+        _mm_store_si128(reinterpret_cast<__m128i*>(hashed[1]),
+                        _mm_add_epi32(_mm_add_epi32(cj, oneCell), first));
         _mm_store_si128(reinterpret_cast<__m128i*>(hashed[2]), _mm_add_epi32(cj, oneCell));
         // A lane's gradient (gx, gy) at a corner, read as one pair.
         const auto pair = [&cells, &hashed](int k, int lane) {
             const int cell = cells[k][lane] + Hash(hashed[k][lane]);
-            return _mm_castsi128_ps(_mm_loadl_epi64(
-                reinterpret_cast<const __m128i*>(&kGradient2[static_cast<uint8_t>(cell)])));
+            return _mm_castsi128_ps(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kGradient2[static_cast<uint8_t>(cell)])));
         };
         const auto corner = [&pair](int k, __m128 cx, __m128 cy) {
             const __m128 a = _mm_unpacklo_ps(pair(k, 0), pair(k, 1)); // gx0 gx1 gy0 gy1
             const __m128 b = _mm_unpacklo_ps(pair(k, 2), pair(k, 3)); // gx2 gx3 gy2 gy3
             const __m128 gx = _mm_movelh_ps(a, b);
             const __m128 gy = _mm_movehl_ps(b, a);
-            const __m128 c = _mm_sub_ps(_mm_sub_ps(_mm_set1_ps(0.5f), _mm_mul_ps(cx, cx)), _mm_mul_ps(cy, cy));
+            const __m128 c =
+                _mm_sub_ps(_mm_sub_ps(_mm_set1_ps(0.5f), _mm_mul_ps(cx, cx)), _mm_mul_ps(cy, cy));
             __m128 falloff = _mm_mul_ps(c, c);
             falloff = _mm_mul_ps(falloff, falloff);
             const __m128 dot = _mm_add_ps(_mm_mul_ps(gx, cx), _mm_mul_ps(gy, cy));

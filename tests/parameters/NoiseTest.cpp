@@ -149,8 +149,9 @@ TEST(Noise, TwoDimensionalShortWayGivesTheGeneralWaysBits) {
 // one-point way (beyond the short way's bounds, not a number).
 TEST(Noise, TwoDimensionalFourPointsAtOnceGiveEachPointsBits) {
     std::vector<std::array<float, 2>> points;
-    const float edges[] = {0.0f, -0.0f, 1e-45f, -1e-45f, 1e-7f, -1e-7f, 0.5f, -0.5f, 1.0f, -1.0f, 0.2113249f,
-                           0.3660254f, -0.3660254f, 8388607.5f, -8388607.5f, 1.0e9f, -1.0e9f};
+    const float edges[] = {0.0f,        -0.0f,      1e-45f,      -1e-45f, 1e-7f,      -1e-7f,
+                           0.5f,        -0.5f,      1.0f,        -1.0f,   0.2113249f, 0.3660254f,
+                           -0.3660254f, 8388607.5f, -8388607.5f, 1.0e9f,  -1.0e9f};
     for (const float x : edges)
         for (const float y : edges)
             points.push_back({x, y});
