@@ -3,6 +3,7 @@
 #include "TreeGameState.h"
 #include "container/EntityVectorAccess.h"
 #include "container/EntityVectorDeletion.h"
+#include "container/FindByHint.h"
 #include "entities/AnimalKit.h"
 #include "entities/invertebrates/BeeHive.h"
 #include "entities/invertebrates/FlowerClaim.h"
@@ -80,11 +81,12 @@ void Bee::update(TreeGameState& game) {
     const BeeParameters& p = game.parameters.animals.bee;
     const float dt = game.stepLength;
     const float t = world.t;
-    EntityVectorV2& bees = world.container<Bee>(T::Bee);
-    const uint64_t id = bees.idOfEntity(*this);
+    // Its own id names it on a flower head's claim, asked only when it claims or lets go.
+    const auto ownId = [&] { return world.container<Bee>(T::Bee).idOfEntity(*this); };
 
-    const BeeHive* hive = world.container<BeeHive>(T::BeeHive).findEntity<BeeHive>(hiveId);
+    const BeeHive* hive = FindByHint<BeeHive>(world.container<BeeHive>(T::BeeHive), hiveId, hiveHint);
     if (hive == nullptr) {
+        const uint64_t id = ownId();
         MarkForRemoval(game, T::Bee, *this);
         if (targetFlowerHeadId != 0) {
             // Its claim, and only its own, goes with it.
@@ -118,7 +120,7 @@ void Bee::update(TreeGameState& game) {
             BeeFlowerHeads(world).size() > 0)
             chooseFlower(game);
     } else if (state == State::FlyToFlower) {
-        FlowerHead* head = FindHead(world, targetFlowerHeadId);
+        FlowerHead* head = FindFlowerHead(BeeFlowerHeads(world), targetFlowerHeadId, headHint);
         if (head == nullptr || game.winterAmount > 0.0f) {
             switchTo(State::Idle, t);
         } else {
@@ -127,16 +129,16 @@ void Bee::update(TreeGameState& game) {
             if (t - lastStateSwitchTime > flyToFlowerDuration && head->isFree()) {
                 switchTo(State::LandOnFlower, t);
                 landOnFlowerDuration = world.random.rangeIn(p.landOnFlowerTimeSpan);
-                ClaimFlowerHead(*head, T::Bee, id);
+                ClaimFlowerHead(*head, T::Bee, ownId());
             }
         }
     } else if (state == State::LandOnFlower) {
-        FlowerHead* head = FindHead(world, targetFlowerHeadId);
+        FlowerHead* head = FindFlowerHead(BeeFlowerHeads(world), targetFlowerHeadId, headHint);
         if (head == nullptr) {
             switchTo(State::Idle, t);
         } else if (game.winterAmount > 0.0f) {
             switchTo(State::Idle, t);
-            ReleaseFlowerHead(world, targetFlowerHeadId, T::Bee, id);
+            ReleaseFlowerHead(world, targetFlowerHeadId, T::Bee, ownId());
         } else {
             const vec2 s = BeeSeek(position, head->position - vec2(0.0f, kBeeLandAbove), p.maxSeekSpeed);
             velocity = (velocity + p.landSeekFactor * s) * p.landDragFactor;
@@ -146,7 +148,7 @@ void Bee::update(TreeGameState& game) {
                     PayNectarVisit(game, T::BeeHive, NectarOf(game, *head, p.nectarPoints), position);
                 switchTo(State::Idle, t);
                 idleDuration = world.random.rangeIn(p.nectarDropOffTimeSpan);
-                ReleaseFlowerHead(world, targetFlowerHeadId, T::Bee, id);
+                ReleaseFlowerHead(world, targetFlowerHeadId, T::Bee, ownId());
             }
         }
     }

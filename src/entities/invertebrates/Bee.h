@@ -32,6 +32,10 @@ class Bee : public Entity {
     float flyToFlowerDuration = 0.0f;
     float landOnFlowerDuration = 0.0f;
     KeptGroundBound groundBound; // shows when the ground cannot hold it down; not saved
+    // Where its hive and its flower head stood in their containers when last found: tried first, and
+    // taken only while they still hold the ids. Not saved.
+    int32_t hiveHint = -1;
+    int32_t headHint = -1;
 
     void update(TreeGameState& state) override;
     void render(const DrawState& state, ImDrawList* drawList) override;

@@ -174,7 +174,8 @@ void Butterfly::update(TreeGameState& game) {
             findFlowerHead(game);
         break;
     case ButterflyPhase::FlyToFlower: {
-        FlowerHead* head = FindHead(world, targetFlowerHeadId);
+        FlowerHead* head =
+            FindFlowerHead(world.container<FlowerHead>(T::FlowerHead), targetFlowerHeadId, headHint);
         if (head == nullptr || game.winterAmount > 0.0f) {
             state = ButterflyPhase::Idle;
             lastStateSwitchTime = now;
@@ -235,10 +236,12 @@ void Butterfly::land(TreeGameState& game) {
     GameWorld& world = game.world;
     const ButterflyParameters& values = ButterflyValues(game);
     const float now = world.t;
-    const uint64_t id = ownId(game);
-    FlowerHead* head = FindHead(world, targetFlowerHeadId);
-    // A flower that is gone, or that another visitor holds (a save may say so), ends the landing.
-    if (head == nullptr || !HoldsFlowerHead(*head, T::Butterfly, id)) {
+    FlowerHead* head =
+        FindFlowerHead(world.container<FlowerHead>(T::FlowerHead), targetFlowerHeadId, headHint);
+    // A flower that is gone, or that another visitor holds (a save may say so), ends the landing. Its
+    // own id is asked only of a head that a butterfly holds.
+    if (head == nullptr || head->targetedByEntityType != T::Butterfly ||
+        !HoldsFlowerHead(*head, T::Butterfly, ownId(game))) {
         state = ButterflyPhase::Idle;
         lastStateSwitchTime = now;
         return;

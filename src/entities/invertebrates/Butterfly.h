@@ -55,6 +55,9 @@ class Butterfly : public Entity {
     float minYearProgress = 0.0f; // year phase from which it comes out again
     float maxWinterAmount = 0.0f; // winter amount above which it is gone
     KeptGroundBound groundBound;  // shows when the ground cannot hold it down
+    // Where its flower head stood in the heads' container when last found: tried first, and taken
+    // only while it still holds the id. Not saved.
+    int32_t headHint = -1;
 
     // A new butterfly above a flower of its habitat (near the view's centre when bought). Always true.
     static bool Spawn(TreeGameState& state, bool fromAnimalList, const vec2& point, float value);

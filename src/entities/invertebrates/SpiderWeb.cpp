@@ -8,7 +8,7 @@
 #include "entities/invertebrates/Mosquito.h"
 #include "entities/trees/Tree.h"
 #include "parameters/GameParameters.h"
-#include "parameters/Noise.h"
+#include "parameters/NoiseLanes.h"
 #include "view/DrawState.h"
 
 #include <algorithm>
@@ -193,15 +193,20 @@ WebTriangle SpiderWeb::keptSwayedAnchors(TreeGameState& state,
     // The branch's sway (Branch::windDisplaced) with the kept shares, the very operations in its order:
     // the spider stands on these numbers, and the drawing works them out the branch's way.
     const float drift = wind.noiseSpeed * world.t;
+    // Each anchor's noise across and down in one paired asking, as its branch asks for both.
+    std::array<vec2, 3> noise{};
+    for (std::size_t i = 0; i < anchors.size(); ++i) {
+        const float x = drift + wind.noiseFrequency * _kept.points[i].x;
+        const float height = wind.noiseFrequency * _kept.points[i].y;
+        const NoisePair n = SimplexNoise2DPair(x, height, x + state.windNoiseOffset, height);
+        noise[i] = vec2(n.a, n.b);
+    }
     std::array<vec2, 3> swayed{};
     for (std::size_t i = 0; i < anchors.size(); ++i) {
         const vec2 point = _kept.points[i];
-        const float x = drift + wind.noiseFrequency * point.x;
-        const float height = wind.noiseFrequency * point.y;
-        const float nx = SimplexNoise2D(x, height);
-        const float ny = SimplexNoise2D(x + state.windNoiseOffset, height);
         const float k = _kept.shares[i];
-        swayed[i] = vec2(point.x + nx * wind.noiseIntensity.x * k, point.y + ny * wind.noiseIntensity.y * k);
+        swayed[i] = vec2(point.x + noise[i].x * wind.noiseIntensity.x * k,
+                         point.y + noise[i].y * wind.noiseIntensity.y * k);
     }
     _kept.swayed = WebTriangle{swayed[0], swayed[1], swayed[2]};
     _kept.clock = clock;

@@ -240,6 +240,39 @@ TEST_F(BeeHiveTest, TheEraserTakesTheHiveOnceAndItsBeesFollowFreeingTheirFlower)
     EXPECT_TRUE(head(flower)->isFree()) << "and lets its flower go";
 }
 
+// A bee finds its hive where it stood at its last step, and looks it up again when another hive's going
+// has moved it in its container: the bees of the hive that went follow it, the others stay with their
+// own hive, which then stands where the first one stood.
+TEST_F(BeeHiveTest, BeesKeepToTheirOwnHiveWhenAnotherHivesGoingMovesItInItsContainer) {
+    plant(T::Birch, vec2(1200.0f, 0.0f));
+    for (int round = 0; round < 24; ++round)
+        growShape(tree(T::Birch, 1), 25.0f);
+    world().cameraCenter = vec2(0.0f, -300.0f);
+    ASSERT_TRUE(BeeHive::Spawn(state(), true, vec2(0.0f), 0.0f));
+    world().cameraCenter = vec2(1200.0f, -300.0f);
+    ASSERT_TRUE(BeeHive::Spawn(state(), true, vec2(0.0f), 0.0f));
+    ASSERT_EQ(hives().size(), 2);
+    const uint64_t gone = hiveId(0);
+    const uint64_t kept = hiveId(1);
+    ASSERT_GT(std::abs(hive(0).position.x - hive(1).position.x), 600.0f) << "one hive on each birch";
+    for (const uint64_t id : {gone, kept, gone, kept})
+        BeeHive::SpawnBee(state(), id);
+    for (int i = 0; i < 30; ++i)
+        step();
+    ASSERT_EQ(bees().size(), 4);
+
+    hives().markEntityForDeletion(0);
+    game().entityTypeRecord(T::BeeHive).processPendingDeletions();
+    ASSERT_EQ(hiveId(0), kept) << "the other hive took the first one's place";
+    for (int i = 0; i < 30; ++i)
+        step();
+    ASSERT_EQ(bees().size(), 2) << "only the bees whose hive went follow it";
+    for (int i = 0; i < bees().size(); ++i) {
+        EXPECT_EQ(bee(i).hiveId, kept);
+        EXPECT_LT(std::abs(bee(i).position.x - hive(0).position.x), 100.0f) << "it hovers at its own hive";
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Moving and going
 // ---------------------------------------------------------------------------------------------------
