@@ -213,6 +213,21 @@ WILDMERE_PROCESS_RESET("the tree species' links found alive", [] { keptLinks = {
         // Most steps: the links need no second look, only the branch lists' marks and additions.
         return listsMayBePending && std::any_of(first, end, branchesPending);
     }
+    // Lists elsewhere (a mycelium's, mostly) change at nearly every step. While the species holds the
+    // very trees it held when its links were last found the same, a tree whose list has not changed
+    // since then (its stamp is no later) holds the same links: when that is so of every tree, the
+    // links are as found without comparing them.
+    if (same && kept.treesMark.lostNoneSince(trees) && trees.nextEntityId() == kept.treesMark.nextId) {
+        bool unchanged = true;
+        for (Tree* tree = first; tree != end; ++tree) {
+            if (branchesPending(*tree)) return true;
+            unchanged = unchanged && tree->neighbors.changeStamp() <= kept.listChanges;
+        }
+        if (unchanged) {
+            kept.listChanges = NeighborListChangeCount();
+            return false;
+        }
+    }
     std::size_t k = 0;
     for (Tree* tree = first; tree != end; ++tree) {
         if (branchesPending(*tree)) return true;
