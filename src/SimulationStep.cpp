@@ -305,10 +305,12 @@ void UpdateAllEntities(TreeGameState& state) {
             record.updateAll(state);
             continue;
         }
-        const EntityIterator begin = record.begin();
-        const EntityIterator end = record.end();
-        for (EntityIterator it = begin; it != end; ++it)
-            it->update(state);
+        // The range's own count ends the walk (the record's end is the same snapshot), and the walk
+        // steps an address by the stride instead of multiplying an index for every entity.
+        const EntityIterator range = record.begin();
+        auto* at = reinterpret_cast<uint8_t*>(range.entityAt(range.index));
+        for (int64_t left = range.count - range.index; left > 0; --left, at += range.stride)
+            reinterpret_cast<Entity*>(at)->update(state);
     }
 }
 
