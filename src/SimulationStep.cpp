@@ -201,7 +201,7 @@ WILDMERE_PROCESS_RESET("the tree species' links found alive", [] { keptLinks = {
                               kept.treesMark.lostNoneSince(trees) &&
                               trees.nextEntityId() == kept.treesMark.nextId;
     Tree* const first = trees.begin<Tree>();
-    Tree* const end = trees.end<Tree>();
+    Tree* const end = first + trees.size();
     // When no branch list anywhere holds a mark or a queued addition, no tree's lists are read: a walk
     // over them would miss the cache once or more per tree to learn nothing.
     const bool listsMayBePending = EntityVector<Branch>::ListsWithPendingChanges() > 0;
@@ -218,12 +218,10 @@ WILDMERE_PROCESS_RESET("the tree species' links found alive", [] { keptLinks = {
     // since then (its stamp is no later) holds the same links: when that is so of every tree, the
     // links are as found without comparing them.
     if (same && kept.treesMark.lostNoneSince(trees) && trees.nextEntityId() == kept.treesMark.nextId) {
-        bool unchanged = true;
-        for (Tree* tree = first; tree != end; ++tree) {
-            if (branchesPending(*tree)) return true;
-            unchanged = unchanged && tree->neighbors.changeStamp() <= kept.listChanges;
-        }
-        if (unchanged) {
+        if (listsMayBePending && std::any_of(first, end, branchesPending)) return true;
+        const uint64_t comparedAt = kept.listChanges;
+        if (std::none_of(first, end,
+                         [comparedAt](const Tree& tree) { return tree.neighbors.changeStamp() > comparedAt; })) {
             kept.listChanges = NeighborListChangeCount();
             return false;
         }
