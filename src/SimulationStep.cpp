@@ -201,7 +201,7 @@ WILDMERE_PROCESS_RESET("the tree species' links found alive", [] { keptLinks = {
                               kept.treesMark.lostNoneSince(trees) &&
                               trees.nextEntityId() == kept.treesMark.nextId;
     Tree* const first = trees.begin<Tree>();
-    Tree* const end = trees.end<Tree>();
+    Tree* const end = first + trees.size();
     // When no branch list anywhere holds a mark or a queued addition, no tree's lists are read: a walk
     // over them would miss the cache once or more per tree to learn nothing.
     const bool listsMayBePending = EntityVector<Branch>::ListsWithPendingChanges() > 0;
@@ -212,6 +212,19 @@ WILDMERE_PROCESS_RESET("the tree species' links found alive", [] { keptLinks = {
     if (listsAsFound) {
         // Most steps: the links need no second look, only the branch lists' marks and additions.
         return listsMayBePending && std::any_of(first, end, branchesPending);
+    }
+    // Lists elsewhere (a mycelium's, mostly) change at nearly every step. While the species holds the
+    // very trees it held when its links were last found the same, a tree whose list has not changed
+    // since then (its stamp is no later) holds the same links: when that is so of every tree, the
+    // links are as found without comparing them.
+    if (same && kept.treesMark.lostNoneSince(trees) && trees.nextEntityId() == kept.treesMark.nextId) {
+        if (listsMayBePending && std::any_of(first, end, branchesPending)) return true;
+        const uint64_t comparedAt = kept.listChanges;
+        if (std::none_of(first, end,
+                         [comparedAt](const Tree& tree) { return tree.neighbors.changeStamp() > comparedAt; })) {
+            kept.listChanges = NeighborListChangeCount();
+            return false;
+        }
     }
     std::size_t k = 0;
     for (Tree* tree = first; tree != end; ++tree) {
@@ -290,10 +303,12 @@ void UpdateAllEntities(TreeGameState& state) {
             record.updateAll(state);
             continue;
         }
-        const EntityIterator begin = record.begin();
-        const EntityIterator end = record.end();
-        for (EntityIterator it = begin; it != end; ++it)
-            it->update(state);
+        // The range's own count ends the walk (the record's end is the same snapshot), and the walk
+        // steps an address by the stride instead of multiplying an index for every entity.
+        const EntityIterator range = record.begin();
+        auto* at = reinterpret_cast<uint8_t*>(range.entityAt(range.index));
+        for (int64_t left = range.count - range.index; left > 0; --left, at += range.stride)
+            reinterpret_cast<Entity*>(at)->update(state);
     }
 }
 

@@ -367,6 +367,11 @@ TEST_F(SimulationStepTest, TheLookForDanglingTreeLinksSeesEveryWayALinkCanLoseIt
          }},
         {"a pocket added",
          [](auto& world, uint64_t, uint64_t) { world.addGroundwater(vec2(5000.0f, 300.0f), 40.0f); }},
+        {"a list outside the trees changed",
+         [](auto&, uint64_t a, uint64_t) {
+             NeighborList elsewhere;
+             elsewhere.add(T::Groundwater, a, 0);
+         }},
         {"a link to an id never used",
          [](auto& world, uint64_t, uint64_t) {
              world.tree(T::Oak, 0).neighbors.add(T::Groundwater, 999, 0);

@@ -449,8 +449,12 @@ struct QuietWarnings {
             !circles.lostNoneSince(state.world.untypedContainer(EntityType::InfoCircle)))
             return false;
         if (entities.count != static_cast<int64_t>(circleIds.size())) return false;
-        for (int64_t k = 0; k < entities.count; ++k)
-            if (entities.entityAt(k)->warningCircleId != circleIds[static_cast<std::size_t>(k)]) return false;
+        // An address stepped by the stride: no multiplication per animal.
+        const auto* at = reinterpret_cast<const uint8_t*>(entities.entityAt(0));
+        for (const uint64_t circleId : circleIds) {
+            if (reinterpret_cast<const Entity*>(at)->warningCircleId != circleId) return false;
+            at += entities.stride;
+        }
         return true;
     }
 };

@@ -87,53 +87,76 @@ void InfoCircle::update(TreeGameState& state) {
     FollowTarget(state, *this);
 }
 
+namespace {
+
+// Where the circles over one kind read their targets: the kind's container when it is read by index
+// (null otherwise: a kind without a container, or a circle over no kind, takes the full way), its
+// first entity and stride, and its ids by index as one plain array (what its idAtIndexOrZero reads):
+// the list keeps them so from slot 0 on, and one whose slot 0 holds no id is asked itself.
+struct TargetsOfKind {
+    const EntityVectorV2* container = nullptr;
+    const std::byte* base = nullptr;
+    uint64_t stride = 0;
+    const uint64_t* ids = nullptr;
+    uint32_t idCount = 0;
+};
+
+TargetsOfKind TargetsOf(TreeGameState& state, EntityType kind) {
+    TargetsOfKind targets;
+    if (kind == EntityType::None) return targets;
+    const EntityTypeRecord& record = state.entityTypeRecord(kind);
+    if (!record.findEntity || record.hasNoContainer) return targets;
+    EntityVectorV2& container = state.world.untypedContainer(kind);
+    targets.stride = container.entityByteSize();
+    targets.base = container.rawBegin();
+    if (targets.stride == 0) return targets;
+    targets.container = &container;
+    targets.ids = container.indexToEntityIdMap().find(0);
+    if (targets.ids != nullptr)
+        targets.idCount = static_cast<uint32_t>(container.indexToEntityIdMap().slotCount());
+    return targets;
+}
+
+// A circle whose target is not at its hint: out of line, so the pass keeps its run's facts at hand.
+[[gnu::noinline]] void FollowTargetAnew(TreeGameState& state, InfoCircle& circle) {
+    FollowTarget(state, circle);
+}
+
+} // namespace
+
 void InfoCircle::updateContainer(TreeGameState& state, EntityVectorV2& circles) {
     // A circle's step only marks it: nothing is added or removed while the pass runs, so every
     // container stays where it is. Circles are added a kind at a time, so the record and container
     // of a target kind are looked up once for a run of circles over that kind; a circle whose target
     // still stands at its hint reads it there, as FindTarget would, and any other takes the full way.
-    InfoCircle* const first = circles.begin<InfoCircle>();
-    const int count = circles.size();
-    EntityType kind = EntityType::None;      // with no container: a circle over no kind takes the full way
-    const EntityVectorV2* targets = nullptr; // the kind's container, when it is read by index
-    const std::byte* base = nullptr;
-    uint64_t stride = 0;
-    // The kind's ids by index as one plain array (what its idAtIndexOrZero reads), taken with the
-    // container: the list keeps them so from slot 0 on, and one whose slot 0 holds no id is asked itself.
-    const uint64_t* ids = nullptr;
-    uint32_t idCount = 0;
-    for (int i = 0; i < count; ++i) {
-        InfoCircle& circle = first[i];
-        if (circle.targetId == 0) continue;
-        if (circle.targetType != kind) {
-            kind = circle.targetType;
-            targets = nullptr;
-            ids = nullptr;
-            idCount = 0;
-            if (const EntityTypeRecord& record = state.entityTypeRecord(kind);
-                record.findEntity && !record.hasNoContainer) {
-                EntityVectorV2& container = state.world.untypedContainer(kind);
-                stride = container.entityByteSize();
-                base = container.rawBegin();
-                if (stride != 0) {
-                    targets = &container;
-                    ids = container.indexToEntityIdMap().find(0);
-                    if (ids != nullptr)
-                        idCount = static_cast<uint32_t>(container.indexToEntityIdMap().slotCount());
-                }
-            }
-        }
-        const int32_t hint = circle.targetIndexHint;
-        // A circle's target id is never 0, which an index without an id reads.
-        const bool atHint = static_cast<uint32_t>(hint) < idCount
-                                ? ids[hint] == circle.targetId
-                                : targets != nullptr && targets->idAtIndexOrZero(hint) == circle.targetId;
-        if (atHint) {
-            const auto* target = reinterpret_cast<const Entity*>(base + static_cast<uint64_t>(hint) * stride);
-            circle.position = target->position + circle.offset;
+    InfoCircle* circle = circles.begin<InfoCircle>();
+    InfoCircle* const end = circle + circles.size();
+    while (circle != end) {
+        if (circle->targetId == 0) {
+            ++circle;
             continue;
         }
-        FollowTarget(state, circle);
+        const EntityType kind = circle->targetType;
+        const TargetsOfKind targets = TargetsOf(state, kind);
+        // The run of circles over this kind (circles that stand at a point, without a target, pass).
+        for (; circle != end; ++circle) {
+            const uint64_t id = circle->targetId;
+            if (id == 0) continue;
+            if (circle->targetType != kind) break;
+            const int32_t hint = circle->targetIndexHint;
+            // A circle's target id is never 0, which an index without an id reads.
+            const bool atHint =
+                static_cast<uint32_t>(hint) < targets.idCount
+                    ? targets.ids[hint] == id
+                    : targets.container != nullptr && targets.container->idAtIndexOrZero(hint) == id;
+            if (atHint) {
+                const auto* target =
+                    reinterpret_cast<const Entity*>(targets.base + static_cast<uint64_t>(hint) * targets.stride);
+                circle->position = target->position + circle->offset;
+                continue;
+            }
+            FollowTargetAnew(state, *circle);
+        }
     }
 }
 

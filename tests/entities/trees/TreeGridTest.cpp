@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -414,6 +415,49 @@ TEST(TreeGrid, ALaterBatchCountsAsSingleRaysAfterTheBranchesItMetGrewOrWereResha
     branches[west].targetPath.translate(vec2(-60.0f, 0.0f));
     TreeTestWorld::Refresh(branches);
     compareBatch("moved");
+}
+
+// The grid keeps its finding that no container changed while nothing anywhere changes: every way a
+// species' trees can come, go or move must still make the next question list them as they lie now.
+TEST(TreeGrid, AQuestionAfterAnyChangeToATreeContainerListsTheTreesAsTheyLieNow) {
+    using T = EntityType;
+    struct Case {
+        const char* change;
+        std::function<void(TreeTestWorld&)> apply;
+    };
+    const auto birches = [](TreeTestWorld& world) -> EntityVectorV2& { return world.container(T::Birch); };
+    const std::vector<Case> cases = {
+        {"nothing", [](TreeTestWorld&) {}},
+        {"a tree planted", [](TreeTestWorld& world) { world.plant(T::Oak, vec2(2000.0f, 0.0f)); }},
+        {"a tree removed, the last moving into its place",
+         [&](TreeTestWorld& world) { birches(world).deleteEntityAtIndex<Tree>(0); }},
+        {"a tree removed and another planted",
+         [&](TreeTestWorld& world) {
+             birches(world).deleteEntityAtIndex<Tree>(1);
+             world.plant(T::Birch, vec2(2200.0f, 0.0f));
+         }},
+        {"the storage moved", [&](TreeTestWorld& world) { birches(world).reserve(64); }},
+        {"a species emptied", [&](TreeTestWorld& world) { birches(world).clear<Tree>(); }},
+        {"a container of another kind changed",
+         [](TreeTestWorld& world) { world.addGroundwater(vec2(500.0f, 300.0f), 40.0f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        TreeTestWorld world;
+        TreeGameState& state = world.game();
+        world.plantMixedForest(4, 300.0f);
+        world.plant(T::Birch, vec2(1300.0f, 0.0f));
+        world.plant(T::Birch, vec2(1600.0f, 0.0f));
+        // Twice: the first builds, the second compares and keeps what it found.
+        state.treeGrid.treesAlong(state, NAN, NAN);
+        state.treeGrid.treesAlong(state, NAN, NAN);
+        c.apply(world);
+        std::vector<const Tree*> walk;
+        for (const Tree& tree : AllTrees(state.world))
+            walk.push_back(&tree);
+        const std::vector<Tree*>& listed = state.treeGrid.treesAlong(state, NAN, NAN);
+        EXPECT_EQ(std::vector<const Tree*>(listed.begin(), listed.end()), walk);
+    }
 }
 
 } // namespace
