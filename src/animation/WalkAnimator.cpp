@@ -307,6 +307,7 @@ void WalkAnimator::keepFor(const Mesh& mesh) const {
     k.movedSubtrees.clear();
     k.movedSlot.fill(-1);
     k.carriedKept = false;
+    k.bobKept = false;
     LegFacts& f = k.facts;
     f.lowerLegBits = 0;
     f.beyondBits = false;
@@ -985,6 +986,25 @@ void WalkAnimator::leaveSwayDue(Mesh& mesh, std::span<const SwayTurn> turns) con
     }
 }
 
+void WalkAnimator::keepBob(const Mesh& mesh, const std::array<int32_t, 4>& joints) const {
+    bool waits = true;
+    std::array<uint64_t, 4> moved{};
+    std::array<int32_t, 4> pivots{};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const MovedSubtree& entry = movedEntry(mesh, joints[i]);
+        moved[i] = entry.bits;
+        pivots[i] = entry.pivot;
+        waits = waits && entry.waits;
+    }
+    // Kept after the lists, whose first keeping for the mesh forgets the bob.
+    KeptJoints& k = _kept;
+    k.bobKept = true;
+    k.bobWaits = waits;
+    k.bobJoints = joints;
+    k.bobMoved = moved;
+    k.bobPivots = pivots;
+}
+
 void WalkAnimator::bobHead(Mesh& mesh, const HeadBob& bob) {
     // Nothing is made first: the stride is read through posedPosition, a turn left due goes after those
     // already due (due legs are solved first), and one made at once makes them first.
@@ -999,6 +1019,35 @@ void WalkAnimator::bobHead(Mesh& mesh, const HeadBob& bob) {
         angle.sine = true;
         return angle;
     };
+    // The usual bob, four turns that may each wait, with room for them on a mesh without due legs, is
+    // written straight into the mesh's list from the kept bits and pivots: what leaveTurnDue would write
+    // for each in turn.
+    const bool four =
+        !bob.levelNeck && bob.neck != 0.0f && bob.head != 0.0f && bob.ear != 0.0f && bob.nose != 0.0f;
+    if (four && !mesh.legsDue && mesh.dueTurnCount + 4 <= Mesh::kMaxDueTurns) {
+        const KeptJoints& k = _kept;
+        const std::array<int32_t, 4> joints{_neckJointI, _headJointI, _earJointI, _noseJointI};
+        if (!(keptFits(mesh) && k.bobKept && k.bobJoints == joints)) keepBob(mesh, joints);
+        if (k.bobWaits) {
+            const std::array<float, 4> arguments{phase, phase + 0.5f, phase + 0.5f, phase + 1.0f};
+            const std::array<float, 4> amplitudes{bob.neck, bob.head, bob.ear, bob.nose};
+            Mesh::DueTurn* const due = mesh.dueTurns.data() + mesh.dueTurnCount;
+            uint64_t moved = 0;
+            for (std::size_t i = 0; i < 4; ++i) {
+                due[i].moved = k.bobMoved[i];
+                due[i].pivot = k.bobPivots[i];
+                due[i].argument = arguments[i];
+                due[i].factor = _bobFactor;
+                due[i].amplitude = amplitudes[i];
+                due[i].sine = true;
+                due[i].fromRestOf = -1;
+                moved |= k.bobMoved[i];
+            }
+            mesh.dueTurnCount += 4;
+            mesh.dueTurnJoints |= moved;
+            return;
+        }
+    }
     if (bob.levelNeck) {
         Mesh::DueTurn level;
         level.argument = -_lowPassedBodyRotation;

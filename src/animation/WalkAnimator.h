@@ -474,6 +474,8 @@ class WalkAnimator {
     // Leaves the turn of `joint`'s subtree about its parent by `angle`'s angle due on the mesh, or makes
     // it now where it cannot wait (see leaveSwayDue).
     void leaveTurnDue(Mesh& mesh, int32_t joint, const Mesh::DueTurn& angle) const;
+    // Keeps the head bob's turns for `joints` (neck, head, ear, nose) from their kept lists.
+    void keepBob(const Mesh& mesh, const std::array<int32_t, 4>& joints) const;
     // Whether the carry and the tilt of the body set every joint of `joints` afresh from the rest shape,
     // reading none of them first.
     bool tiltSetsAfresh(const Mesh& mesh, uint64_t joints) const;
@@ -525,6 +527,13 @@ class WalkAnimator {
         bool carriedKept = false;
         int32_t carriedFor = -1; // the body centre `carried` was worked out for
         std::vector<int32_t> carried;
+        // The head bob's four turns (neck, head, ear, nose) for the joints named here, worked out from
+        // their kept lists: each turn's joints as bits and its pivot, and whether all four may wait.
+        bool bobKept = false;
+        bool bobWaits = false;
+        std::array<int32_t, 4> bobJoints{};
+        std::array<uint64_t, 4> bobMoved{};
+        std::array<int32_t, 4> bobPivots{};
 
         KeptJoints() { movedSlot.fill(-1); }
         KeptJoints(const KeptJoints&) : KeptJoints() {}
@@ -538,6 +547,7 @@ class WalkAnimator {
             movedSubtrees.clear();
             movedSlot.fill(-1);
             carriedKept = false;
+            bobKept = false;
         }
     };
     // Whether the kept lists and facts were worked out for this mesh and the present lower-leg set.

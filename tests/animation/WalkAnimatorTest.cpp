@@ -463,6 +463,56 @@ TEST(WalkAnimatorJoints, TurnsLeftDueAreTheTurnsMadeAtOnce) {
     }
 }
 
+// The walker keeps its usual bob's turns with its subtree lists and works them out again with them: a bob
+// after the nose is hung from the neck instead of the head turns the new subtrees about the new pivots,
+// whether the joint list was replaced or changed in place and the walker told. Between the change and the
+// bob a move of a subtree by nothing keeps the lists again, so a bob kept past them would be read.
+TEST(WalkAnimatorJoints, AKeptBobFollowsAChangedJointTree) {
+    const Path ground = SlopedGround(40.0f);
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "changed in place" : "replaced");
+        Walker w("deer", DeerWalkTraits(), ground, 800.0f, 0.5f);
+        w.startWalking(160.0f);
+        w.steps(7);
+        WalkAnimator& a = w.animator;
+        w.mesh.solveDueLegs();
+        a.bobHead(w.mesh); // keeps the turns for the tree as it stands
+        w.mesh.solveDueLegs();
+        const auto nose = static_cast<std::size_t>(a._noseJointI);
+        w.mesh.pose[nose].parentI = a._neckJointI;
+        if (inPlace) {
+            w.mesh.joints[nose].parentI = a._neckJointI;
+            a.forgetMovedSubtrees();
+        } else {
+            std::vector<Joint> joints = w.mesh.joints;
+            joints[nose].parentI = a._neckJointI;
+            w.mesh.joints = std::move(joints);
+        }
+        a.translateJointSubtree(w.mesh, a._neckJointI, vec2(0.0f));
+
+        const WalkAnimator fresh = a; // a copy keeps nothing
+        Mesh atOnce = w.mesh;
+        const float phase = fresh.stridePhase(atOnce);
+        const float f = fresh._bobFactor;
+        ASSERT_NE(f, 0.0f);
+        const float s = std::sin(phase + 0.5f);
+        const std::vector<WalkAnimator::SubtreeTurn> turns{
+            {fresh._neckJointI, std::sin(phase) * f * kDeerHeadBob.neck},
+            {fresh._headJointI, s * f * kDeerHeadBob.head},
+            {fresh._earJointI, s * f * kDeerHeadBob.ear},
+            {fresh._noseJointI, std::sin(phase + 1.0f) * f * kDeerHeadBob.nose}};
+        fresh.rotateJointSubtrees(atOnce, turns);
+
+        a.bobHead(w.mesh);
+        EXPECT_EQ(w.mesh.dueTurnCount, 4u);
+        w.mesh.solveDueLegs();
+        for (std::size_t j = 0; j < atOnce.pose.size(); ++j)
+            EXPECT_EQ(std::bit_cast<uint64_t>(w.mesh.pose[j].position),
+                      std::bit_cast<uint64_t>(atOnce.pose[j].position))
+                << "joint " << j;
+    }
+}
+
 TEST(WalkAnimatorJoints, RotationAboutPointTurnsClockwiseOnScreen) {
     const mat3 m = RotationAboutPoint(mat3(1.0f), vec2(10.0f, 0.0f), glm::half_pi<float>());
     const vec3 p = m * vec3(20.0f, 0.0f, 1.0f);
