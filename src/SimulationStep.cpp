@@ -276,13 +276,19 @@ WILDMERE_PROCESS_RESET("the tree species' links found alive", [] { keptLinks = {
 
 } // namespace
 
-bool PendingPassHasWork(TreeGameState& state, EntityType type) {
+WILDMERE_PROCESS_RESET("the state last left without pending work",
+                       [] { detail::lastCleanPendingPass = detail::CleanPendingPass(); });
+
+bool detail::PendingPassHasWorkInFull(TreeGameState& state, EntityType type) {
     EntityVectorV2& container = state.world.untypedContainer(type);
     if (ContainerHasPendingWork(container)) return true;
     return isTreeType(type) && TreeListsHaveWork(state, type, container);
 }
 
 void ProcessAllPendingDeletions(TreeGameState& state) {
+    const uint64_t queuedBefore = PendingWorkQueuedCount();
+    // Some kinds' passes leave their queued additions to their own update: such a container keeps work.
+    bool workLeft = false;
     std::vector<EntityTypeRecord>& records = state.entityTypeRecords();
     for (size_t type = 0; type < records.size(); ++type) {
         EntityTypeRecord& record = records[type];
@@ -292,9 +298,16 @@ void ProcessAllPendingDeletions(TreeGameState& state) {
         const auto value = static_cast<EntityType>(type);
         EntityVectorV2& container = state.world.untypedContainer(value);
         if (ContainerHasPendingWork(container) ||
-            (isTreeType(value) && TreeListsHaveWork(state, value, container)))
+            (isTreeType(value) && TreeListsHaveWork(state, value, container))) {
             record.processPendingDeletions();
+            workLeft = workLeft || ContainerHasPendingWork(container);
+        }
     }
+    // Work queued during the pass may have gone to a kind already passed.
+    if (!workLeft && PendingWorkQueuedCount() == queuedBefore)
+        detail::lastCleanPendingPass = {&state, queuedBefore};
+    else
+        detail::lastCleanPendingPass = detail::CleanPendingPass();
 }
 
 void UpdateAllEntities(TreeGameState& state) {

@@ -7,8 +7,10 @@
 // Several stages belong to parts of the game built on their own (the ground's growth toward the view,
 // statistics, notices, reproduction, fire particles, ...). They plug in through SimulationStages; an
 // empty stage does nothing, so a world steps the same whether or not they are there yet.
+#include "container/PendingWorkQueued.h"
 #include "model/EntityType.h"
 
+#include <cstdint>
 #include <functional>
 
 namespace Process {
@@ -77,10 +79,28 @@ void RunSimulationStep(TreeGameState& state, const SimulationStages& stages);
 // Every type record's pending deletions, in type order, skipping those with nothing to do.
 void ProcessAllPendingDeletions(TreeGameState& state);
 
+namespace detail {
+// The state whose pass over every kind last left no container with pending work, and the count of
+// pending work queued anywhere then: while the count stands still, none of its containers has any.
+struct CleanPendingPass {
+    const TreeGameState* state = nullptr;
+    uint64_t queued = 0;
+};
+inline CleanPendingPass lastCleanPendingPass;
+// What PendingPassHasWork asks when the clean pass does not answer.
+bool PendingPassHasWorkInFull(TreeGameState& state, EntityType type);
+} // namespace detail
+
 // Whether a type's pending-deletion pass would change anything: its container holds deletion marks or
 // queued additions, or (a tree species) one of its trees links to an entity that is gone or has marked
-// or queued branches. A pass with nothing to do is skipped: it would change nothing.
-bool PendingPassHasWork(TreeGameState& state, EntityType type);
+// or queued branches. A pass with nothing to do is skipped: it would change nothing. Inline: each kind
+// asks after its reproduction, and most steps nothing has been queued since the pass over every kind.
+inline bool PendingPassHasWork(TreeGameState& state, EntityType type) {
+    if (!isTreeType(type) && detail::lastCleanPendingPass.state == &state &&
+        detail::lastCleanPendingPass.queued == PendingWorkQueuedCount())
+        return false;
+    return detail::PendingPassHasWorkInFull(state, type);
+}
 
 // The entity update pass: every type in type order, every entity of a type in index order. A type's
 // range is taken once when the pass reaches it, so an entity must not add to its own type's

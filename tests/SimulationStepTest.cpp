@@ -334,6 +334,65 @@ TEST_F(SimulationStepTest, ASpeciesWithoutTreesHasNoWorkWhateverListsElsewhereHo
     EXPECT_FALSE(PendingPassHasWork(state, EntityType::Birch));
 }
 
+// What a kind's pass would find in its container itself.
+bool ContainerHoldsPendingWork(const EntityVectorV2& container) {
+    return !container.pendingDeletionIds().empty() || !container.pendingDeletionIndexSet().empty() ||
+           container.pendingInsertionCount() > 0;
+}
+
+// After a pass that left every container without pending work, the look of a kind after its
+// reproduction trusts that while no work has been queued anywhere: every way work can be queued since,
+// in this world or another, must still be seen.
+TEST_F(SimulationStepTest, TheLookAfterACleanPassSeesEveryWayWorkCanBeQueuedSince) {
+    using T = EntityType;
+    struct Case {
+        const char* change;
+        bool pending;
+        std::function<void(TreeGameState& state, TreeGameState& other)> apply;
+    };
+    const auto deer = [](TreeGameState& state) -> EntityVectorV2& { return state.world.untypedContainer(T::Deer); };
+    const std::vector<Case> cases = {
+        {"nothing", false, [](TreeGameState&, TreeGameState&) {}},
+        {"an entity marked", true,
+         [&](TreeGameState& state, TreeGameState&) {
+             state.entityTypeRecord(T::Deer).removeEntity(&deer(state).at<StepProbe>(1), false);
+         }},
+        {"an id marked", true,
+         [&](TreeGameState& state, TreeGameState&) {
+             deer(state).markEntityIDForDeletion(deer(state).idOfEntityAtIndex(0));
+         }},
+        {"an addition queued", true,
+         [&](TreeGameState& state, TreeGameState&) { deer(state).queueInsertion([] {}); }},
+        {"an addition queued, then another world's pass with nothing to do", true,
+         [&](TreeGameState& state, TreeGameState& other) {
+             deer(state).queueInsertion([] {});
+             ProcessAllPendingDeletions(other);
+         }},
+        {"another world's pass with nothing to do", false,
+         [](TreeGameState&, TreeGameState& other) { ProcessAllPendingDeletions(other); }},
+        {"an addition queued before the pass, which leaves it to the kind", true,
+         [&](TreeGameState& state, TreeGameState&) {
+             deer(state).queueInsertion([] {});
+             ProcessAllPendingDeletions(state);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        HeadlessGame game(WithProbes());
+        HeadlessGame other(WithProbes());
+        TreeGameState& state = game.state();
+        AddProbe(state, T::Deer, 1);
+        AddProbe(state, T::Deer, 2);
+        ProcessAllPendingDeletions(other.state());
+        ProcessAllPendingDeletions(state);
+        ASSERT_FALSE(PendingPassHasWork(state, T::Deer));
+
+        c.apply(state, other.state());
+        ASSERT_EQ(ContainerHoldsPendingWork(deer(state)), c.pending);
+        EXPECT_EQ(PendingPassHasWork(state, T::Deer), c.pending);
+    }
+}
+
 // What the species' pass would find without the links kept from earlier looks: a tree with a link
 // to an entity that is gone.
 bool SomeLinkIsDangling(TreeGameState& state, EntityType species) {

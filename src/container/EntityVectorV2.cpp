@@ -2,6 +2,7 @@
 
 #include "container/ContainerResets.h"
 #include "container/ContainerSnapshot.h"
+#include "container/PendingWorkQueued.h"
 
 #include <rapidjson/document.h>
 
@@ -34,6 +35,7 @@ EntityVectorV2::EntityVectorV2(const EntityVectorV2& other)
       _wakeKeys(other._wakeKeys), _JSONRepresentationFunction(other._JSONRepresentationFunction),
       _setupFromJSONFunction(other._setupFromJSONFunction), _snapshotFunction(other._snapshotFunction),
       _classOperations(other._classOperations) {
+    CountPendingWorkQueued();
     _buffer = EntityBuffer::withCapacity(other._buffer.size());
     if (!other._buffer.empty()) {
         GAME_ASSERT(_classOperations && _classOperations->copy);
@@ -93,6 +95,7 @@ int EntityVectorV2::capacity() const {
 
 void EntityVectorV2::queueInsertion(Insertion insertion) {
     _pendingInsertions.push_back(std::move(insertion));
+    CountPendingWorkQueued();
 }
 
 void EntityVectorV2::processPendingInsertions() {
@@ -134,6 +137,7 @@ bool EntityVectorV2::markEntityForDeletion(int index) {
     // Without ids the bit is the whole mark.
     if (!_pendingDeletionSet.insert(index)) return false;
     if (_usesEntityIDs) _pendingDeletions.insert(idOfEntityAtIndex(index));
+    CountPendingWorkQueued();
     return true;
 }
 
@@ -142,6 +146,7 @@ void EntityVectorV2::markEntityIDForDeletion(uint64_t entityId) {
     GAME_ASSERT_IN(_entityIdToIndex.find(entityId) != _entityIdToIndex.end(),
                    "Process::EntityVectorV2::markEntityIDForDeletion");
     _pendingDeletions.insert(entityId);
+    CountPendingWorkQueued();
 }
 
 bool EntityVectorV2::entityIsMarkedForDeletion(uint64_t entityId) const {
