@@ -1073,7 +1073,17 @@ template <std::size_t N> HandlerTable PadHandlers(const void* const (&byOp)[N], 
 // Clang share), which takes fewer instructions than a switch at the top of a loop: a script runs on
 // every growing plant. The program's members are read into locals once: a script function, called
 // through a pointer, could otherwise have changed them for all the compiler knows.
-template <StepCount Count> bool RunCode(ScriptProgram& program, int32_t stepLimit, uint16_t start) {
+// GCC would otherwise merge the handlers' identical tails into one shared jump to the next handler:
+// an extra jump on every operation, and a single indirect branch whose target the processor must
+// guess from every operation of every script at once. Kept apart, each handler has its own jump,
+// predicted from the handler it ends.
+#if defined(__GNUC__) && !defined(__clang__)
+#define WILDMERE_SCRIPT_OWN_JUMPS [[gnu::optimize("no-crossjumping")]]
+#else
+#define WILDMERE_SCRIPT_OWN_JUMPS
+#endif
+template <StepCount Count>
+WILDMERE_SCRIPT_OWN_JUMPS bool RunCode(ScriptProgram& program, int32_t stepLimit, uint16_t start) {
     constexpr bool Counted = Count == StepCount::EachInstruction;
     // By op; BlockEnd, constants (never run) and anything else carry only their jump.
     static const void* const kByOp[] = {
