@@ -858,8 +858,10 @@ inline bool Mycelium::mushroomSurely(TreeGameState& state) const {
 // Each test is the negation of a condition under which `step` does something, in the step's own terms,
 // so a mycelium that rests would have come out of its update unchanged (a growing one but for its
 // tips, which owe the step). A growing one fails the first test unless only its tips would move; the
-// mushroom, the dearest, is asked last.
-inline bool Mycelium::restsThisStep(TreeGameState& state, float now, uint32_t gone) {
+// mushroom, the dearest, is asked last. Inline in the pass, which asks it of every mycelium every step;
+// the due checks it takes are calls.
+__attribute__((always_inline)) inline bool Mycelium::restsThisStep(TreeGameState& state, float now,
+                                                                   uint32_t gone) {
     const auto count = static_cast<uint32_t>(threads.size());
     // Settled, or growing with its walk only moving tips on, at the step length it found that for.
     bool tipsOnly = false;
@@ -870,15 +872,22 @@ inline bool Mycelium::restsThisStep(TreeGameState& state, float now, uint32_t go
         tipsOnly = true;
     }
     const bool checksDue = now - _quietSinceT > kLostCollisionInterval;
-    // A settled mycelium whose every collision names a link changes nothing at a due check but its
-    // list of checks: the pass takes the checks itself, as the update would, and the mycelium rests.
-    if (checksDue && (tipsOnly || _checkOrderStale || neighbors.changeStamp() != _collisionsLinkedAt))
+    // A mycelium whose every collision names a link changes nothing at a due check but its list of
+    // checks: the pass takes the checks itself, as the update would, and the mycelium rests. (Growing,
+    // the walk would first give the threads the times a settled list owed them, which must come before.)
+    if (checksDue &&
+        (neighbors.changeStamp() != _collisionsLinkedAt || (tipsOnly ? _checkTimesOwed : _checkOrderStale)))
         return false;
     if (!(_quietMaxLength == maxLength && neighbors.changeStamp() == _linkedKindsOnlyAt &&
           gone == _linkedKindsGoneAtPrune && !(boundsMax.x == boundsMin.x && boundsMax.y == boundsMin.y) &&
           !(now - nextNeighborCheckT > 0.0f) && (mushroomType == EntityType::None || mushroomSurely(state))))
         return false;
-    if (checksDue) renewLinkedChecks(now, dueRestingChecks(now));
+    if (checksDue) {
+        if (tipsOnly)
+            renewStoppedChecks(now);
+        else
+            renewLinkedChecks(now, dueRestingChecks(now));
+    }
     if (tipsOnly) {
         --_tipOnlySteps;
         ++_tipClock;
@@ -1420,6 +1429,36 @@ void Mycelium::renewLinkedChecks(float now, std::size_t due) {
     for (std::size_t k = 0; k < due; ++k)
         checked.push_back({_checkOrder[k].thread, now});
     requeueChecks(due, checked, now);
+}
+
+void Mycelium::renewStoppedChecks(float now) {
+    // As the walk over the lists takes the due checks of a growing mycelium whose every collision names
+    // a link, when no tip is due: the due ones leave the list, in thread order, and come back with the
+    // time `now`, which the threads take when they are settled.
+    std::size_t due = 0;
+    while (due < _stoppedChecks.size() && now - _stoppedChecks[due].lastCheck > kLostCollisionInterval)
+        ++due;
+    if (due == 0) return;
+    thread_local std::vector<int32_t> dueThreads;
+    dueThreads.clear();
+    for (std::size_t n = 0; n < due; ++n)
+        dueThreads.push_back(_stoppedChecks[n].thread);
+    if (due > 1 && !std::is_sorted(dueThreads.begin(), dueThreads.end()))
+        std::sort(dueThreads.begin(), dueThreads.end());
+    _stoppedChecks.erase(_stoppedChecks.begin(), _stoppedChecks.begin() + static_cast<std::ptrdiff_t>(due));
+    const auto earlier = [](const MyceliumCheck& a, const MyceliumCheck& b) {
+        return a.lastCheck < b.lastCheck;
+    };
+    for (const int32_t thread : dueThreads) {
+        const MyceliumCheck check{thread, now};
+        if (_stoppedChecks.empty() || !earlier(check, _stoppedChecks.back()))
+            _stoppedChecks.push_back(check);
+        else
+            _stoppedChecks.insert(
+                std::upper_bound(_stoppedChecks.begin(), _stoppedChecks.end(), check, earlier), check);
+    }
+    _stoppedTimesOwed = true;
+    _quietSinceT = _stoppedChecks.front().lastCheck;
 }
 
 void Mycelium::layOutChecks() {

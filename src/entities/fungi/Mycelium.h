@@ -335,6 +335,8 @@ class Mycelium : public Entity {
     void renewLinkedChecks(float now, std::size_t due);
     void layOutChecks();
     void requeueChecks(std::size_t due, const std::vector<MyceliumCheck>& checked, float now);
+    // A growing mycelium's due checks of its stopped threads, while every collision names a link.
+    void renewStoppedChecks(float now);
     // One update, given the mycelium's container and index in it and how many entities of the linked
     // kinds have gone.
     void step(TreeGameState& state, EntityVectorV2& myceliums, int index, uint32_t linkedKindsGone);
