@@ -153,10 +153,12 @@ void Fish::swimStep(TreeGameState& state, const FishModel& model) {
     }
 
     // The bed holds it `margin` above the ground, inside its water body's span. Where the kept bound
-    // shows the bed that far below already, the ground's point could not hold it back.
+    // shows the bed that far below already, or the kept window shows that no point of the ground near
+    // enough to be the closest lies above, the ground's point could not hold it back.
     const Path& ground = world.ground().path;
     const vec2 clear(position.x, position.y + model.margin);
-    if (!bedBound.keepsAbove(ground, clear, 0.0f, kBedBoundReach)) {
+    if (!bedBound.keepsAbove(ground, clear, 0.0f, kBedBoundReach) &&
+        !bedWindow.provesNothingAbove(ground, clear, bedSegments)) {
         vec2 bed = ClosestPointNearXKept(ground, clear, bedSegments);
         bed.x = std::clamp(bed.x, body->positionWest.x, body->positionEast.x);
         if (bed.y < clear.y) {

@@ -10,6 +10,7 @@
 // mesh, tilted and stretched by the strength of its last impulse, tinted with the water's colour.
 #include "container/EntityVectorV2.h"
 #include "entities/AnimalKitGroundBound.h"
+#include "entities/coldblooded/KeptBedWindow.h"
 #include "model/Entity.h"
 #include "parameters/PathNearX.h"
 
@@ -92,8 +93,9 @@ class Fish : public Entity {
     EntityType captorEntityType = EntityType::None; // the hunter that holds the fish
     uint64_t captorEntityId = 0;
     bool isFalling = false;
-    KeptGroundBound bedBound; // shows when the bed cannot hold it back; not saved
+    KeptGroundBound bedBound;      // shows when the bed cannot hold it back; not saved
     KeptSegmentsNearX bedSegments; // the bed's segments its searches near; not saved
+    KeptBedWindow bedWindow;       // shows mid-water that the bed cannot hold it back; not saved
 
     // ----- What the kinds' operations call, with their model (and, where asked, the fish's own id in
     // its container, 0 for a fish outside it)
