@@ -220,8 +220,9 @@ WILDMERE_PROCESS_RESET("the tree species' links found alive", [] { keptLinks = {
     if (same && kept.treesMark.lostNoneSince(trees) && trees.nextEntityId() == kept.treesMark.nextId) {
         if (listsMayBePending && std::any_of(first, end, branchesPending)) return true;
         const uint64_t comparedAt = kept.listChanges;
-        if (std::none_of(first, end,
-                         [comparedAt](const Tree& tree) { return tree.neighbors.changeStamp() > comparedAt; })) {
+        if (std::none_of(first, end, [comparedAt](const Tree& tree) {
+                return tree.neighbors.changeStamp() > comparedAt;
+            })) {
             kept.listChanges = NeighborListChangeCount();
             return false;
         }

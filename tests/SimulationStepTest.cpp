@@ -350,7 +350,9 @@ TEST_F(SimulationStepTest, TheLookAfterACleanPassSeesEveryWayWorkCanBeQueuedSinc
         bool pending;
         std::function<void(TreeGameState& state, TreeGameState& other)> apply;
     };
-    const auto deer = [](TreeGameState& state) -> EntityVectorV2& { return state.world.untypedContainer(T::Deer); };
+    const auto deer = [](TreeGameState& state) -> EntityVectorV2& {
+        return state.world.untypedContainer(T::Deer);
+    };
     const std::vector<Case> cases = {
         {"nothing", false, [](TreeGameState&, TreeGameState&) {}},
         {"an entity marked", true,

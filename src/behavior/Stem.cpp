@@ -60,8 +60,8 @@ void CalculateStemPositions(Stem& stem, vec2 origin, float scale, StemSwayRule r
     const vec2 intensity = sway.noiseIntensity;
     stem.forEachNode(
         0,
-        [maxLength, drift, frequency, yOffset, intensity, scale, rule](StemNode& node, const ParentData& parent,
-                                                                        ParentData& child) {
+        [maxLength, drift, frequency, yOffset, intensity, scale,
+         rule](StemNode& node, const ParentData& parent, ParentData& child) {
             const float theta = parent.angle + node.angle;
             child.angle = theta;
             StemNode::KeptTurn& turn = node.keptTurn;

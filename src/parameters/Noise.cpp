@@ -247,7 +247,9 @@ namespace {
 struct alignas(16) FourLanes {
     float lane[4];
 };
-constexpr FourLanes Everywhere(float v) { return FourLanes{{v, v, v, v}}; }
+constexpr FourLanes Everywhere(float v) {
+    return FourLanes{{v, v, v, v}};
+}
 constexpr FourLanes kSkew = Everywhere(0.3660254f);
 constexpr FourLanes kUnskew = Everywhere(0.21132487f);
 constexpr FourLanes kLastUnskew = Everywhere(0.42264974f);
@@ -256,7 +258,9 @@ constexpr FourLanes kHighest = Everywhere(2.0e9f);
 constexpr FourLanes kOne = Everywhere(1.0f);
 constexpr FourLanes kHalf = Everywhere(0.5f);
 constexpr FourLanes kScale = Everywhere(45.23065f);
-inline __m128 Lanes(const FourLanes& v) { return _mm_load_ps(v.lane); }
+inline __m128 Lanes(const FourLanes& v) {
+    return _mm_load_ps(v.lane);
+}
 
 } // namespace
 #endif
@@ -270,8 +274,8 @@ NoisePair SimplexNoise2DPair(float xa, float ya, float xb, float yb) {
     const auto twice = [](__m128 v) { return _mm_movelh_ps(v, v); };
     const __m128 s = twice(_mm_mul_ps(_mm_add_ps(p, ys(p)), Lanes(kSkew)));
     const __m128 skewed = _mm_add_ps(p, s);
-    const __m128 inside = _mm_and_ps(_mm_cmpgt_ps(skewed, Lanes(kLowest)),
-                                     _mm_cmplt_ps(skewed, Lanes(kHighest)));
+    const __m128 inside =
+        _mm_and_ps(_mm_cmpgt_ps(skewed, Lanes(kLowest)), _mm_cmplt_ps(skewed, Lanes(kHighest)));
     if (_mm_movemask_ps(inside) == 0xF) {
         // The truncation, one lower where it lies above: an all-ones lane adds -1 to the cell and takes 1
         // from its floor, the other lanes take away +0, which leaves the floor's bits as they are.
@@ -297,8 +301,8 @@ NoisePair SimplexNoise2DPair(float xa, float ya, float xb, float yb) {
         const int ia = cells[0], ib = cells[1], ja = cells[2], jb = cells[3];
         const int ia1 = mask & 1, ib1 = (mask >> 1) & 1;
         const auto gradients = [](int ga, int gb) {
-            const __m128 low = _mm_loadl_pi(_mm_setzero_ps(),
-                                            reinterpret_cast<const __m64*>(&kGradient2[static_cast<uint8_t>(ga)]));
+            const __m128 low = _mm_loadl_pi(
+                _mm_setzero_ps(), reinterpret_cast<const __m64*>(&kGradient2[static_cast<uint8_t>(ga)]));
             return _mm_loadh_pi(low, reinterpret_cast<const __m64*>(&kGradient2[static_cast<uint8_t>(gb)]));
         };
         const __m128 g0 = gradients(ia + Hash(ja), ib + Hash(jb));

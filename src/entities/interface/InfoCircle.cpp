@@ -150,8 +150,8 @@ void InfoCircle::updateContainer(TreeGameState& state, EntityVectorV2& circles) 
                     ? targets.ids[hint] == id
                     : targets.container != nullptr && targets.container->idAtIndexOrZero(hint) == id;
             if (atHint) {
-                const auto* target =
-                    reinterpret_cast<const Entity*>(targets.base + static_cast<uint64_t>(hint) * targets.stride);
+                const auto* target = reinterpret_cast<const Entity*>(
+                    targets.base + static_cast<uint64_t>(hint) * targets.stride);
                 circle->position = target->position + circle->offset;
                 continue;
             }

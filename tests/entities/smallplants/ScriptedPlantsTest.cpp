@@ -264,7 +264,8 @@ TEST_F(ScriptedPlantsTest, TheHeadNodesAreThoseOfTheWalkOverEveryChildList) {
         auto& plant = static_cast<UmbelPlant&>(spawn(type));
         for (int steps = 0; steps < growingSeasonSteps() && plant.growth.isGrowing(); ++steps) {
             plant.update(state());
-            if (steps % 97 == 0) cases.emplace_back(type == T::CowParsley ? "cow parsley" : "cranesbill", plant.stem);
+            if (steps % 97 == 0)
+                cases.emplace_back(type == T::CowParsley ? "cow parsley" : "cranesbill", plant.stem);
         }
         cases.emplace_back("grown", plant.stem);
     }
