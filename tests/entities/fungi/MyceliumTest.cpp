@@ -12,6 +12,7 @@
 #include <bit>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <numbers>
 #include <utility>
@@ -1127,24 +1128,30 @@ TEST(Mycelium, ASettledMyceliumChecksItsCollisionsAsAFullWalkDoes) {
     }
 }
 
+// A mycelium whose threads have all stopped against one birch (linked), checked last at the times given.
+Mycelium& SpawnStoppedByABirch(FungiTestWorld& world, std::initializer_list<float> lastChecks) {
+    const uint64_t birchId = world.plant(EntityType::Birch, vec2(-400.0f, 0.0f)).treeId;
+    Mycelium& m = world.spawnMycelium(vec2(0.0f, 100.0f));
+    m.threads.clear();
+    for (const float lastCheck : lastChecks) {
+        MyceliumThread thread = Thread({{-100.0f + 100.0f * lastCheck, 100.0f}, {0.0f, 130.0f}});
+        thread.tipDistance = thread.tipMaxDistance;
+        thread.collidingEntityType = EntityType::Birch;
+        thread.collidingEntityId = birchId;
+        thread.lastCollisionCheckT = lastCheck;
+        m.threads.push_back(thread);
+    }
+    FitBounds(m);
+    m.neighbors.add(EntityType::Birch, birchId, 0);
+    return m;
+}
+
 // A resting mycelium whose record holds a check ahead of the clock: the checks done before that one
 // falls due go before it in the list and keep falling due as a full walk finds them, through each
 // check and each append to the list's end.
 TEST(Mycelium, ARestingMyceliumsChecksPassNoneReadAheadOfTheClock) {
     const auto spawn = [](FungiTestWorld& world) {
-        const uint64_t birchId = world.plant(EntityType::Birch, vec2(-400.0f, 0.0f)).treeId;
-        Mycelium& m = world.spawnMycelium(vec2(0.0f, 100.0f));
-        m.threads.clear();
-        for (const float lastCheck : {0.0f, 5.0f, 0.5f}) {
-            MyceliumThread thread = Thread({{-100.0f + 100.0f * lastCheck, 100.0f}, {0.0f, 130.0f}});
-            thread.tipDistance = thread.tipMaxDistance;
-            thread.collidingEntityType = EntityType::Birch;
-            thread.collidingEntityId = birchId;
-            thread.lastCollisionCheckT = lastCheck;
-            m.threads.push_back(thread);
-        }
-        FitBounds(m);
-        m.neighbors.add(EntityType::Birch, birchId, 0);
+        Mycelium& m = SpawnStoppedByABirch(world, {0.0f, 5.0f, 0.5f});
         m.nextNeighborCheckT = 1.0e9f; // no network check: only the due checks may call for an update
         return world.idOf(m);
     };
@@ -1172,21 +1179,8 @@ TEST(Mycelium, ARestingMyceliumsChecksPassNoneReadAheadOfTheClock) {
 // fall due as a full walk finds them after, through the tree's going, which sets them growing.
 TEST(Mycelium, ARestingMyceliumsChecksDueTogetherAreTakenAsAFullWalkTakesThem) {
     const auto spawn = [](FungiTestWorld& world) {
-        const uint64_t birchId = world.plant(EntityType::Birch, vec2(-400.0f, 0.0f)).treeId;
-        Mycelium& m = world.spawnMycelium(vec2(0.0f, 100.0f));
-        m.threads.clear();
         // Later threads checked earlier, so that groups due together are out of thread order.
-        for (const float lastCheck : {0.9f, 0.6f, 0.3f, 0.3f, 0.0f, 0.75f, 0.15f}) {
-            MyceliumThread thread = Thread({{-100.0f + 100.0f * lastCheck, 100.0f}, {0.0f, 130.0f}});
-            thread.tipDistance = thread.tipMaxDistance;
-            thread.collidingEntityType = EntityType::Birch;
-            thread.collidingEntityId = birchId;
-            thread.lastCollisionCheckT = lastCheck;
-            m.threads.push_back(thread);
-        }
-        FitBounds(m);
-        m.neighbors.add(EntityType::Birch, birchId, 0);
-        return world.idOf(m);
+        return world.idOf(SpawnStoppedByABirch(world, {0.9f, 0.6f, 0.3f, 0.3f, 0.0f, 0.75f, 0.15f}));
     };
     for (const int longEvery : {23, 37, 61}) {
         SCOPED_TRACE(longEvery);
