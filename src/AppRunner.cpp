@@ -563,6 +563,9 @@ bool RunApp(RunnerParams& params) {
         // The device objects exist, so this makes no OpenGL call on this thread.
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplGlfw_NewFrame();
+        // The window's size, the cursor and the buttons were just read from the display: a read that
+        // met its loss gave whatever the memory held, and no frame is built from that.
+        if (DisplayLost()) break;
         ImGui::NewFrame();
         elapsed += io.DeltaTime;
         const bool lastFrame = (params.framesToRun > 0 && frame + 1 >= params.framesToRun) ||

@@ -31,8 +31,15 @@ KeyFrame NewKeyFrame(TreeGameState& state, float x) {
     return key;
 }
 
-// How far beyond the camera centre the profile must reach; 0 for a camera that cannot be measured.
+// No window is wider than this: a wider view is a size the window system failed to give (a read that
+// failed on a broken display leaves whatever the memory held), and growing the ground toward it would
+// add thousands of key frames a frame, each with the whole profile sampled again.
+constexpr float kWidestView = 16384.0f;
+
+// How far beyond the camera centre the profile must reach; 0 for a camera or a view that cannot be
+// measured.
 float ViewReach(const TreeGameState& state) {
+    if (!(state.viewSize.x > 0.0f && state.viewSize.x <= kWidestView)) return 0.0f;
     const float reach = 2.0f * state.viewSize.x / state.world.cameraScale;
     return std::isfinite(reach) && reach > 0.0f ? reach : 0.0f;
 }

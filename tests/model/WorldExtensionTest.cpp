@@ -125,13 +125,26 @@ TEST_F(WorldExtensionTest, GrowingWestShiftsTreesAndFlyingSeedsWithTheGround) {
     EXPECT_NEAR(landed.groundOffset, ground().path.distanceAtX(-500.0f), 0.5f);
 }
 
+// A camera or a view that cannot be measured, one after another on the first two key frames: a zero or
+// not-a-number scale, or a view size a failed read of the window left (as a lost display does), which
+// once grew the ground by ten thousand key frames a side in one frame and held the game for minutes.
 TEST_F(WorldExtensionTest, AnUnmeasurableCameraStillMakesTheFirstKeyFramesAndStops) {
-    state.world.cameraScale = 0.0f;
-    GrowGroundTowardView(state, false);
-    EXPECT_EQ(ground().path.getKeyFrames().size(), 2u);
-    state.world.cameraScale = std::nanf("");
-    GrowGroundTowardView(state, false);
-    EXPECT_EQ(ground().path.getKeyFrames().size(), 2u);
+    const struct {
+        const char* what;
+        float scale;
+        vec2 view;
+    } cases[] = {{"no scale", 0.0f, {1280.0f, 800.0f}},
+                 {"a scale that is not a number", std::nanf(""), {1280.0f, 800.0f}},
+                 {"a view wider than any window", 1.0f, {1.0e9f, 800.0f}},
+                 {"a view of negative width", 1.0f, {-1280.0f, 800.0f}},
+                 {"a view whose width is not a number", 1.0f, {std::nanf(""), 800.0f}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        state.world.cameraScale = c.scale;
+        state.viewSize = c.view;
+        GrowGroundTowardView(state, false);
+        EXPECT_EQ(ground().path.getKeyFrames().size(), 2u);
+    }
 }
 
 TEST_F(WorldExtensionTest, StonesAndGroundwaterFollowTheAmountsAndSkipCliffs) {
