@@ -7,6 +7,7 @@
 #include "base/StartUpStages.h"
 #include "platform/CrashGuard.h"
 #include "platform/DisplayLoss.h"
+#include "platform/HugePageHeap.h"
 #include "platform/SteamManager.h"
 #include "platform/UserFolder.h"
 
@@ -44,11 +45,13 @@ void update() {
 
 int main() {
     using namespace Process;
+    PreferHugePageHeap(); // may start the program again: nothing may come before it
     MarkStartUpStage("program loaded");
     const std::string logFolder = LogFolderPath();
     previousLog = KeepPreviousCrashLog(logFolder);
     const std::string logFileError = SetupLogging(logFolder + "logs.txt");
     LOG_INFO("Logging is setup for Wildmere v{:s}, build {:s}", "1.0", "169");
+    if (HeapAsksForHugePages()) LOG_INFO("The heap asks the system for huge pages");
     if (!logFileError.empty())
         LOG_ERROR("Could not open the log file, logging to the console only: {:s}", logFileError);
     LogStartUpProblems(previousLog);
