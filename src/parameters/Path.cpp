@@ -1,4 +1,5 @@
 #include "parameters/Path.h"
+#include "parameters/PathCastBefore.h"
 #include "parameters/PathCursor.h"
 #include "parameters/PathEdge.h"
 #include "parameters/PathNearX.h"
@@ -8,9 +9,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 namespace Process {
 
@@ -1303,6 +1309,135 @@ float Path::raycastSegmentsBySpans(const PathRay& ray, const vec2* spans, float 
         if (spans[i].x > highest || spans[i].y < lowest) continue;
         RayAgainstEdge(ray.origin, ray.direction, nearest.minSquared, _starts[i], _starts[i + 1],
                        nearest.best, nearest.result, outPoint);
+    }
+    return nearest.result;
+}
+
+namespace {
+
+// Which of four starts lie above the band around the ray's line, below it, and before the limit along
+// the path: a bit each, start k at bit k. A side is measured as the band test of the casts measures it;
+// a value that is not a number sets no bit.
+struct StartBits {
+    uint32_t above = 0;
+    uint32_t below = 0;
+    uint32_t before = 0;
+};
+
+struct StartBitsTest {
+    StartBitsTest(const PathRay& ray, float margin, float limit)
+        : origin(ray.origin), across(ray.across), margin(margin), limit(limit) {}
+    vec2 origin;
+    vec2 across;
+    float margin;
+    float limit;
+
+    StartBits one(const PathPoint& point) const {
+        const float side = glm::dot(across, point.position - origin);
+        return {side > margin ? 1u : 0u, side < -margin ? 1u : 0u, point.distance < limit ? 1u : 0u};
+    }
+    // The four starts from `points` on, which must all be there.
+    StartBits four(const PathPoint* points) const {
+#if defined(__SSE2__)
+        static_assert(sizeof(PathPoint) == 3 * sizeof(float),
+                      "a start is its x, y and distance side by side");
+        const float* const f = &points->position.x;
+        const __m128 v0 = _mm_loadu_ps(f);                                  // x0 y0 d0 x1
+        const __m128 v1 = _mm_loadu_ps(f + 4);                              // y1 d1 x2 y2
+        const __m128 v2 = _mm_loadu_ps(f + 8);                              // d2 x3 y3 d3
+        const __m128 x01 = _mm_shuffle_ps(v0, v1, _MM_SHUFFLE(0, 2, 3, 0)); // x0 x1 x2 y1
+        const __m128 x23 = _mm_shuffle_ps(v1, v2, _MM_SHUFFLE(2, 1, 3, 2)); // x2 y2 x3 y3
+        const __m128 y01 = _mm_shuffle_ps(v0, v1, _MM_SHUFFLE(1, 0, 2, 1)); // y0 d0 y1 d1
+        const __m128 xs = _mm_shuffle_ps(x01, x23, _MM_SHUFFLE(2, 0, 1, 0));
+        const __m128 ys = _mm_shuffle_ps(y01, x23, _MM_SHUFFLE(3, 1, 2, 0));
+        const __m128 ds = _mm_shuffle_ps(y01, v2, _MM_SHUFFLE(3, 0, 3, 1));
+        // The same products and sum as the scalar dot product, lane by lane.
+        const __m128 side =
+            _mm_add_ps(_mm_mul_ps(_mm_set1_ps(across.x), _mm_sub_ps(xs, _mm_set1_ps(origin.x))),
+                       _mm_mul_ps(_mm_set1_ps(across.y), _mm_sub_ps(ys, _mm_set1_ps(origin.y))));
+        return {static_cast<uint32_t>(_mm_movemask_ps(_mm_cmpgt_ps(side, _mm_set1_ps(margin)))),
+                static_cast<uint32_t>(_mm_movemask_ps(_mm_cmplt_ps(side, _mm_set1_ps(-margin)))),
+                static_cast<uint32_t>(_mm_movemask_ps(_mm_cmplt_ps(ds, _mm_set1_ps(limit))))};
+#else
+        StartBits bits;
+        for (uint32_t k = 0; k < 4; ++k) {
+            const StartBits b = one(points[k]);
+            bits.above |= b.above << k;
+            bits.below |= b.below << k;
+            bits.before |= b.before << k;
+        }
+        return bits;
+#endif
+    }
+};
+
+} // namespace
+
+float RaycastSegmentsBefore(const Path& path, const PathRay& ray, float limit, vec2& outPoint) {
+    const vec2 boundsMin = path.getBoundsMin();
+    const vec2 boundsMax = path.getBoundsMax();
+    if (!RayMayReachBounds(ray.origin, ray.direction, ray.minDistance, ray.maxDistance, boundsMin, boundsMax))
+        return -1.0f;
+    NearestHit nearest(ray);
+    const std::vector<PathPoint>& list = path.segmentStarts();
+    const PathPoint* const starts = list.data();
+    const size_t count = list.size();
+    // A chord whose two ends lie beyond the band on one side holds no hit (see PathRay). The margin
+    // takes the share of the largest chord the path can hold, its box's, for every chord: it is at
+    // least what the box of any run of its chords would give.
+    const vec2 extent = boundsMax - boundsMin;
+    const StartBitsTest test(ray, ray.margin + 4.0e-6f * (extent.x + extent.y), limit);
+    // Up to 64 starts at a time, each found beside the band or before the limit as one bit, four at a
+    // time, so that the chords left to test come out of a few word operations instead of a branch per
+    // chord. The last start of a run is the first of the next.
+    constexpr size_t kRun = 64;
+    for (size_t first = 0; first + 1 < count;) {
+        const size_t points = std::min(count - first, kRun);
+        uint64_t above = 0;
+        uint64_t below = 0;
+        uint64_t before = 0;
+        const auto take = [&](StartBits bits, size_t at) {
+            above |= uint64_t{bits.above} << at;
+            below |= uint64_t{bits.below} << at;
+            before |= uint64_t{bits.before} << at;
+        };
+        size_t j = 0;
+        for (; j + 4 <= points; j += 4)
+            take(test.four(starts + first + j), j);
+        if (j < points) {
+            if (points >= 4) {
+                // The last four starts of the run again: the ones taken already give the same bits.
+                take(test.four(starts + first + points - 4), points - 4);
+            } else {
+                for (; j < points; ++j)
+                    take(test.one(starts[first + j]), j);
+            }
+        }
+        // The chords looked at end at the first whose start is not before the limit (a start that is
+        // not a number included): the starts' distances never fall, so no later chord holds a hit
+        // before it.
+        const size_t chords = std::min(static_cast<size_t>(std::countr_one(before)), points - 1);
+        uint64_t open = (uint64_t{1} << chords) - 1;
+        if (ray.bounded) open &= ~((above & (above >> 1)) | (below & (below >> 1)));
+        for (; open != 0; open &= open - 1) {
+            const size_t i = first + static_cast<size_t>(std::countr_zero(open));
+            const PathPoint& a = starts[i];
+            const PathPoint& b = starts[i + 1];
+            const float u = SegmentIntersection(ray.origin, ray.direction, a.position, b.position);
+            if (!(u >= 0.0f)) continue;
+            // A chord the limit ends on counts only up to there.
+            const float along = a.distance + (b.distance - a.distance) * u;
+            if (!(along < limit)) continue;
+            const vec2 hit = a.position + (b.position - a.position) * u;
+            const float d2 = DistanceSquared(hit, ray.origin);
+            if (nearest.minSquared <= d2 && d2 <= nearest.best) {
+                outPoint = hit;
+                nearest.result = along;
+                nearest.best = d2;
+            }
+        }
+        if (chords < points - 1) break;
+        first += points - 1;
     }
     return nearest.result;
 }

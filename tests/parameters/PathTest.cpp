@@ -1,5 +1,7 @@
 #include "parameters/Path.h"
+#include "parameters/Geometry.h"
 #include "parameters/PathBounds.h"
+#include "parameters/PathCastBefore.h"
 #include "parameters/PathNearX.h"
 
 #include "parameters/Random.h"
@@ -520,6 +522,112 @@ TEST(Path, RaysPassOverChordsByBoxesAndBandsYetHitExactlyAsEveryChordTested) {
                   ExactRaycast(path, start, vec2(0, -1), 0.0f, maxDistance, expectedHit));
         EXPECT_EQ(hit, expectedHit);
     }
+}
+
+namespace {
+
+// The cast over a grown part as it was first written: the whole cast, whose hit stands when it lies
+// before the limit; else every chord that starts before the limit tested, in order, for the nearest hit
+// before it.
+float WholeCastThenChordsBefore(const Path& path, const PathRay& ray, float limit, vec2& outPoint) {
+    const float whole = path.raycastSegments(ray, outPoint);
+    if (whole == -1.0f || whole < limit) return whole;
+    const std::vector<PathPoint>& starts = path.segmentStarts();
+    float found = -1.0f;
+    float best = ray.maxDistance * ray.maxDistance;
+    for (size_t i = 0; i + 1 < starts.size() && starts[i].distance < limit; ++i) {
+        const PathPoint& a = starts[i];
+        const PathPoint& b = starts[i + 1];
+        const float u = SegmentIntersection(ray.origin, ray.direction, a.position, b.position);
+        if (!(u >= 0.0f)) continue;
+        const float along = a.distance + (b.distance - a.distance) * u;
+        if (!(along < limit)) continue;
+        const vec2 hit = a.position + (b.position - a.position) * u;
+        const vec2 offset = hit - ray.origin;
+        const float d2 = glm::dot(offset, offset);
+        if (ray.minDistance * ray.minDistance <= d2 && d2 <= best) {
+            outPoint = hit;
+            found = along;
+            best = d2;
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+TEST(Path, ACastBeforeADistanceHitsAsTheWholeCastAndThenTheChordsBeforeIt) {
+    // Paths of a few chords (a root's), of one run of starts and of several (the last partly filled),
+    // with chords of no length; then one with a start that is not a number. Each ray is cast with limits
+    // at and next to every start's distance, inside chords, beyond the end and at the edge values.
+    Random random(3, 17);
+    int hits = 0;
+    int cutShort = 0;
+    std::vector<Path> paths;
+    for (const int keyFrames : {2, 3, 5, 7, 12, 23, 40, 64, 65, 66, 150, 153})
+        paths.push_back(WindingPath(static_cast<uint32_t>(keyFrames), keyFrames));
+    paths.push_back(WindingPath(9, 30));
+    paths.back().editKeyFrames()[11].value.x = NAN;
+    for (Path& path : paths) {
+        path.getLength();
+        const std::vector<PathPoint>& starts = path.segmentStarts();
+        std::vector<float> limits = {-INFINITY, -1.0f, 0.0f, INFINITY, NAN, path.getLength() + 5.0f};
+        for (const PathPoint& start : starts)
+            limits.insert(limits.end(), {start.distance, std::nextafter(start.distance, INFINITY),
+                                         std::nextafter(start.distance, -INFINITY), start.distance + 3.7f});
+        for (int r = 0; r < 120; ++r) {
+            const size_t s =
+                static_cast<size_t>(random.intRange(0, std::max(0, static_cast<int32_t>(starts.size()) - 2)));
+            const vec2 a = starts[s].position;
+            const vec2 b = starts[std::min(s + 1, starts.size() - 1)].position;
+            vec2 origin =
+                a + (b - a) * random.unit() + vec2(random.uniform(-30, 30), random.uniform(-30, 30));
+            vec2 direction = vec2(random.uniform(-1, 1), random.uniform(-1, 1));
+            switch (r % 5) {
+            case 0: // along a chord, nearly parallel to it
+                if (b != a) {
+                    origin = a - (b - a) * random.unit();
+                    direction = (b - a) + vec2(a.y - b.y, b.x - a.x) * random.uniform(-1e-5f, 1e-5f);
+                }
+                break;
+            case 1: // through a chord's middle
+                direction = (a + b) * 0.5f - origin;
+                break;
+            case 2: // from a start, as a thread laid from a root's point would
+                origin = a;
+                break;
+            default:
+                break;
+            }
+            if (direction == vec2(0.0f)) direction = vec2(0.0f, -1.0f);
+            direction = glm::normalize(direction) * (r % 7 == 3 ? random.uniform(0.4f, 1.0f) : 1.0f);
+            const float maxDistance = r % 11 == 5 ? FLT_MAX : random.uniform(5.0f, 300.0f);
+            const float minDistance = r % 3 == 0 ? random.uniform(0.0f, 10.0f) : 0.0f;
+            const PathRay ray(origin, direction, minDistance, maxDistance);
+            for (const float limit : limits) {
+                vec2 expectedHit(-7.0f);
+                vec2 hit(-7.0f);
+                const float expected = WholeCastThenChordsBefore(path, ray, limit, expectedHit);
+                const float found = RaycastSegmentsBefore(path, ray, limit, hit);
+                const auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+                ASSERT_EQ(bits(found), bits(expected))
+                    << "limit " << limit << " ray " << r << " from " << origin.x << ", " << origin.y
+                    << ": found " << found << ", expected " << expected;
+                if (found == -1.0f) {
+                    EXPECT_EQ(hit, vec2(-7.0f)) << "a cast that finds nothing writes no point";
+                    continue;
+                }
+                ASSERT_EQ(bits(hit.x), bits(expectedHit.x)) << "limit " << limit << " ray " << r;
+                ASSERT_EQ(bits(hit.y), bits(expectedHit.y)) << "limit " << limit << " ray " << r;
+                ++hits;
+                vec2 wholeHit(0.0f);
+                if (path.raycastSegments(ray, wholeHit) != found) ++cutShort;
+            }
+        }
+    }
+    // Enough hits, and enough where the limit hides the whole cast's hit, for the table to tell.
+    EXPECT_GT(hits, 40000);
+    EXPECT_GT(cutShort, 1000);
 }
 
 TEST(Path, GroundRaysLookOnlyUnderTheirStretchOfXYetHitAsEveryChordTested) {

@@ -9,9 +9,9 @@
 #include "entities/terrain/Groundwater.h"
 #include "entities/trees/Tree.h"
 #include "entities/trees/TreeNetwork.h"
-#include "entities/trees/TreeRays.h"
 #include "parameters/BoxQuery.h"
 #include "parameters/Geometry.h"
+#include "parameters/PathCastBefore.h"
 
 #include <algorithm>
 #include <bit>
@@ -582,7 +582,7 @@ bool CastSegment(TreeGameState& state, const Mycelium& mycelium, uint64_t ownId,
                                              root.targetPath.getBoundsMax()))
                 return false;
             vec2 point(0.0f);
-            if (RaycastGrownPart(root, ray, point) == -1.0f) return false;
+            if (RaycastSegmentsBefore(root.targetPath, ray, root.length, point) == -1.0f) return false;
             EntityVectorV2& species = state.world.untypedContainer(tree.treeEntityType);
             outDistance = glm::length(point - start);
             outType = tree.treeEntityType;

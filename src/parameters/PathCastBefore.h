@@ -1,0 +1,17 @@
+#pragma once
+// The segment ray cast over the part of a path up to a distance along it: what a growing thing's grown
+// part stands in the way of. Apart from Path.h, which most of the code reads, as only the casts that
+// look for such a part need it.
+#include "base/MathTypes.h"
+#include "parameters/Path.h"
+
+namespace Process {
+
+// The nearest hit within the ray's window on the chords of the path's cache as it is (no staleness
+// test) that start before `limit` along the path, counting only hits that lie before it: their path
+// distance, or -1 when there is none (outPoint is then left as it was). The same answer, bit for bit,
+// as the whole cast when that finds a hit before the limit, and as the chords before it each tested
+// otherwise, with one pass over the chords.
+float RaycastSegmentsBefore(const Path& path, const PathRay& ray, float limit, vec2& outPoint);
+
+} // namespace Process
