@@ -895,7 +895,7 @@ __attribute__((always_inline)) inline bool Mycelium::restsThisStep(TreeGameState
         if (tipsOnly)
             renewStoppedChecks(now);
         else
-            renewLinkedChecks(now, dueRestingChecks(now));
+            renewRestingChecks(now);
     }
     if (tipsOnly) {
         --_tipOnlySteps;
@@ -1429,6 +1429,39 @@ void Mycelium::renewLinkedChecks(float now, std::size_t due) {
     for (std::size_t k = 0; k < due; ++k)
         checked.push_back({_checkOrder[k].thread, now});
     requeueChecks(due, checked, now);
+}
+
+void Mycelium::renewRestingChecks(float now) {
+    const std::size_t n = _checkOrder.size();
+    if (n != 0 && _checkBackT > now) {
+        renewLinkedChecks(now, dueRestingChecks(now));
+        return;
+    }
+    // No check lies ahead of now: the due ones take the time where they stand, in one pass with the
+    // look for them, and the head's move makes them the list's end. Those of one group are in thread
+    // order already; groups that came due together are put in it after, as the list keeps them.
+    MyceliumCheck* const entries = _checkOrder.data();
+    std::size_t at = _checkHead;
+    std::size_t due = 0;
+    bool ordered = true;
+    int32_t previous = std::numeric_limits<int32_t>::min();
+    for (; due < n && now - entries[at].lastCheck > kLostCollisionInterval; ++due) {
+        ordered = ordered && !(entries[at].thread < previous);
+        previous = entries[at].thread;
+        entries[at].lastCheck = now;
+        at = at + 1 == n ? 0 : at + 1;
+    }
+    _checkHead = static_cast<uint32_t>(at);
+    if (due != 0) {
+        _checkTimesOwed = true;
+        _checkBackT = now;
+    }
+    if (!ordered) {
+        layOutChecks();
+        std::sort(_checkOrder.end() - static_cast<std::ptrdiff_t>(due), _checkOrder.end(),
+                  [](const MyceliumCheck& a, const MyceliumCheck& b) { return a.thread < b.thread; });
+    }
+    _quietSinceT = n == 0 ? std::numeric_limits<float>::infinity() : _checkOrder[_checkHead].lastCheck;
 }
 
 void Mycelium::renewStoppedChecks(float now) {

@@ -340,6 +340,10 @@ class Mycelium : public Entity {
     void renewLinkedChecks(float now, std::size_t due);
     void layOutChecks();
     void requeueChecks(std::size_t due, const std::vector<MyceliumCheck>& checked, float now);
+    // A settled mycelium's due checks as the pass takes them, while every collision names a link:
+    // `renewLinkedChecks(now, dueRestingChecks(now))` in one pass over the due ones when none lies
+    // ahead of now.
+    void renewRestingChecks(float now);
     // A growing mycelium's due checks of its stopped threads, while every collision names a link.
     void renewStoppedChecks(float now);
     // The list of stopped checks (see `_stoppedChecks`): how many lead it that are due; takes the `due`
