@@ -264,7 +264,11 @@ void MyceliumThread::layNextSegment(TreeGameState& state, Mycelium& mycelium, in
     }
 
     MyceliumThread fork;
-    fork.vertices = {last, last + forkDir * forkLength};
+    // Room for the two segments a fork mostly lays after its first, so that its first lay does not move
+    // its vertices.
+    fork.vertices.reserve(4);
+    fork.vertices.push_back(last);
+    fork.vertices.push_back(last + forkDir * forkLength);
     fork.direction = forkDir;
     fork.distancePerSecond = random.range(15.0f, 25.0f);
     fork.totalLength = inherited;
