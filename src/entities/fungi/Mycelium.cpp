@@ -264,7 +264,11 @@ void MyceliumThread::layNextSegment(TreeGameState& state, Mycelium& mycelium, in
     }
 
     MyceliumThread fork;
-    fork.vertices = {last, last + forkDir * forkLength};
+    // Room for the two segments a fork mostly lays after its first, so that its first lay does not move
+    // its vertices.
+    fork.vertices.reserve(4);
+    fork.vertices.push_back(last);
+    fork.vertices.push_back(last + forkDir * forkLength);
     fork.direction = forkDir;
     fork.distancePerSecond = random.range(15.0f, 25.0f);
     fork.totalLength = inherited;
@@ -855,6 +859,15 @@ inline bool Mycelium::mushroomSurely(TreeGameState& state) const {
     return kind != nullptr && _mushroomKindMark.lostNoneSince(*kind);
 }
 
+// Inline in the walk, which lists every check it takes: nearly always checked or stopped just now, after
+// every check in the list.
+__attribute__((always_inline)) inline void Mycelium::listStoppedCheck(const MyceliumCheck& check) {
+    if (_stoppedHead == _stoppedChecks.size() || !(check.lastCheck < _stoppedChecks.back().lastCheck))
+        _stoppedChecks.push_back(check);
+    else
+        insertStoppedCheck(check);
+}
+
 // Each test is the negation of a condition under which `step` does something, in the step's own terms,
 // so a mycelium that rests would have come out of its update unchanged (a growing one but for its
 // tips, which owe the step). A growing one fails the first test unless only its tips would move; the
@@ -886,7 +899,7 @@ __attribute__((always_inline)) inline bool Mycelium::restsThisStep(TreeGameState
         if (tipsOnly)
             renewStoppedChecks(now);
         else
-            renewLinkedChecks(now, dueRestingChecks(now));
+            renewRestingChecks(now);
     }
     if (tipsOnly) {
         --_tipOnlySteps;
@@ -1116,22 +1129,17 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
                 // taken with the due tips in thread order, as a walk over every thread meets them, and
                 // leave the list (the walk lists them again as it finds them). The earliest check is
                 // kept beside the list's validity, so most steps do not read the list.
-                std::size_t due = 0;
-                if (now - _quietSinceT > kLostCollisionInterval)
-                    while (due < _stoppedChecks.size() &&
-                           now - _stoppedChecks[due].lastCheck > kLostCollisionInterval)
-                        ++due;
+                const std::size_t due =
+                    now - _quietSinceT > kLostCollisionInterval ? dueStoppedChecks(now) : 0;
                 std::vector<int32_t>& dueThreads = scratch.dueThreads;
                 dueThreads.clear();
                 listsMoved = due > 0;
                 for (std::size_t n = 0; n < due; ++n)
-                    dueThreads.push_back(_stoppedChecks[n].thread);
+                    dueThreads.push_back(_stoppedChecks[_stoppedHead + n].thread);
                 // Those checked together come due together, already in thread order.
                 if (due > 1 && !std::is_sorted(dueThreads.begin(), dueThreads.end()))
                     std::sort(dueThreads.begin(), dueThreads.end());
-                if (due > 0)
-                    _stoppedChecks.erase(_stoppedChecks.begin(),
-                                         _stoppedChecks.begin() + static_cast<std::ptrdiff_t>(due));
+                if (due > 0) dropStoppedChecks(due);
                 // The list seldom changes but for the links the walk's own segments add, which keep
                 // what was found of it: one look at every colliding thread spares the checks to come
                 // their searches and their reads of the threads.
@@ -1194,23 +1202,17 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
                 for (; i < count; ++i)
                     walkAndList(i);
                 if (!listed) std::make_heap(_growingTips.begin(), _growingTips.end(), dueLater);
-                const auto earlier = [](const MyceliumCheck& a, const MyceliumCheck& b) {
-                    return a.lastCheck < b.lastCheck;
-                };
                 if (listed) {
-                    // Nearly always checked or stopped just now, after every check in the list.
-                    for (const MyceliumCheck& check : stopped) {
-                        if (_stoppedChecks.empty() || !earlier(check, _stoppedChecks.back()))
-                            _stoppedChecks.push_back(check);
-                        else
-                            _stoppedChecks.insert(std::upper_bound(_stoppedChecks.begin(),
-                                                                   _stoppedChecks.end(), check, earlier),
-                                                  check);
-                    }
+                    for (const MyceliumCheck& check : stopped)
+                        listStoppedCheck(check);
                 } else if (!_growingTips.empty() || !_nextStepTips.empty()) {
                     // (With none growing the mycelium settles, and the lists are not kept.)
                     _stoppedChecks.assign(stopped.begin(), stopped.end());
-                    std::sort(_stoppedChecks.begin(), _stoppedChecks.end(), earlier);
+                    _stoppedHead = 0;
+                    std::sort(_stoppedChecks.begin(), _stoppedChecks.end(),
+                              [](const MyceliumCheck& a, const MyceliumCheck& b) {
+                                  return a.lastCheck < b.lastCheck;
+                              });
                 }
             } else {
                 for (; i < count; ++i)
@@ -1232,8 +1234,9 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
                 _tipOnlySteps = _nextStepTips.empty() ? _growingTips.front().dueAt - _tipClock - 1 : 0;
                 _owedStepLength = stepLength;
                 if (listsMoved || !stopped.empty())
-                    _quietSinceT = _stoppedChecks.empty() ? std::numeric_limits<float>::infinity()
-                                                          : _stoppedChecks.front().lastCheck;
+                    _quietSinceT = _stoppedHead == _stoppedChecks.size()
+                                       ? std::numeric_limits<float>::infinity()
+                                       : _stoppedChecks[_stoppedHead].lastCheck;
             }
         }
     }
@@ -1316,8 +1319,9 @@ void Mycelium::settleStoppedCheckTimes() {
     if (!_stoppedTimesOwed) return;
     _stoppedTimesOwed = false;
     // Every entry holds its thread's last check, whether the thread has taken it or not.
-    for (const MyceliumCheck& check : _stoppedChecks)
-        threads[static_cast<std::size_t>(check.thread)].lastCollisionCheckT = check.lastCheck;
+    for (std::size_t n = _stoppedHead; n < _stoppedChecks.size(); ++n)
+        threads[static_cast<std::size_t>(_stoppedChecks[n].thread)].lastCollisionCheckT =
+            _stoppedChecks[n].lastCheck;
 }
 
 void Mycelium::settleRestingCheckTimes() {
@@ -1431,34 +1435,87 @@ void Mycelium::renewLinkedChecks(float now, std::size_t due) {
     requeueChecks(due, checked, now);
 }
 
+void Mycelium::renewRestingChecks(float now) {
+    const std::size_t n = _checkOrder.size();
+    if (n != 0 && _checkBackT > now) {
+        renewLinkedChecks(now, dueRestingChecks(now));
+        return;
+    }
+    // No check lies ahead of now: the due ones take the time where they stand, in one pass with the
+    // look for them, and the head's move makes them the list's end. Those of one group are in thread
+    // order already; groups that came due together are put in it after, as the list keeps them.
+    MyceliumCheck* const entries = _checkOrder.data();
+    std::size_t at = _checkHead;
+    std::size_t due = 0;
+    bool ordered = true;
+    int32_t previous = std::numeric_limits<int32_t>::min();
+    for (; due < n && now - entries[at].lastCheck > kLostCollisionInterval; ++due) {
+        ordered = ordered && !(entries[at].thread < previous);
+        previous = entries[at].thread;
+        entries[at].lastCheck = now;
+        at = at + 1 == n ? 0 : at + 1;
+    }
+    _checkHead = static_cast<uint32_t>(at);
+    if (due != 0) {
+        _checkTimesOwed = true;
+        _checkBackT = now;
+    }
+    if (!ordered) {
+        layOutChecks();
+        std::sort(_checkOrder.end() - static_cast<std::ptrdiff_t>(due), _checkOrder.end(),
+                  [](const MyceliumCheck& a, const MyceliumCheck& b) { return a.thread < b.thread; });
+    }
+    _quietSinceT = n == 0 ? std::numeric_limits<float>::infinity() : _checkOrder[_checkHead].lastCheck;
+}
+
 void Mycelium::renewStoppedChecks(float now) {
     // As the walk over the lists takes the due checks of a growing mycelium whose every collision names
     // a link, when no tip is due: the due ones leave the list, in thread order, and come back with the
     // time `now`, which the threads take when they are settled.
-    std::size_t due = 0;
-    while (due < _stoppedChecks.size() && now - _stoppedChecks[due].lastCheck > kLostCollisionInterval)
-        ++due;
+    const std::size_t due = dueStoppedChecks(now);
     if (due == 0) return;
     thread_local std::vector<int32_t> dueThreads;
     dueThreads.clear();
     for (std::size_t n = 0; n < due; ++n)
-        dueThreads.push_back(_stoppedChecks[n].thread);
+        dueThreads.push_back(_stoppedChecks[_stoppedHead + n].thread);
     if (due > 1 && !std::is_sorted(dueThreads.begin(), dueThreads.end()))
         std::sort(dueThreads.begin(), dueThreads.end());
-    _stoppedChecks.erase(_stoppedChecks.begin(), _stoppedChecks.begin() + static_cast<std::ptrdiff_t>(due));
-    const auto earlier = [](const MyceliumCheck& a, const MyceliumCheck& b) {
-        return a.lastCheck < b.lastCheck;
-    };
-    for (const int32_t thread : dueThreads) {
-        const MyceliumCheck check{thread, now};
-        if (_stoppedChecks.empty() || !earlier(check, _stoppedChecks.back()))
-            _stoppedChecks.push_back(check);
-        else
-            _stoppedChecks.insert(
-                std::upper_bound(_stoppedChecks.begin(), _stoppedChecks.end(), check, earlier), check);
-    }
+    dropStoppedChecks(due);
+    for (const int32_t thread : dueThreads)
+        listStoppedCheck({thread, now});
     _stoppedTimesOwed = true;
-    _quietSinceT = _stoppedChecks.front().lastCheck;
+    _quietSinceT = _stoppedChecks[_stoppedHead].lastCheck;
+}
+
+std::size_t Mycelium::dueStoppedChecks(float now) const {
+    std::size_t at = _stoppedHead;
+    while (at < _stoppedChecks.size() && now - _stoppedChecks[at].lastCheck > kLostCollisionInterval)
+        ++at;
+    return at - _stoppedHead;
+}
+
+void Mycelium::dropStoppedChecks(std::size_t due) {
+    _stoppedHead += static_cast<uint32_t>(due);
+    const std::size_t left = _stoppedChecks.size() - _stoppedHead;
+    // The entries gone are dropped once they are as many as those left: each left entry moves at most
+    // once for every entry that went before it.
+    if (left == 0) {
+        _stoppedChecks.clear();
+        _stoppedHead = 0;
+    } else if (_stoppedHead >= left) {
+        _stoppedChecks.erase(_stoppedChecks.begin(),
+                             _stoppedChecks.begin() + static_cast<std::ptrdiff_t>(_stoppedHead));
+        _stoppedHead = 0;
+    }
+}
+
+void Mycelium::insertStoppedCheck(const MyceliumCheck& check) {
+    _stoppedChecks.insert(std::upper_bound(_stoppedChecks.begin() + static_cast<std::ptrdiff_t>(_stoppedHead),
+                                           _stoppedChecks.end(), check,
+                                           [](const MyceliumCheck& a, const MyceliumCheck& b) {
+                                               return a.lastCheck < b.lastCheck;
+                                           }),
+                          check);
 }
 
 void Mycelium::layOutChecks() {

@@ -192,6 +192,9 @@ class Mycelium : public Entity {
     float _owedStepLength = 0.0f;
     float maxLength = kDefaultMaxLength;
     EntityType mushroomType = EntityType::None;
+    // Not saved: where the list of stopped checks starts in `_stoppedChecks` (see there). In the room
+    // before the threads, so a mycelium grows by no byte.
+    uint32_t _stoppedHead = 0;
     std::vector<MyceliumThread> threads; // a thread's index is its identity
     // Not saved: the change stamp of `neighbors` when every link in it was last found to name a linked
     // kind (none: not found so since the last read).
@@ -215,7 +218,9 @@ class Mycelium : public Entity {
     // check is due, as only a check or a change from outside the walk sets it growing, and a tip only
     // moves on until it is due, so the walk takes the due tips and the stopped threads whose checks are
     // due, in thread order, then the forks they lay. Found by each walk over every thread, and kept by
-    // `_quietThreads` (see there).
+    // `_quietThreads` (see there). The checks that fall due leave the list's front, and the entries
+    // before `_stoppedHead` are the ones gone: they are dropped from the vector only once they are as
+    // many as those left, so a walk's due checks leave the list without moving every entry behind them.
     std::vector<MyceliumTip> _growingTips;
     std::vector<MyceliumTip> _nextStepTips;
     std::vector<MyceliumCheck> _stoppedChecks;
@@ -335,8 +340,19 @@ class Mycelium : public Entity {
     void renewLinkedChecks(float now, std::size_t due);
     void layOutChecks();
     void requeueChecks(std::size_t due, const std::vector<MyceliumCheck>& checked, float now);
+    // A settled mycelium's due checks as the pass takes them, while every collision names a link:
+    // `renewLinkedChecks(now, dueRestingChecks(now))` in one pass over the due ones when none lies
+    // ahead of now.
+    void renewRestingChecks(float now);
     // A growing mycelium's due checks of its stopped threads, while every collision names a link.
     void renewStoppedChecks(float now);
+    // The list of stopped checks (see `_stoppedChecks`): how many lead it that are due; takes the `due`
+    // first ones off it; puts a check in its place by its time, after those of equal time (the
+    // rare place before the last: `insertStoppedCheck`).
+    std::size_t dueStoppedChecks(float now) const;
+    void dropStoppedChecks(std::size_t due);
+    void listStoppedCheck(const MyceliumCheck& check);
+    void insertStoppedCheck(const MyceliumCheck& check);
     // One update, given the mycelium's container and index in it and how many entities of the linked
     // kinds have gone.
     void step(TreeGameState& state, EntityVectorV2& myceliums, int index, uint32_t linkedKindsGone);

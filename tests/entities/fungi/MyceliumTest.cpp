@@ -1450,6 +1450,75 @@ TEST(Mycelium, AGrowingMyceliumsStoppedThreadsKeepTheirCheckTimesAsAFullWalkDoes
     EXPECT_EQ(after.neighbors.entries.back().entityType, EntityType::Groundwater) << "the segments met water";
 }
 
+// Many stopped threads whose checks fall due one by one while another grows, one of them last checked
+// ahead of the clock: each check leaves the front of the walk's list and comes back at its time, before
+// the one ahead while it is ahead, and the mycelium comes out at every step as a full walk does,
+// through the oak's going and the checks that then search the list and let it go.
+TEST(Mycelium, AGrowingMyceliumsStoppedThreadsDueOneByOneAreCheckedAsAFullWalkChecksThem) {
+    constexpr int kStopped = 13;
+    struct Side {
+        FungiTestWorld world;
+        uint64_t mId = 0;
+        uint64_t oakId = 0;
+        Side() {
+            const uint64_t birchId = world.plant(EntityType::Birch, vec2(-400.0f, 0.0f)).treeId;
+            oakId = world.plant(EntityType::Oak, vec2(400.0f, 0.0f)).treeId;
+            Mycelium& m = world.spawnMycelium(vec2(0.0f, 100.0f));
+            mId = world.idOf(m);
+            m.threads.clear();
+            const float t = world.game().world.t;
+            for (int k = 0; k < kStopped; ++k) {
+                const float x = -300.0f + 20.0f * static_cast<float>(k);
+                MyceliumThread thread = Thread({{x, 100.0f}, {x, 130.0f}});
+                thread.tipDistance = thread.tipMaxDistance;
+                thread.totalLength = 30.0f;
+                thread.collidingEntityType = k % 2 == 0 ? EntityType::Birch : EntityType::Oak;
+                thread.collidingEntityId = k % 2 == 0 ? birchId : oakId;
+                // Apart by more than a step, so they fall due one at a time; the last ahead of the clock.
+                thread.lastCollisionCheckT = k + 1 == kStopped ? t + 3.0f : t - 0.15f * static_cast<float>(k);
+                m.threads.push_back(thread);
+            }
+            // Reaches the birch after some ninety steps, its last check older than every one gone from
+            // the list by then: it joins the list at its front.
+            MyceliumThread late = Thread({{-40.0f, 100.0f}, {-40.0f, 130.0f}});
+            late.collidingEntityType = EntityType::Birch;
+            late.collidingEntityId = birchId;
+            late.lastCollisionCheckT = t - 1.9f;
+            m.threads.push_back(late);
+            m.threads.push_back(Thread({{300.0f, 100.0f}, {300.0f, 101.0f}})); // grows on throughout
+            m.neighbors.add(EntityType::Birch, birchId, 0);
+            m.neighbors.add(EntityType::Oak, oakId, 0);
+            FitBounds(m);
+        }
+        void step(int i, bool fullWalk) {
+            world.game().world.t += 1.0f / 60.0f;
+            UpdateOakGoingAtStep300(world, mId, oakId, i, fullWalk);
+        }
+    };
+    Side kept;
+    Side walked;
+    bool droppedAhead = false;
+    for (int i = 0; i < 600; ++i) {
+        kept.step(i, false);
+        walked.step(i, true);
+        droppedAhead = droppedAhead || kept.world.mycelium(kept.mId)._stoppedHead != 0;
+        ASSERT_TRUE(SameOutcome(kept.world, kept.mId, walked.world, walked.mId)) << "step " << i;
+        if (i % 100 == 99)
+            ASSERT_TRUE(SameRecord(kept.world, kept.mId, walked.world, walked.mId)) << "step " << i;
+    }
+    EXPECT_TRUE(droppedAhead) << "the list kept checks gone before its front";
+    const Mycelium& after = kept.world.mycelium(kept.mId);
+    ASSERT_NE(after._quietThreads & Mycelium::kListsKept, 0u) << "still growing";
+    EXPECT_EQ(after.threads[kStopped].collidingEntityType, EntityType::Birch) << "the late one held";
+    for (int k = 0; k < kStopped; ++k) {
+        const EntityType held = after.threads[static_cast<std::size_t>(k)].collidingEntityType;
+        if (k % 2 == 0)
+            EXPECT_EQ(held, EntityType::Birch) << "thread " << k << " still held";
+        else
+            EXPECT_NE(held, EntityType::Oak) << "thread " << k << " let the gone oak go";
+    }
+}
+
 // The steps a growing thread's tip is left to take alone never reach one that lays a segment or stops
 // the thread: checked against the float sums themselves, where they round most (far from zero, where a
 // step rounds up to a whole grid's spacing) and where the step is not one a tip can take.
