@@ -88,7 +88,12 @@ struct AntPass {
     const Path* ground = nullptr;
     AntLookup<AntHill> hills;
     std::array<AntLookup<Tree>, kAntTreeSpecies> trees;
+    // Each tree species' first tree by the species' type, as `trees` holds it: an ant's step reads its
+    // tree's place from its type without working out the species.
+    std::array<Tree*, ToInt(EntityType::TreeTypeEnd)> firstTreeOfType{};
     float stride = 0.0f;
+    // The winter as it stands for the pass: nothing an ant does in its step changes it.
+    float winter = 0.0f;
     bool noneStays = false;
     // Nothing has left the hills, the trees or any tree's branches since the last pass over these
     // ants (see AntWorldSeen): an ant that found its hill, tree and branch at its hints then, and
@@ -97,12 +102,15 @@ struct AntPass {
 
     explicit AntPass(TreeGameState& state)
         : ground(GroundPathOf(state)), hills(state.world, EntityType::AntHill),
-          stride(state.parameters.animals.ant.antSpeed * state.stepLength),
+          stride(state.parameters.animals.ant.antSpeed * state.stepLength), winter(state.winterAmount),
           noneStays(ground == nullptr || state.world.stormEndT != -1.0f) {
         if (ground != nullptr) ground->updateSegmentsIfNeeded();
-        for (int s = 0; s < kAntTreeSpecies; ++s)
+        for (int s = 0; s < kAntTreeSpecies; ++s) {
             trees[static_cast<std::size_t>(s)] =
                 AntLookup<Tree>(state.world, ToEntityType(ToInt(EntityType::Birch) + s));
+            firstTreeOfType[static_cast<std::size_t>(ToInt(EntityType::Birch) + s)] =
+                trees[static_cast<std::size_t>(s)].first;
+        }
     }
     Tree* tree(EntityType type, uint64_t id, int32_t& hint) const {
         const auto species = static_cast<uint32_t>(ToInt(type) - ToInt(EntityType::Birch));
@@ -111,7 +119,7 @@ struct AntPass {
     }
     // The tree at the index of its species' container that an ant found it at.
     Tree* treeAt(EntityType type, int32_t index) const {
-        return trees[static_cast<std::size_t>(ToInt(type) - ToInt(EntityType::Birch))].first + index;
+        return firstTreeOfType[static_cast<std::size_t>(ToInt(type))] + index;
     }
 };
 
@@ -205,11 +213,12 @@ inline const Branch& AntChainBranch(const AntBranchList& branches, const Branch&
     return branches.data[target.parentIndices[static_cast<std::size_t>(index)]];
 }
 
-// The index in the tree's branch list of the branch at a place that AntChainIntact allows (target
-// being one of the list's records); -1 for the ground.
-inline int32_t AntWalkedIndex(const AntBranchList& branches, const Branch& target, int32_t index) {
+// Where the path of the branch at a place that AntChainIntact allows (target being one of the list's
+// records) lies in the tree's branch storage, in bytes from its start; -1 for the ground.
+inline int32_t AntWalkedPathByte(const AntBranchList& branches, const Branch& target, int32_t index) {
     if (index == Ant::kOnGround) return -1;
-    return static_cast<int32_t>(&AntChainBranch(branches, target, index) - branches.data);
+    return static_cast<int32_t>(reinterpret_cast<const char*>(&AntChainBranch(branches, target, index).targetPath) -
+                                reinterpret_cast<const char*>(branches.data));
 }
 
 } // namespace
@@ -239,10 +248,10 @@ inline int32_t AntWalkedIndex(const AntBranchList& branches, const Branch& targe
         position = PathPointKeptCurrent(*pass.ground, currentPathOffset, pathCursor, pathEdge, position);
     } else {
         // Up its tree the ant's place is readable (`referencesChecked`), so the branch it walks is the
-        // one its kept index names: neither its target branch nor its chain is read.
-        position = PathPointKept(
-            tree->treeBranches.entities()[static_cast<std::size_t>(walkedBranchIndex)].targetPath,
-            currentPathOffset, pathCursor, pathEdge, position);
+        // one whose path lies where its kept offset says: neither its target branch nor its chain is read.
+        const auto* storage = reinterpret_cast<const char*>(tree->treeBranches.entities().data());
+        position = PathPointKept(*reinterpret_cast<const Path*>(storage + walkedPathByte), currentPathOffset,
+                                 pathCursor, pathEdge, position);
     }
     if (position != lastPos) forwardUnNormalized = position - lastPos;
 }
@@ -273,7 +282,7 @@ bool Ant::finishLegAsLastSeen(TreeGameState& state, const AntPass& pass) {
     // Its hill, tree and branch stand where it found them, and its chain reads as it did: the tree is
     // taken from its hint, and the branch it walks by its kept index, when the step reads them.
     lastPos = position;
-    if (state.winterAmount > maxWinterAmount) MarkForRemoval(state, T::Ant, *this);
+    if (pass.winter > maxWinterAmount) MarkForRemoval(state, T::Ant, *this);
     if (advance(pass.stride) && !finishLegAsLastSeen(state, pass)) return;
     const bool upTree = !isOnAntHill && currentBranchParentIndex != kOnGround;
     place(pass, upTree ? pass.treeAt(targetTreeEntityType, treeIndexHint) : nullptr);
@@ -294,9 +303,9 @@ bool Ant::lookUp(TreeGameState& state, const AntPass& pass, Tree*& tree, const B
         return false;
     }
     lastPos = position;
-    if (state.winterAmount > maxWinterAmount) MarkForRemoval(state, T::Ant, *this);
+    if (pass.winter > maxWinterAmount) MarkForRemoval(state, T::Ant, *this);
     referencesChecked = AntChainIntact(branches, *target, currentBranchParentIndex);
-    if (referencesChecked) walkedBranchIndex = AntWalkedIndex(branches, *target, currentBranchParentIndex);
+    if (referencesChecked) walkedPathByte = AntWalkedPathByte(branches, *target, currentBranchParentIndex);
     if (!referencesChecked) {
         LOG_DEBUG("An ant lost its way up its tree and turns home");
         headHomeFromTree(state, *tree);
@@ -371,7 +380,7 @@ bool Ant::startNextLeg(TreeGameState& state, const Tree& tree, const Branch& tar
         if (k < n) {
             // Onto the stem from the ground, or onto the next branch of the chain.
             currentBranchParentIndex = k + 1;
-            walkedBranchIndex = AntWalkedIndex(AntBranchList(tree), target, k + 1);
+            walkedPathByte = AntWalkedPathByte(AntBranchList(tree), target, k + 1);
             currentPathOffset = 0.0f;
             targetPathOffset = climbTarget(k + 1);
         } else {
@@ -385,7 +394,7 @@ bool Ant::startNextLeg(TreeGameState& state, const Tree& tree, const Branch& tar
         // Down at the foot of this branch: on along its parent from where it starts.
         currentPathOffset = AntChainBranch(AntBranchList(tree), target, k).parentOffset;
         currentBranchParentIndex = k - 1;
-        walkedBranchIndex = AntWalkedIndex(AntBranchList(tree), target, k - 1);
+        walkedPathByte = AntWalkedPathByte(AntBranchList(tree), target, k - 1);
         targetPathOffset = 0.0f;
     } else if (k == 0) {
         headHomeFromTree(state, tree);
@@ -402,7 +411,7 @@ void Ant::headHomeFromTree(TreeGameState& state, const Tree& tree) {
     hasReachedTarget = true;
     isOnAntHill = false;
     currentBranchParentIndex = kOnGround;
-    walkedBranchIndex = -1;
+    walkedPathByte = -1;
     currentPathOffset = AntGroundOffsetOf(ground, AntTreeBase(tree));
     targetPathOffset = AntGroundOffsetOf(ground, hillGroundPoint);
 }

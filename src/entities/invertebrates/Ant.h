@@ -52,10 +52,11 @@ class Ant : public Entity {
     // Where its tree and its hill stood in their containers when last found: tried first, and taken
     // only while they still hold the ids. Not saved.
     int32_t treeIndexHint = -1;
-    // The index in its tree's branch list of the branch it walks: its chain's entry at its place, or
-    // its target branch. Worked out wherever its place changes or it is looked up, and read only while
-    // `referencesChecked` holds; -1 off the tree. Not saved.
-    int32_t walkedBranchIndex = -1;
+    // Where the path of the branch it walks (its chain's entry at its place, or its target branch) lies
+    // in its tree's branch storage, in bytes from the storage's start. Worked out wherever its place
+    // changes or it is looked up, and read only while `referencesChecked` holds; -1 off the tree. Not
+    // saved.
+    int32_t walkedPathByte = -1;
     int32_t hillIndexHint = -1;
     float walkCycleOffset = 0.0f; // phase of its legs and antennae
     uint64_t hillId = 0;

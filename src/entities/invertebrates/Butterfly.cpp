@@ -150,7 +150,35 @@ bool Butterfly::onClick(TreeGameState& game, const vec2& point, bool testOnly) {
 // One step
 // ---------------------------------------------------------------------------------------------------
 
+// What every butterfly's step reads alike, found once for a pass over the butterflies: the containers
+// it reads (the butterflies', the flower heads' and the water bodies') and the ground's path. A step
+// adds or takes away no container and does not replace the ground (a butterfly placed anew takes its
+// own place), so they stay for the pass.
+struct ButterflyPass {
+    EntityVectorV2& butterflies;
+    EntityVectorV2& heads;
+    EntityVectorV2& ponds;
+    const Path& ground;
+
+    explicit ButterflyPass(GameWorld& world)
+        : butterflies(Butterflies(world)), heads(world.container<FlowerHead>(T::FlowerHead)),
+          ponds(world.container<WaterBody>(T::WaterBody)), ground(world.ground().path) {}
+};
+
 void Butterfly::update(TreeGameState& game) {
+    step(game, ButterflyPass(game.world));
+}
+
+void Butterfly::updateContainer(TreeGameState& game, EntityVectorV2& butterflies) {
+    if (butterflies.size() == 0 || !butterflies.holdsClass<Butterfly>()) return;
+    const ButterflyPass pass(game.world);
+    Butterfly* const first = butterflies.begin<Butterfly>();
+    const int count = butterflies.size();
+    for (int i = 0; i < count; ++i)
+        first[i].step(game, pass);
+}
+
+void Butterfly::step(TreeGameState& game, const ButterflyPass& pass) {
     GameWorld& world = game.world;
     if (maxWinterAmount < game.winterAmount) {
         // Gone for the winter, and its flower with it.
@@ -170,12 +198,10 @@ void Butterfly::update(TreeGameState& game) {
     switch (state) {
     case ButterflyPhase::Idle:
         flutter(game, idlePosition, values.seekFactor, 1.0f - values.verticalDamping);
-        if (now - lastStateSwitchTime > idleDuration && world.container<FlowerHead>(T::FlowerHead).size() > 0)
-            findFlowerHead(game);
+        if (now - lastStateSwitchTime > idleDuration && pass.heads.size() > 0) findFlowerHead(game);
         break;
     case ButterflyPhase::FlyToFlower: {
-        FlowerHead* head =
-            FindFlowerHead(world.container<FlowerHead>(T::FlowerHead), targetFlowerHeadId, headHint);
+        FlowerHead* head = FindFlowerHead(pass.heads, targetFlowerHeadId, headHint);
         if (head == nullptr || game.winterAmount > 0.0f) {
             state = ButterflyPhase::Idle;
             lastStateSwitchTime = now;
@@ -184,7 +210,7 @@ void Butterfly::update(TreeGameState& game) {
         flutter(game, head->position - vec2(0.0f, kHoverAboveFlower), values.seekFactor, 1.0f);
         // A flower another visitor holds is waited for, hovering above it.
         if (now - lastStateSwitchTime > flyToFlowerDuration && head->isFree()) {
-            ClaimFlowerHead(*head, T::Butterfly, ownId(game));
+            ClaimFlowerHead(*head, T::Butterfly, pass.butterflies.idOfEntity(*this));
             LOG_DEBUG("A Butterfly settles on a flower of a {:s} at ({:.0f}, {:.0f})",
                       EntityTypeToString(head->flowerType), head->position.x, head->position.y);
             state = ButterflyPhase::LandOnFlower;
@@ -194,17 +220,17 @@ void Butterfly::update(TreeGameState& game) {
         break;
     }
     case ButterflyPhase::LandOnFlower:
-        land(game);
+        land(game, pass);
         break;
     }
 
     // At least 20 above the ground, and never under a pond's surface. Where the kept bound shows it that
     // high already, the ground's point leaves it where it is and only a pond can lower it.
-    const Path& ground = world.ground().path;
+    const Path& ground = pass.ground;
     float ceiling = groundBound.keepsAbove(ground, position, kButterflyAboveGround, kButterflyGroundReach)
                         ? position.y
                         : ground.closestPointNearX(position).y - kButterflyAboveGround;
-    EntityVectorV2& ponds = world.container<WaterBody>(T::WaterBody);
+    EntityVectorV2& ponds = pass.ponds;
     for (int i = 0; i < ponds.size(); ++i) {
         const WaterBody& pond = ponds.at<WaterBody>(i);
         if (pond.positionWest.x < position.x && position.x < pond.positionEast.x && pond.surfaceY < ceiling)
@@ -232,16 +258,15 @@ void Butterfly::flutter(TreeGameState& game, vec2 goal, float pull, float vertic
     position += velocity * game.stepLength * values.velocityScaleFactor;
 }
 
-void Butterfly::land(TreeGameState& game) {
+void Butterfly::land(TreeGameState& game, const ButterflyPass& pass) {
     GameWorld& world = game.world;
     const ButterflyParameters& values = ButterflyValues(game);
     const float now = world.t;
-    FlowerHead* head =
-        FindFlowerHead(world.container<FlowerHead>(T::FlowerHead), targetFlowerHeadId, headHint);
+    FlowerHead* head = FindFlowerHead(pass.heads, targetFlowerHeadId, headHint);
     // A flower that is gone, or that another visitor holds (a save may say so), ends the landing. Its
     // own id is asked only of a head that a butterfly holds.
     if (head == nullptr || head->targetedByEntityType != T::Butterfly ||
-        !HoldsFlowerHead(*head, T::Butterfly, ownId(game))) {
+        !HoldsFlowerHead(*head, T::Butterfly, pass.butterflies.idOfEntity(*this))) {
         state = ButterflyPhase::Idle;
         lastStateSwitchTime = now;
         return;

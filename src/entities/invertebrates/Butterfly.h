@@ -18,6 +18,8 @@ class Mesh;
 struct DrawPass;
 struct DrawState;
 struct TreeGameState;
+struct ButterflyPass;
+class EntityVectorV2;
 
 class Butterfly : public Entity {
   public:
@@ -68,6 +70,9 @@ class Butterfly : public Entity {
     // Only the eraser acts on it; an erased butterfly lets go of its flower.
     bool onClick(TreeGameState& state, const vec2& point, bool testOnly) override;
     void update(TreeGameState& state) override;
+    // The step's pass over every butterfly: the containers every step reads (the butterflies', the
+    // flower heads' and the water bodies') are found once.
+    static void updateContainer(TreeGameState& state, EntityVectorV2& butterflies);
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
 
@@ -78,8 +83,10 @@ class Butterfly : public Entity {
 
   private:
     uint64_t ownId(TreeGameState& state) const;
+    // One step, with the containers the pass found.
+    void step(TreeGameState& state, const ButterflyPass& pass);
     void flutter(TreeGameState& state, vec2 goal, float pull, float verticalPullShare);
-    void land(TreeGameState& state);
+    void land(TreeGameState& state, const ButterflyPass& pass);
     void letGoOfFlower(TreeGameState& state);
 };
 

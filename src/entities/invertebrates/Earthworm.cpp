@@ -241,14 +241,45 @@ bool Earthworm::isRested(const TreeGameState& state) const {
            state.parameters.animals.earthworm.minFertilizeSpanInYears * state.parameters.game.yearDuration;
 }
 
+// What every worm of a pass reads alike: the ground, the unlocked span and the water bodies. Nothing a
+// worm does in its step moves or reshapes the ground, unlocks land or adds or takes away water bodies
+// (its droppings and notes go to containers of their own), so they stay put for the pass.
+struct WormPass {
+    Ground& ground;
+    const WaterBody* watersBegin = nullptr;
+    const WaterBody* watersEnd = nullptr;
+    float west = 0.0f;
+    float east = 0.0f;
+
+    explicit WormPass(TreeGameState& state)
+        : ground(state.world.ground()), west(state.unlockedWorldWest()), east(state.unlockedWorldEast()) {
+        EntityVectorV2& waters = state.world.container<WaterBody>(EntityType::WaterBody);
+        watersBegin = waters.begin<WaterBody>();
+        watersEnd = waters.end<WaterBody>();
+    }
+};
+
 void Earthworm::update(TreeGameState& state) {
+    step(state, WormPass(state));
+}
+
+void Earthworm::updateContainer(TreeGameState& state, EntityVectorV2& worms) {
+    if (worms.size() == 0 || !worms.holdsClass<Earthworm>()) return;
+    const WormPass pass(state);
+    Earthworm* const first = worms.begin<Earthworm>();
+    const int count = worms.size();
+    for (int i = 0; i < count; ++i)
+        first[i].step(state, pass);
+}
+
+void Earthworm::step(TreeGameState& state, const WormPass& pass) {
     const float dt = state.stepLength;
     const float t = state.world.t;
-    const Path& ground = state.world.ground().path;
+    const Path& ground = pass.ground.path;
     EntityInfo& info = state.parameters.animals.earthworm.info;
 
-    const float west = state.unlockedWorldWest();
-    const float east = state.unlockedWorldEast();
+    const float west = pass.west;
+    const float east = pass.east;
     if (position.x < west - 1.0f) position.x = west;
     if (position.x > east + 1.0f) position.x = east;
 
@@ -268,7 +299,8 @@ void Earthworm::update(TreeGameState& state) {
     const bool underCover = UnderCover(state, *this, position.x);
 
     bool atWater = false;
-    for (const WaterBody& water : state.world.entityVector<WaterBody>(EntityType::WaterBody)) {
+    for (const WaterBody* body = pass.watersBegin; body != pass.watersEnd; ++body) {
+        const WaterBody& water = *body;
         if (!(water.positionWest.x < position.x && position.x < water.positionEast.x)) continue;
         const bool toWest = position.x - water.positionWest.x < water.positionEast.x - position.x;
         StandOnGround(state, *this, toWest ? water.positionWest.x : water.positionEast.x);
@@ -279,7 +311,7 @@ void Earthworm::update(TreeGameState& state) {
     }
     if (underCover) hasBeenUnderTreeLastDirection = true;
 
-    const bool newlySteep = NewlySteep(state.world.ground().isSteepAt(position.x), wasOnSteepSegment);
+    const bool newlySteep = NewlySteep(pass.ground.isSteepAt(position.x), wasOnSteepSegment);
     const bool turnWanted = BeyondHabitatEdge(info, directionX, position.x) || newlySteep || atWater ||
                             (!underCover && hasBeenUnderTreeLastDirection);
     if (turnWanted && TakeTurnSlot(t, lastDirectionSwitchT)) {

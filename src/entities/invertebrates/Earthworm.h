@@ -11,7 +11,9 @@
 
 namespace Process {
 
+class EntityVectorV2;
 struct TreeGameState;
+struct WormPass;
 
 class Earthworm : public Entity {
   public:
@@ -53,6 +55,9 @@ class Earthworm : public Entity {
     // Only a rested worm takes a click (the eraser's aside).
     bool onClick(TreeGameState& state, const vec2& point, bool testOnly) override;
     void update(TreeGameState& state) override;
+    // The step's pass over every worm: what is the same for all of them (the ground, the unlocked span
+    // and the water bodies) is found once.
+    static void updateContainer(TreeGameState& state, EntityVectorV2& worms);
     void render(const DrawState& state, ImDrawList* drawList) override;
     // Put down by the move tool: away from every tree it is set back under the nearest one, with a
     // red note saying why.
@@ -64,6 +69,10 @@ class Earthworm : public Entity {
     void poop(TreeGameState& state, bool isClick);
     // Rested: its last dropping lies far enough back.
     bool isRested(const TreeGameState& state) const;
+
+  private:
+    // One step, with what the pass found for every worm.
+    void step(TreeGameState& state, const WormPass& pass);
 };
 
 // The horizontal extent of a tree: the x range of its stem's box, which holds everything the stem

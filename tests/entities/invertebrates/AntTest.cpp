@@ -343,9 +343,9 @@ std::string AntContainerText(AntTestWorld& world, EntityType type) {
 }
 
 // An ant that found its hill, tree and branch at its last step, with nothing gone since, walks on by
-// what it kept: its hints and the index of the branch it walks. Ants made to look everything up again
-// before every step walk the very same way, up and down chains of several branches, through the
-// birch's growth and whatever it sheds. The two glades run one after the other, each from the
+// what it kept: its hints and where the path of the branch it walks lies. Ants made to look everything
+// up again before every step walk the very same way, up and down chains of several branches, through
+// the birch's growth and whatever it sheds. The two glades run one after the other, each from the
 // process-wide values a test starts with: the ants' pass keeps its last look at the world there.
 TEST(AntKeptReferencesTest, AntsWalkTheSameWhetherTheyKeepWhatTheyFoundOrLookItUpEveryStep) {
     const auto walk = [](bool lookUpEveryStep, int& keptUpBranches) {
