@@ -375,7 +375,14 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
             uint64_t* const idAt = ids.data();
             int32_t* const hintAt = hints.data();
             const std::size_t count = ids.size();
-            for (std::size_t k = 0; k < count; ++k) {
+            // Most lists lose no seed between two full updates: the seeds whose hints hold stay where
+            // they are, so the look writes nothing until the first that does not.
+            std::size_t k = 0;
+            while (k < count && idAt[k] != 0 && seeds.idAtIndexOrZero(hintAt[k]) == idAt[k])
+                ++k;
+            if (k == count) continue;
+            kept = k;
+            for (; k < count; ++k) {
                 const uint64_t id = idAt[k];
                 const bool hintHolds = id != 0 && seeds.idAtIndexOrZero(hintAt[k]) == id;
                 if (!hintHolds && SeedByHint(seeds, id, hintAt[k]) == nullptr) continue;
