@@ -12,6 +12,7 @@
 #include "entities/trees/FlyingSeed.h"
 #include "entities/trees/RecordIndices.h"
 #include "entities/trees/Seed.h"
+#include "entities/trees/SubtreeBounds.h"
 #include "entities/trees/Tree.h"
 #include "entities/trees/TreeNetwork.h"
 #include "entities/trees/TreeWorldQueries.h"
@@ -280,11 +281,15 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
 
     if (nextRecalculateBoundsT < now) {
         nextRecalculateBoundsT = now + random.range(1.0f, 2.0f);
-        stem().recalculateSubtreeBounds(treeBranches, branchShape.childLists());
-        mainRoot().recalculateSubtreeBounds(rootBranches, rootShape.childLists());
+        // Most passes find every box as the last left it (a tree at rest between its full updates):
+        // then the grid and what the tree keeps of its roots' boxes need not hear of them.
+        const bool branchesMoved =
+            RecalculateSubtreeBoundsTellingMoves(stem(), treeBranches, branchShape.childLists());
+        const bool rootsMoved =
+            RecalculateSubtreeBoundsTellingMoves(mainRoot(), rootBranches, rootShape.childLists());
         boundsMin = glm::min(stem().boundsMin, mainRoot().boundsMin);
         boundsMax = glm::max(stem().boundsMax, mainRoot().boundsMax);
-        state.treeGrid.noteTreeBoxes(state, *this);
+        if (branchesMoved || rootsMoved) state.treeGrid.noteTreeBoxes(state, *this);
     }
 
     if (now - nextNeighborCheckT > 0.0f) {
