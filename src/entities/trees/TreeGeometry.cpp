@@ -162,10 +162,11 @@ void Branch::rebuildAncestorIndices(EntityVector<Branch>& branches) {
 
 namespace {
 
-// Whether two boxes differ in any bit.
-[[gnu::always_inline]] inline bool BoxMoved(vec2 wasMin, vec2 wasMax, vec2 lo, vec2 hi) {
-    return (std::bit_cast<uint64_t>(wasMin) ^ std::bit_cast<uint64_t>(lo)) != 0 ||
-           (std::bit_cast<uint64_t>(wasMax) ^ std::bit_cast<uint64_t>(hi)) != 0;
+// The bits in which two boxes differ (none when they are the same), to be gathered over a pass without
+// a branch per record.
+[[gnu::always_inline]] inline uint64_t BoxChangeBits(vec2 wasMin, vec2 wasMax, vec2 lo, vec2 hi) {
+    return (std::bit_cast<uint64_t>(wasMin) ^ std::bit_cast<uint64_t>(lo)) |
+           (std::bit_cast<uint64_t>(wasMax) ^ std::bit_cast<uint64_t>(hi));
 }
 
 // The bounds pass over `top`'s subtree, children before parents; `childrenOf(record, index)` gives a
@@ -176,7 +177,7 @@ namespace {
 template <bool kChildrenChecked, bool kCountMoves, class ChildrenOf>
 bool RecalculateSubtreeBounds(Branch& top, EntityVector<Branch>& branches, ChildrenOf childrenOf) {
     if (!kCountMoves && top.parentIndices.empty()) CountTreeBoxChange();
-    bool moved = false;
+    uint64_t changed = 0;
     // Only boxes change below, so the list may be walked in place, and the records read by index
     // against a count taken once: the subtree list's indices are all checked before the walk.
     Branch* const recordAt = branches.entities().data();
@@ -232,10 +233,11 @@ bool RecalculateSubtreeBounds(Branch& top, EntityVector<Branch>& branches, Child
             lo = glm::min(lo, c.boundsMin);
             hi = glm::max(hi, c.boundsMax);
         }
-        if constexpr (kCountMoves) moved |= BoxMoved(x.boundsMin, x.boundsMax, lo, hi);
+        if constexpr (kCountMoves) changed |= BoxChangeBits(x.boundsMin, x.boundsMax, lo, hi);
         x.boundsMin = lo;
         x.boundsMax = hi;
     }
+    const bool moved = changed != 0;
     if (kCountMoves && moved && top.parentIndices.empty()) CountTreeBoxChange();
     return moved;
 }
