@@ -6,6 +6,7 @@
 #include "entities/trees/Branch.h"
 #include "entities/trees/BranchStepping.h"
 #include "entities/trees/RecordIndices.h"
+#include "entities/trees/SubtreeBounds.h"
 #include "entities/trees/TreeBoxChanges.h"
 #include "parameters/GameParameters.h"
 #include "parameters/Noise.h"
@@ -14,6 +15,7 @@
 #include "parameters/TreeParameters.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <span>
@@ -160,12 +162,22 @@ void Branch::rebuildAncestorIndices(EntityVector<Branch>& branches) {
 
 namespace {
 
+// The bits in which two boxes differ (none when they are the same), to be gathered over a pass without
+// a branch per record.
+[[gnu::always_inline]] inline uint64_t BoxChangeBits(vec2 wasMin, vec2 wasMax, vec2 lo, vec2 hi) {
+    return (std::bit_cast<uint64_t>(wasMin) ^ std::bit_cast<uint64_t>(lo)) |
+           (std::bit_cast<uint64_t>(wasMax) ^ std::bit_cast<uint64_t>(hi));
+}
+
 // The bounds pass over `top`'s subtree, children before parents; `childrenOf(record, index)` gives a
 // record's child list, from the record or from a dense copy of the lists (`kChildrenChecked`: one whose
-// every index was checked against the count before the pass).
-template <bool kChildrenChecked, class ChildrenOf>
-void RecalculateSubtreeBounds(Branch& top, EntityVector<Branch>& branches, ChildrenOf childrenOf) {
-    if (top.parentIndices.empty()) CountTreeBoxChange();
+// every index was checked against the count before the pass). A pass from a first record counts a
+// change of the tree's box: always, or (`kCountMoves`) only when some record's box moved, which it
+// then returns.
+template <bool kChildrenChecked, bool kCountMoves, class ChildrenOf>
+bool RecalculateSubtreeBounds(Branch& top, EntityVector<Branch>& branches, ChildrenOf childrenOf) {
+    if (!kCountMoves && top.parentIndices.empty()) CountTreeBoxChange();
+    uint64_t changed = 0;
     // Only boxes change below, so the list may be walked in place, and the records read by index
     // against a count taken once: the subtree list's indices are all checked before the walk.
     Branch* const recordAt = branches.entities().data();
@@ -221,28 +233,46 @@ void RecalculateSubtreeBounds(Branch& top, EntityVector<Branch>& branches, Child
             lo = glm::min(lo, c.boundsMin);
             hi = glm::max(hi, c.boundsMax);
         }
+        if constexpr (kCountMoves) changed |= BoxChangeBits(x.boundsMin, x.boundsMax, lo, hi);
         x.boundsMin = lo;
         x.boundsMax = hi;
     }
+    const bool moved = changed != 0;
+    if (kCountMoves && moved && top.parentIndices.empty()) CountTreeBoxChange();
+    return moved;
 }
 
 } // namespace
 
 void Branch::recalculateSubtreeBounds(EntityVector<Branch>& branches) {
-    RecalculateSubtreeBounds<false>(
+    RecalculateSubtreeBounds<false, false>(
         *this, branches,
         [](const Branch& x, int32_t) -> const std::vector<int32_t>& { return x.childIndices; });
 }
 
-void Branch::recalculateSubtreeBounds(EntityVector<Branch>& branches, const DenseChildLists& lists) {
+namespace {
+
+// The pass by the dense lists, every child of which is checked at once, so the pass reads them unchecked.
+template <bool kCountMoves>
+bool RecalculateByDenseLists(Branch& top, EntityVector<Branch>& branches, const DenseChildLists& lists) {
     GAME_ASSERT(lists.records == static_cast<std::size_t>(branches.size()));
-    // Every child of the dense lists checked at once, so the pass reads them unchecked.
     const std::size_t listed = lists.records == 0 ? 0 : static_cast<std::size_t>(lists.start[lists.records]);
     GAME_ASSERT(IndicesBelow(std::span<const int32_t>(lists.children, listed), lists.records));
-    RecalculateSubtreeBounds<true>(*this, branches, [&lists](const Branch&, int32_t i) {
+    return RecalculateSubtreeBounds<true, kCountMoves>(top, branches, [&lists](const Branch&, int32_t i) {
         const int32_t* const start = lists.start + i;
         return std::span<const int32_t>(lists.children + start[0], lists.children + start[1]);
     });
+}
+
+} // namespace
+
+void Branch::recalculateSubtreeBounds(EntityVector<Branch>& branches, const DenseChildLists& lists) {
+    RecalculateByDenseLists<false>(*this, branches, lists);
+}
+
+bool RecalculateSubtreeBoundsTellingMoves(Branch& top, EntityVector<Branch>& branches,
+                                          const DenseChildLists& lists) {
+    return RecalculateByDenseLists<true>(top, branches, lists);
 }
 
 float Branch::boundsPad() const {

@@ -12,6 +12,7 @@
 #include "entities/trees/FlyingSeed.h"
 #include "entities/trees/RecordIndices.h"
 #include "entities/trees/Seed.h"
+#include "entities/trees/SubtreeBounds.h"
 #include "entities/trees/Tree.h"
 #include "entities/trees/TreeNetwork.h"
 #include "entities/trees/TreeWorldQueries.h"
@@ -280,11 +281,15 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
 
     if (nextRecalculateBoundsT < now) {
         nextRecalculateBoundsT = now + random.range(1.0f, 2.0f);
-        stem().recalculateSubtreeBounds(treeBranches, branchShape.childLists());
-        mainRoot().recalculateSubtreeBounds(rootBranches, rootShape.childLists());
+        // Most passes find every box as the last left it (a tree at rest between its full updates):
+        // then the grid and what the tree keeps of its roots' boxes need not hear of them.
+        const bool branchesMoved =
+            RecalculateSubtreeBoundsTellingMoves(stem(), treeBranches, branchShape.childLists());
+        const bool rootsMoved =
+            RecalculateSubtreeBoundsTellingMoves(mainRoot(), rootBranches, rootShape.childLists());
         boundsMin = glm::min(stem().boundsMin, mainRoot().boundsMin);
         boundsMax = glm::max(stem().boundsMax, mainRoot().boundsMax);
-        state.treeGrid.noteTreeBoxes(state, *this);
+        if (branchesMoved || rootsMoved) state.treeGrid.noteTreeBoxes(state, *this);
     }
 
     if (now - nextNeighborCheckT > 0.0f) {
@@ -375,7 +380,14 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
             uint64_t* const idAt = ids.data();
             int32_t* const hintAt = hints.data();
             const std::size_t count = ids.size();
-            for (std::size_t k = 0; k < count; ++k) {
+            // Most lists lose no seed between two full updates: the seeds whose hints hold stay where
+            // they are, so the look writes nothing until the first that does not.
+            std::size_t k = 0;
+            while (k < count && idAt[k] != 0 && seeds.idAtIndexOrZero(hintAt[k]) == idAt[k])
+                ++k;
+            if (k == count) continue;
+            kept = k;
+            for (; k < count; ++k) {
                 const uint64_t id = idAt[k];
                 const bool hintHolds = id != 0 && seeds.idAtIndexOrZero(hintAt[k]) == id;
                 if (!hintHolds && SeedByHint(seeds, id, hintAt[k]) == nullptr) continue;

@@ -2,12 +2,15 @@
 #include "entities/trees/TreeTestWorld.h"
 
 #include "base/Angles.h"
+#include "entities/trees/SubtreeBounds.h"
+#include "entities/trees/TreeBoxChanges.h"
 #include "parameters/Noise.h"
 #include "parameters/Random.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -225,6 +228,70 @@ TEST(BranchBounds, AfterAChangeEqualThoseOfAPassThatKeptNothing) {
         EntityVector<Branch>& branches = tree.treeBranches;
         c.apply(tree);
         tree.stem().recalculateSubtreeBounds(branches);
+
+        EntityVector<Branch> fresh = branches;
+        for (Branch& b : fresh.entities())
+            b.ownBox = Branch::OwnBox{};
+        fresh[0].recalculateSubtreeBounds(fresh);
+        for (int i = 0; i < branches.size(); ++i) {
+            EXPECT_EQ(branches[i].boundsMin, fresh[i].boundsMin) << "record " << i;
+            EXPECT_EQ(branches[i].boundsMax, fresh[i].boundsMax) << "record " << i;
+        }
+    }
+}
+
+// The full update's pass says whether it moved any box, and only then counts a change of the tree's box
+// (after which the tree tells the grid): a pass that says "none" while a box moved would leave the grid
+// and the roots' kept boxes behind the records. Each change between two passes, against the boxes
+// before it bit for bit and against a pass that kept nothing.
+TEST(BranchBounds, APassSaysWhetherItMovedABoxAndCountsATreeBoxChangeOnlyThen) {
+    struct Case {
+        const char* change;
+        std::function<void(Tree&)> apply;
+        bool moves;
+    };
+    const auto moveChildTip = [](vec2 tip) {
+        return [tip](Tree& tree) {
+            Branch& child = tree.treeBranches[1];
+            TreeTestWorld::SetPath(child, {vec2(0.0f, -150.0f), tip});
+        };
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](Tree&) {}, false},
+        // Its own box is worked out again, to the same bits.
+        {"the child's grown length shrinks within its last segment",
+         [](Tree& tree) { tree.treeBranches[1].length -= 1.0f; }, false},
+        {"the stem grows past a segment's start", [](Tree& tree) { tree.stem().length = 300.0f; }, true},
+        {"the child's tip moves east (its box's max alone)", moveChildTip(vec2(340.0f, -150.0f)), true},
+        {"the child's tip moves north (its box's min alone)", moveChildTip(vec2(300.0f, -190.0f)), true},
+        {"the child's tip moves inside the stem's box", moveChildTip(vec2(10.0f, -150.0f)), true},
+        {"the stem tapers faster", [](Tree& tree) { tree.stem().widthToLength = 0.75f; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        TreeTestWorld world;
+        Tree& tree = PlantStemWithChild(world);
+        EntityVector<Branch>& branches = tree.treeBranches;
+        Tree::KeptShape shape;
+        shape.lay(branches);
+        RecalculateSubtreeBoundsTellingMoves(tree.stem(), branches, shape.childLists());
+        std::vector<std::pair<vec2, vec2>> before;
+        for (const Branch& b : branches.entities())
+            before.emplace_back(b.boundsMin, b.boundsMax);
+
+        c.apply(tree);
+        shape.refresh(branches);
+        const uint64_t counted = TreeBoxChangeCount();
+        const bool moved = RecalculateSubtreeBoundsTellingMoves(tree.stem(), branches, shape.childLists());
+        bool differs = false;
+        for (int i = 0; i < branches.size(); ++i) {
+            const auto [wasMin, wasMax] = before[static_cast<std::size_t>(i)];
+            differs |= std::memcmp(&wasMin, &branches[i].boundsMin, sizeof(vec2)) != 0 ||
+                       std::memcmp(&wasMax, &branches[i].boundsMax, sizeof(vec2)) != 0;
+        }
+        EXPECT_EQ(moved, differs);
+        EXPECT_EQ(moved, c.moves);
+        EXPECT_EQ(TreeBoxChangeCount() - counted, moved ? 1u : 0u);
 
         EntityVector<Branch> fresh = branches;
         for (Branch& b : fresh.entities())
