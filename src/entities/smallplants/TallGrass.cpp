@@ -1,8 +1,11 @@
 #include "entities/smallplants/TallGrass.h"
 
 #include "TreeGameState.h"
+#include "base/ProcessReset.h"
+#include "container/ContainerMark.h"
 #include "entities/smallplants/FootBox.h"
 #include "entities/smallplants/PlantShared.h"
+#include "entities/smallplants/SmallPlantMoves.h"
 #include "entities/terrain/Ground.h"
 #include "parameters/Noise.h"
 #include "parameters/Path.h"
@@ -12,7 +15,10 @@
 #include "widgets/DrawListAdditions.h"
 #include "widgets/TextHelpers.h"
 
+#include <bit>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace Process {
 
@@ -79,11 +85,74 @@ BladeSeason SeasonOf(const TreeGameState& state) {
     return {state.winterAmount, state.stepLength, state.winterStarted};
 }
 
+[[gnu::always_inline]] inline float GrownSize(const TallGrassLeaf& blade, const BladeSeason& season) {
+    return std::min(blade.size + season.stepLength * blade.sizePerSecond, blade.maxSize);
+}
+
 [[gnu::always_inline]] inline void GrowBlade(TallGrassLeaf& blade, const BladeSeason& season) {
-    if (blade.maxWinterAmount > season.winterAmount)
-        blade.size = std::min(blade.size + season.stepLength * blade.sizePerSecond, blade.maxSize);
+    if (blade.maxWinterAmount > season.winterAmount) blade.size = GrownSize(blade, season);
     if (season.winterStarted) blade.size = 0.0f;
     SetBoxAboveFoot(blade, 10.0f, blade.size);
+}
+
+// The blades a look found still: a step of every blade with the season it was taken in would have
+// changed no bit of any of them. A blade's step reads the blade and the season alone, so while the
+// container holds the same blades (its mark), no other code moved any (the count of moves) and the
+// season's step length and winter start are the ones of the look, a step changes a blade only if it
+// grows it to a new size: only the blades whose grown size differs from their size can change, and
+// they grow while their winter threshold lies above the winter amount. `growsAbove` is the highest
+// threshold among them (minus infinity when there is none, and a threshold that is not a number
+// never lets a blade grow), so a step with a winter amount at or above it changes nothing.
+struct StillBlades {
+    ContainerMark mark; // no container: no look found the blades still
+    uint64_t moves = 0;
+    uint32_t stepLengthBits = 0;
+    bool winterStarted = false;
+    float growsAbove = 0.0f;
+    // A look that fails (the blades grow every step in spring) waits this many passes before the next
+    // one, twice as many after each failure up to kLongestWait, so a growing meadow pays little for it.
+    int wait = 0;
+    int nextWait = 1;
+};
+
+constexpr int kLongestWait = 64;
+
+StillBlades& KeptStillBlades() {
+    static StillBlades kept;
+    return kept;
+}
+
+bool leavesStillBladesUnvisited = true;
+
+WILDMERE_PROCESS_RESET("the tall grass's still blades", [] {
+    KeptStillBlades() = StillBlades();
+    leavesStillBladesUnvisited = true;
+});
+
+// Whether the blades are still in this step's season: the kept look holds for them.
+bool StillNow(const StillBlades& kept, const EntityVectorV2& blades, const BladeSeason& season) {
+    return kept.mark.container != nullptr && kept.mark.size == blades.size() &&
+           kept.mark.lostNoneSince(blades) && kept.moves == SmallPlantMoveCount() &&
+           kept.stepLengthBits == std::bit_cast<uint32_t>(season.stepLength) &&
+           kept.winterStarted == season.winterStarted &&
+           (season.winterStarted || !(kept.growsAbove > season.winterAmount));
+}
+
+// The look: whether a step of every blade with the season would leave each as it is, bit for bit, and
+// if so the threshold above which one would grow. The blades have just been stepped with it.
+bool LookStill(EntityVectorV2& blades, const BladeSeason& season, float& growsAbove) {
+    growsAbove = -std::numeric_limits<float>::infinity();
+    for (const TallGrassLeaf& blade : EntityRange<TallGrassLeaf>(blades)) {
+        TallGrassLeaf stepped = blade;
+        GrowBlade(stepped, season);
+        if (!SameBits(stepped.size, blade.size) ||
+            std::memcmp(&stepped.boundsMin, &blade.boundsMin, sizeof(vec2)) != 0 ||
+            std::memcmp(&stepped.boundsMax, &blade.boundsMax, sizeof(vec2)) != 0)
+            return false;
+        if (!SameBits(GrownSize(blade, season), blade.size) && blade.maxWinterAmount > growsAbove)
+            growsAbove = blade.maxWinterAmount;
+    }
+    return true;
 }
 
 } // namespace
@@ -95,8 +164,38 @@ void TallGrassLeaf::update(TreeGameState& state) {
 void TallGrassLeaf::updateContainer(TreeGameState& state, EntityVectorV2& blades) {
     // A blade's step touches the blade alone.
     const BladeSeason season = SeasonOf(state);
+    if (!leavesStillBladesUnvisited) {
+        for (TallGrassLeaf& blade : EntityRange<TallGrassLeaf>(blades))
+            GrowBlade(blade, season);
+        return;
+    }
+    StillBlades& kept = KeptStillBlades();
+    if (StillNow(kept, blades, season)) return;
+    kept.mark = ContainerMark();
     for (TallGrassLeaf& blade : EntityRange<TallGrassLeaf>(blades))
         GrowBlade(blade, season);
+    if (blades.size() == 0) return;
+    if (kept.wait > 0) {
+        --kept.wait;
+        return;
+    }
+    float growsAbove = 0.0f;
+    if (!LookStill(blades, season, growsAbove)) {
+        kept.wait = kept.nextWait;
+        kept.nextWait = std::min(2 * kept.nextWait, kLongestWait);
+        return;
+    }
+    kept.mark = ContainerMark::Of(blades);
+    kept.moves = SmallPlantMoveCount();
+    kept.stepLengthBits = std::bit_cast<uint32_t>(season.stepLength);
+    kept.winterStarted = season.winterStarted;
+    kept.growsAbove = growsAbove;
+    kept.nextWait = 1;
+}
+
+void TallGrassLeaf::leaveStillBladesUnvisited(bool leave) {
+    // What a look found stays kept: a pass that visits every blade leaves it as it is.
+    leavesStillBladesUnvisited = leave;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "entities/interface/HoveringText.h"
 #include "entities/interface/MessageFormat.h"
 #include "entities/smallplants/Moss.h"
+#include "entities/smallplants/SmallPlantMoves.h"
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/Groundwater.h"
 #include "entities/terrain/PooBall.h"
@@ -321,6 +322,8 @@ void FollowTrees(TreeGameState& state, const Path& ground, const EditBox& box, b
 // Small plants and objects stand on the new ground; those that cannot live under water drown. Stones
 // and groundwater pockets lie in the ground and follow it below.
 void FollowSmallPlants(TreeGameState& state, const Path& ground, const EditBox& box, bool waterChanged) {
+    // The plants' passes that keep a still container from one step to the next learn of the moves here.
+    CountSmallPlantMoves();
     for (int value = ToInt(T::Stone); value <= ToInt(T::Sundew); ++value) {
         const EntityType type = ToEntityType(value);
         if (type == T::Stone || type == T::Groundwater) continue;
