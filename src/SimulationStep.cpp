@@ -124,15 +124,20 @@ void RunSimulationStep(TreeGameState& state, const SimulationStages& stages) {
 
     if (!world.disableTutorial) Run(stages.showFirstTimeNotices, state);
     if (stages.reproduceType) {
-        // Called for every type value each step: a plain function (the built stage) is called directly.
+        // Called for every type value each step: the built stage takes the pass over every kind that
+        // finds the kinds with nothing to do in place, and another plain function is called directly.
         using ReproduceFunction = void (*)(TreeGameState&, EntityType, EntityTypeRecord&);
         const ReproduceFunction* direct = stages.reproduceType.target<ReproduceFunction>();
-        std::vector<EntityTypeRecord>& records = state.entityTypeRecords();
-        for (size_t type = 0; type < records.size(); ++type) {
-            if (direct != nullptr) {
-                (*direct)(state, static_cast<EntityType>(type), records[type]);
-            } else {
-                stages.reproduceType(state, static_cast<EntityType>(type), records[type]);
+        if (direct != nullptr && *direct == &ReproduceType) {
+            ReproduceEveryType(state);
+        } else {
+            std::vector<EntityTypeRecord>& records = state.entityTypeRecords();
+            for (size_t type = 0; type < records.size(); ++type) {
+                if (direct != nullptr) {
+                    (*direct)(state, static_cast<EntityType>(type), records[type]);
+                } else {
+                    stages.reproduceType(state, static_cast<EntityType>(type), records[type]);
+                }
             }
         }
     }
