@@ -296,7 +296,18 @@ void ProcessAllPendingDeletions(TreeGameState& state) {
     // Some kinds' passes leave their queued additions to their own update: such a container keeps work.
     bool workLeft = false;
     std::vector<EntityTypeRecord>& records = state.entityTypeRecords();
+    constexpr auto firstSpecies = static_cast<size_t>(ToInt(EntityType::Birch));
     for (size_t type = 0; type < records.size(); ++type) {
+        // While nothing has been queued anywhere since a pass left no container with work, only a tree
+        // species' lists can have any (as PendingPassHasWork knows): the kinds before the first species
+        // are passed over unread, and after the last species the pass is done. Asked at every kind, as
+        // a species' pass may queue work.
+        if (!isTreeType(static_cast<EntityType>(type)) && detail::lastCleanPendingPass.state == &state &&
+            detail::lastCleanPendingPass.queued == PendingWorkQueuedCount()) {
+            if (type >= firstSpecies) break;
+            type = firstSpecies - 1;
+            continue;
+        }
         EntityTypeRecord& record = records[type];
         // A record without a container has nothing that could be pending. What PendingPassHasWork
         // asks, asked here in place: most kinds have nothing pending in most steps.
