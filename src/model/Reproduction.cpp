@@ -147,6 +147,8 @@ struct NoticeTexts {
     std::vector<uint8_t> ofKind; // by type value
     bool tree = false;
     bool flower = false;
+    // Whether any notice has a text: a table without one (or no table read) shows none.
+    bool any = false;
 };
 NoticeTexts noticeTexts;
 WILDMERE_PROCESS_RESET("the notice texts found", [] { noticeTexts = NoticeTexts(); });
@@ -160,6 +162,9 @@ const NoticeTexts& NoticeTextsOf(const Localization& table) {
             table.hasText(EntityNoticeKey(static_cast<EntityType>(value)).c_str()) ? 1 : 0;
     noticeTexts.tree = table.hasText(AttributeNoticeKey(EntityAttribute::Tree).c_str());
     noticeTexts.flower = table.hasText(AttributeNoticeKey(EntityAttribute::Flower).c_str());
+    noticeTexts.any =
+        noticeTexts.tree || noticeTexts.flower ||
+        std::find(noticeTexts.ofKind.begin(), noticeTexts.ofKind.end(), 1) != noticeTexts.ofKind.end();
     return noticeTexts;
 }
 
@@ -658,17 +663,23 @@ void ShowFirstTimeNotices(TreeGameState& state) {
     if (state.world.disableTutorial) return;
     UserSettings& settings = state.settings;
     const NoticeTexts& texts = NoticeTextsOf(state.localization);
+    if (!texts.any) return;
+    // The shown attribute notices change only by a click on one, never during this pass: whether each
+    // is due is asked once.
+    const bool treeNoticeDue = texts.tree && settings.shownAttributePopups.count(EntityAttribute::Tree) == 0;
+    const bool flowerNoticeDue =
+        texts.flower && settings.shownAttributePopups.count(EntityAttribute::Flower) == 0;
     std::vector<EntityTypeRecord>& records = state.entityTypeRecords();
     for (size_t value = 0; value < records.size(); ++value) {
         const EntityType type = static_cast<EntityType>(value);
         EntityTypeRecord& record = records[value];
         if (record.info == nullptr) continue;
-        // A notice without a text never shows: the kinds with none (most of them) are passed over
-        // before anything else is asked.
+        // A notice without a text, or shown already, never shows: the kinds with none (most of them)
+        // are passed over before anything else is asked.
         EntityAttribute attribute = EntityAttribute{};
         if (isTreeType(type)) {
-            if (texts.tree) attribute = EntityAttribute::Tree;
-        } else if (texts.flower && record.info->hasAttribute(EntityAttribute::Flower)) {
+            if (treeNoticeDue) attribute = EntityAttribute::Tree;
+        } else if (flowerNoticeDue && record.info->hasAttribute(EntityAttribute::Flower)) {
             attribute = EntityAttribute::Flower;
         }
         const bool entityText = texts.ofKind[value] != 0;
@@ -677,9 +688,7 @@ void ShowFirstTimeNotices(TreeGameState& state) {
         // Kinds kept without ids (falling leaves, bark beetles, hovering texts) have no entity a
         // notice could point at.
         if (!record.hasNoContainer && !state.world.untypedContainer(type).usesEntityIds()) continue;
-        // Most steps every notice has been shown: the settings say so before any key is spelt out.
-        const bool attributeNoticeDue =
-            attribute != EntityAttribute{} && settings.shownAttributePopups.count(attribute) == 0;
+        const bool attributeNoticeDue = attribute != EntityAttribute{};
         auto entityNoticeDue = [&] {
             return entityText && settings.shownEntityPopups.count(type) == 0 && !isToolType(type) &&
                    type != T::Groundwater && type != T::Mycelium;
