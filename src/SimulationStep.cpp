@@ -4,6 +4,7 @@
 #include "base/ProcessReset.h"
 #include "container/ContainerMark.h"
 #include "container/ContainerResets.h"
+#include "container/EntityStorageChanges.h"
 #include "container/NeighborList.h"
 #include "entities/mammals/DirtParticle.h"
 #include "entities/terrain/FireParticle.h"
@@ -174,6 +175,12 @@ struct KeptLinks {
     // same: while both are as they were, no tree's list can differ and the comparison is not needed.
     uint64_t listChanges = ~uint64_t{0};
     ContainerMark treesMark;
+    // The counts of storage changes, container resets and list changes when the look last found no
+    // work. While all three stand still, no container has lost an entity, the species holds the trees
+    // it held and no tree's list has changed: with no branch list anywhere pending, no work either.
+    uint64_t quietStorage = ~uint64_t{0};
+    uint64_t quietResets = ~uint64_t{0};
+    uint64_t quietLists = ~uint64_t{0};
     std::vector<std::pair<EntityType, uint64_t>> links;
     std::vector<Target> targets;
 
@@ -201,6 +208,18 @@ WILDMERE_PROCESS_RESET("the tree species' links found alive", [] { keptLinks = {
 [[gnu::noinline]] bool TreeListsHaveWork(TreeGameState& state, EntityType species, EntityVectorV2& trees) {
     if (!trees.holdsClass<Tree>()) return true;
     KeptLinks& kept = keptLinks[static_cast<std::size_t>(ToInt(species) - ToInt(EntityType::Birch))];
+    // Asked twice a step, and in a quiet step nothing changes between the two looks.
+    const bool listsMayBePending = EntityVector<Branch>::ListsWithPendingChanges() > 0;
+    const uint64_t storage = EntityStorageChangeCount();
+    if (!listsMayBePending && kept.trees == &trees && kept.quietStorage == storage &&
+        kept.quietResets == ContainerResetCount() && kept.quietLists == NeighborListChangeCount())
+        return false;
+    const auto noWork = [&kept, storage] {
+        kept.quietStorage = storage;
+        kept.quietResets = ContainerResetCount();
+        kept.quietLists = NeighborListChangeCount();
+        return false;
+    };
     bool same = kept.stillAlive(state.world, trees);
     const bool listsAsFound = same && kept.listChanges == NeighborListChangeCount() &&
                               kept.treesMark.lostNoneSince(trees) &&
@@ -209,14 +228,13 @@ WILDMERE_PROCESS_RESET("the tree species' links found alive", [] { keptLinks = {
     Tree* const end = first + trees.size();
     // When no branch list anywhere holds a mark or a queued addition, no tree's lists are read: a walk
     // over them would miss the cache once or more per tree to learn nothing.
-    const bool listsMayBePending = EntityVector<Branch>::ListsWithPendingChanges() > 0;
     const auto branchesPending = [listsMayBePending](const Tree& tree) {
         return listsMayBePending &&
                (Tree::HasPendingChanges(tree.treeBranches) || Tree::HasPendingChanges(tree.rootBranches));
     };
     if (listsAsFound) {
         // Most steps: the links need no second look, only the branch lists' marks and additions.
-        return listsMayBePending && std::any_of(first, end, branchesPending);
+        return (listsMayBePending && std::any_of(first, end, branchesPending)) || noWork();
     }
     // Lists elsewhere (a mycelium's, mostly) change at nearly every step. While the species holds the
     // very trees it held when its links were last found the same, a tree whose list has not changed
@@ -229,7 +247,7 @@ WILDMERE_PROCESS_RESET("the tree species' links found alive", [] { keptLinks = {
                 return tree.neighbors.changeStamp() > comparedAt;
             })) {
             kept.listChanges = NeighborListChangeCount();
-            return false;
+            return noWork();
         }
     }
     std::size_t k = 0;
@@ -252,7 +270,7 @@ WILDMERE_PROCESS_RESET("the tree species' links found alive", [] { keptLinks = {
     if (same && k == kept.links.size()) {
         kept.listChanges = NeighborListChangeCount();
         kept.treesMark = ContainerMark::Of(trees);
-        return false;
+        return noWork();
     }
 
     kept.trees = nullptr;
@@ -277,7 +295,7 @@ WILDMERE_PROCESS_RESET("the tree species' links found alive", [] { keptLinks = {
     kept.resets = ContainerResetCount();
     kept.listChanges = NeighborListChangeCount();
     kept.treesMark = ContainerMark::Of(trees);
-    return false;
+    return noWork();
 }
 
 } // namespace
