@@ -4,6 +4,7 @@
 #include "base/ProcessReset.h"
 #include "container/ContainerMark.h"
 #include "container/ContainerResets.h"
+#include "container/EntityStorageChanges.h"
 #include "container/NeighborList.h"
 #include "entities/mammals/DirtParticle.h"
 #include "entities/terrain/FireParticle.h"
@@ -124,15 +125,20 @@ void RunSimulationStep(TreeGameState& state, const SimulationStages& stages) {
 
     if (!world.disableTutorial) Run(stages.showFirstTimeNotices, state);
     if (stages.reproduceType) {
-        // Called for every type value each step: a plain function (the built stage) is called directly.
+        // Called for every type value each step: the built stage takes the pass over every kind that
+        // finds the kinds with nothing to do in place, and another plain function is called directly.
         using ReproduceFunction = void (*)(TreeGameState&, EntityType, EntityTypeRecord&);
         const ReproduceFunction* direct = stages.reproduceType.target<ReproduceFunction>();
-        std::vector<EntityTypeRecord>& records = state.entityTypeRecords();
-        for (size_t type = 0; type < records.size(); ++type) {
-            if (direct != nullptr) {
-                (*direct)(state, static_cast<EntityType>(type), records[type]);
-            } else {
-                stages.reproduceType(state, static_cast<EntityType>(type), records[type]);
+        if (direct != nullptr && *direct == &ReproduceType) {
+            ReproduceEveryType(state);
+        } else {
+            std::vector<EntityTypeRecord>& records = state.entityTypeRecords();
+            for (size_t type = 0; type < records.size(); ++type) {
+                if (direct != nullptr) {
+                    (*direct)(state, static_cast<EntityType>(type), records[type]);
+                } else {
+                    stages.reproduceType(state, static_cast<EntityType>(type), records[type]);
+                }
             }
         }
     }
@@ -169,6 +175,12 @@ struct KeptLinks {
     // same: while both are as they were, no tree's list can differ and the comparison is not needed.
     uint64_t listChanges = ~uint64_t{0};
     ContainerMark treesMark;
+    // The counts of storage changes, container resets and list changes when the look last found no
+    // work. While all three stand still, no container has lost an entity, the species holds the trees
+    // it held and no tree's list has changed: with no branch list anywhere pending, no work either.
+    uint64_t quietStorage = ~uint64_t{0};
+    uint64_t quietResets = ~uint64_t{0};
+    uint64_t quietLists = ~uint64_t{0};
     std::vector<std::pair<EntityType, uint64_t>> links;
     std::vector<Target> targets;
 
@@ -196,6 +208,18 @@ WILDMERE_PROCESS_RESET("the tree species' links found alive", [] { keptLinks = {
 [[gnu::noinline]] bool TreeListsHaveWork(TreeGameState& state, EntityType species, EntityVectorV2& trees) {
     if (!trees.holdsClass<Tree>()) return true;
     KeptLinks& kept = keptLinks[static_cast<std::size_t>(ToInt(species) - ToInt(EntityType::Birch))];
+    // Asked twice a step, and in a quiet step nothing changes between the two looks.
+    const bool listsMayBePending = EntityVector<Branch>::ListsWithPendingChanges() > 0;
+    const uint64_t storage = EntityStorageChangeCount();
+    if (!listsMayBePending && kept.trees == &trees && kept.quietStorage == storage &&
+        kept.quietResets == ContainerResetCount() && kept.quietLists == NeighborListChangeCount())
+        return false;
+    const auto noWork = [&kept, storage] {
+        kept.quietStorage = storage;
+        kept.quietResets = ContainerResetCount();
+        kept.quietLists = NeighborListChangeCount();
+        return false;
+    };
     bool same = kept.stillAlive(state.world, trees);
     const bool listsAsFound = same && kept.listChanges == NeighborListChangeCount() &&
                               kept.treesMark.lostNoneSince(trees) &&
@@ -204,14 +228,13 @@ WILDMERE_PROCESS_RESET("the tree species' links found alive", [] { keptLinks = {
     Tree* const end = first + trees.size();
     // When no branch list anywhere holds a mark or a queued addition, no tree's lists are read: a walk
     // over them would miss the cache once or more per tree to learn nothing.
-    const bool listsMayBePending = EntityVector<Branch>::ListsWithPendingChanges() > 0;
     const auto branchesPending = [listsMayBePending](const Tree& tree) {
         return listsMayBePending &&
                (Tree::HasPendingChanges(tree.treeBranches) || Tree::HasPendingChanges(tree.rootBranches));
     };
     if (listsAsFound) {
         // Most steps: the links need no second look, only the branch lists' marks and additions.
-        return listsMayBePending && std::any_of(first, end, branchesPending);
+        return (listsMayBePending && std::any_of(first, end, branchesPending)) || noWork();
     }
     // Lists elsewhere (a mycelium's, mostly) change at nearly every step. While the species holds the
     // very trees it held when its links were last found the same, a tree whose list has not changed
@@ -224,7 +247,7 @@ WILDMERE_PROCESS_RESET("the tree species' links found alive", [] { keptLinks = {
                 return tree.neighbors.changeStamp() > comparedAt;
             })) {
             kept.listChanges = NeighborListChangeCount();
-            return false;
+            return noWork();
         }
     }
     std::size_t k = 0;
@@ -247,7 +270,7 @@ WILDMERE_PROCESS_RESET("the tree species' links found alive", [] { keptLinks = {
     if (same && k == kept.links.size()) {
         kept.listChanges = NeighborListChangeCount();
         kept.treesMark = ContainerMark::Of(trees);
-        return false;
+        return noWork();
     }
 
     kept.trees = nullptr;
@@ -272,7 +295,7 @@ WILDMERE_PROCESS_RESET("the tree species' links found alive", [] { keptLinks = {
     kept.resets = ContainerResetCount();
     kept.listChanges = NeighborListChangeCount();
     kept.treesMark = ContainerMark::Of(trees);
-    return false;
+    return noWork();
 }
 
 } // namespace
@@ -291,7 +314,18 @@ void ProcessAllPendingDeletions(TreeGameState& state) {
     // Some kinds' passes leave their queued additions to their own update: such a container keeps work.
     bool workLeft = false;
     std::vector<EntityTypeRecord>& records = state.entityTypeRecords();
+    constexpr auto firstSpecies = static_cast<size_t>(ToInt(EntityType::Birch));
     for (size_t type = 0; type < records.size(); ++type) {
+        // While nothing has been queued anywhere since a pass left no container with work, only a tree
+        // species' lists can have any (as PendingPassHasWork knows): the kinds before the first species
+        // are passed over unread, and after the last species the pass is done. Asked at every kind, as
+        // a species' pass may queue work.
+        if (!isTreeType(static_cast<EntityType>(type)) && detail::lastCleanPendingPass.state == &state &&
+            detail::lastCleanPendingPass.queued == PendingWorkQueuedCount()) {
+            if (type >= firstSpecies) break;
+            type = firstSpecies - 1;
+            continue;
+        }
         EntityTypeRecord& record = records[type];
         // A record without a container has nothing that could be pending. What PendingPassHasWork
         // asks, asked here in place: most kinds have nothing pending in most steps.

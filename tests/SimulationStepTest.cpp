@@ -395,6 +395,62 @@ TEST_F(SimulationStepTest, TheLookAfterACleanPassSeesEveryWayWorkCanBeQueuedSinc
     }
 }
 
+// After a pass that left every container without pending work, the pass over every kind passes over
+// the kinds that are not tree species while nothing has been queued anywhere since. Whatever is queued
+// before the next pass, before, among or after the species, or by a species' own pass for a kind after
+// it, must still be applied by that pass, as the pass that looks at every kind applies it.
+TEST_F(SimulationStepTest, ThePassAfterACleanOneAppliesEveryMarkQueuedSince) {
+    using T = EntityType;
+    struct Case {
+        const char* change;
+        std::function<void(TreeGameState& state)> apply;
+    };
+    const auto markFirst = [](TreeGameState& state, EntityType kind) {
+        EntityVectorV2& container = state.world.untypedContainer(kind);
+        state.entityTypeRecord(kind).removeEntity(&container.at<StepProbe>(0), false);
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](TreeGameState&) {}},
+        {"a kind before the species", [&](TreeGameState& state) { markFirst(state, T::FallenTrunk); }},
+        {"a species", [&](TreeGameState& state) { markFirst(state, T::Birch); }},
+        {"a kind after the species", [&](TreeGameState& state) { markFirst(state, T::Deer); }},
+        {"a kind after the species by the species' own pass",
+         [&](TreeGameState& state) {
+             EntityTypeRecord& birches = state.entityTypeRecord(T::Birch);
+             birches.processPendingDeletions = [&state, markFirst, own = birches.processPendingDeletions] {
+                 own();
+                 if (ProbeCount(state, T::Deer) == 2) markFirst(state, T::Deer);
+             };
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        HeadlessOptions options = WithProbes();
+        options.bindMore = [probes = options.bindMore](TreeGameState& state, GameWorld& world) {
+            probes(state, world);
+            BindForTest<StepProbe>(world, T::FallenTrunk);
+        };
+        HeadlessGame game(options);
+        TreeGameState& state = game.state();
+        for (const EntityType kind : {T::FallenTrunk, T::Birch, T::Deer}) {
+            AddProbe(state, kind, 1);
+            AddProbe(state, kind, 2);
+        }
+        ProcessAllPendingDeletions(state);
+        ASSERT_FALSE(PendingPassHasWork(state, T::Deer));
+
+        c.apply(state);
+        ProcessAllPendingDeletions(state);
+        std::vector<EntityTypeRecord>& records = state.entityTypeRecords();
+        for (std::size_t value = 0; value < records.size(); ++value) {
+            if (records[value].hasNoContainer) continue;
+            EXPECT_FALSE(
+                ContainerHoldsPendingWork(state.world.untypedContainer(static_cast<EntityType>(value))))
+                << "kind " << value;
+        }
+    }
+}
+
 // What the species' pass would find without the links kept from earlier looks: a tree with a link
 // to an entity that is gone.
 bool SomeLinkIsDangling(TreeGameState& state, EntityType species) {

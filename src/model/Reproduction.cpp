@@ -147,6 +147,8 @@ struct NoticeTexts {
     std::vector<uint8_t> ofKind; // by type value
     bool tree = false;
     bool flower = false;
+    // Whether any notice has a text: a table without one (or no table read) shows none.
+    bool any = false;
 };
 NoticeTexts noticeTexts;
 WILDMERE_PROCESS_RESET("the notice texts found", [] { noticeTexts = NoticeTexts(); });
@@ -160,6 +162,9 @@ const NoticeTexts& NoticeTextsOf(const Localization& table) {
             table.hasText(EntityNoticeKey(static_cast<EntityType>(value)).c_str()) ? 1 : 0;
     noticeTexts.tree = table.hasText(AttributeNoticeKey(EntityAttribute::Tree).c_str());
     noticeTexts.flower = table.hasText(AttributeNoticeKey(EntityAttribute::Flower).c_str());
+    noticeTexts.any =
+        noticeTexts.tree || noticeTexts.flower ||
+        std::find(noticeTexts.ofKind.begin(), noticeTexts.ofKind.end(), 1) != noticeTexts.ofKind.end();
     return noticeTexts;
 }
 
@@ -449,12 +454,22 @@ struct QuietWarnings {
             !circles.lostNoneSince(state.world.untypedContainer(EntityType::InfoCircle)))
             return false;
         if (entities.count != static_cast<int64_t>(circleIds.size())) return false;
-        // An address stepped by the stride: no multiplication per animal.
+        // An address stepped by the stride (no multiplication per animal), four animals to a branch.
         const auto* at = reinterpret_cast<const uint8_t*>(entities.entityAt(0));
-        for (const uint64_t circleId : circleIds) {
-            if (reinterpret_cast<const Entity*>(at)->warningCircleId != circleId) return false;
-            at += entities.stride;
+        const uint64_t stride = entities.stride;
+        const auto circleAt = [](const uint8_t* animal) {
+            return reinterpret_cast<const Entity*>(animal)->warningCircleId;
+        };
+        const uint64_t* kept = circleIds.data();
+        const uint64_t* const end = kept + circleIds.size();
+        for (; end - kept >= 4; kept += 4, at += 4 * stride) {
+            const uint64_t differ = (circleAt(at) ^ kept[0]) | (circleAt(at + stride) ^ kept[1]) |
+                                    (circleAt(at + 2 * stride) ^ kept[2]) |
+                                    (circleAt(at + 3 * stride) ^ kept[3]);
+            if (differ != 0) return false;
         }
+        for (; kept != end; ++kept, at += stride)
+            if (circleAt(at) != *kept) return false;
         return true;
     }
 };
@@ -648,17 +663,23 @@ void ShowFirstTimeNotices(TreeGameState& state) {
     if (state.world.disableTutorial) return;
     UserSettings& settings = state.settings;
     const NoticeTexts& texts = NoticeTextsOf(state.localization);
+    if (!texts.any) return;
+    // The shown attribute notices change only by a click on one, never during this pass: whether each
+    // is due is asked once.
+    const bool treeNoticeDue = texts.tree && settings.shownAttributePopups.count(EntityAttribute::Tree) == 0;
+    const bool flowerNoticeDue =
+        texts.flower && settings.shownAttributePopups.count(EntityAttribute::Flower) == 0;
     std::vector<EntityTypeRecord>& records = state.entityTypeRecords();
     for (size_t value = 0; value < records.size(); ++value) {
         const EntityType type = static_cast<EntityType>(value);
         EntityTypeRecord& record = records[value];
         if (record.info == nullptr) continue;
-        // A notice without a text never shows: the kinds with none (most of them) are passed over
-        // before anything else is asked.
+        // A notice without a text, or shown already, never shows: the kinds with none (most of them)
+        // are passed over before anything else is asked.
         EntityAttribute attribute = EntityAttribute{};
         if (isTreeType(type)) {
-            if (texts.tree) attribute = EntityAttribute::Tree;
-        } else if (texts.flower && record.info->hasAttribute(EntityAttribute::Flower)) {
+            if (treeNoticeDue) attribute = EntityAttribute::Tree;
+        } else if (flowerNoticeDue && record.info->hasAttribute(EntityAttribute::Flower)) {
             attribute = EntityAttribute::Flower;
         }
         const bool entityText = texts.ofKind[value] != 0;
@@ -667,9 +688,7 @@ void ShowFirstTimeNotices(TreeGameState& state) {
         // Kinds kept without ids (falling leaves, bark beetles, hovering texts) have no entity a
         // notice could point at.
         if (!record.hasNoContainer && !state.world.untypedContainer(type).usesEntityIds()) continue;
-        // Most steps every notice has been shown: the settings say so before any key is spelt out.
-        const bool attributeNoticeDue =
-            attribute != EntityAttribute{} && settings.shownAttributePopups.count(attribute) == 0;
+        const bool attributeNoticeDue = attribute != EntityAttribute{};
         auto entityNoticeDue = [&] {
             return entityText && settings.shownEntityPopups.count(type) == 0 && !isToolType(type) &&
                    type != T::Groundwater && type != T::Mycelium;
@@ -714,7 +733,8 @@ void ShowFirstTimeNotices(TreeGameState& state) {
     }
 }
 
-void ReproduceType(TreeGameState& state, EntityType type, EntityTypeRecord& record) {
+// Out of line: the pass over every kind calls it only for the kinds whose turn has something to do.
+[[gnu::noinline]] void ReproduceType(TreeGameState& state, EntityType type, EntityTypeRecord& record) {
     if (record.info == nullptr) return;
     EntityInfo& info = *record.info;
     DynamicEntityInfo& counts = info.dynamicInfo;
@@ -738,6 +758,46 @@ void ReproduceType(TreeGameState& state, EntityType type, EntityTypeRecord& reco
     // Only a step that made something has a notice to show.
     if (kind != ReproductionClass::None && newest != 0)
         ShowReproductionNotice(state, type, record, kind, newest);
+}
+
+namespace {
+
+// Whether a kind's turn would do nothing before its pending deletions: it is not spring's first step
+// (which starts the yearly counts afresh and looks at the plants' habitats), the kind has no share of
+// its yearly quota to make now (and so no notice to show), and an animal's warnings are as quiet as its
+// last walk over them left them. ReproduceType asks the same of the same state in the same order.
+[[gnu::always_inline]] inline bool TurnIsQuietBeforePending(TreeGameState& state, EntityType type,
+                                                            const EntityTypeRecord& record) {
+    if (state.springStarted) return false;
+    const bool animal = isAnimalType(type);
+    if (animal || isTreeType(type) || record.spawn) {
+        const DynamicEntityInfo& counts = record.info->dynamicInfo;
+        if (state.yearPhase >= state.springStart &&
+            counts.autoReproductionsTriggeredThisYear < counts.reproductionPerYear)
+            return false;
+    }
+    if (!animal) return true;
+    const auto value = static_cast<std::size_t>(ToInt(type));
+    return value < quietWarnings.size() &&
+           quietWarnings[value].stillHolds(state, type, *record.info, EntitiesOf(record));
+}
+
+} // namespace
+
+void ReproduceEveryType(TreeGameState& state) {
+    std::vector<EntityTypeRecord>& records = state.entityTypeRecords();
+    for (size_t value = 0; value < records.size(); ++value) {
+        EntityTypeRecord& record = records[value];
+        if (record.info == nullptr) continue;
+        const auto type = static_cast<EntityType>(value);
+        if (!TurnIsQuietBeforePending(state, type, record)) {
+            ReproduceType(state, type, record);
+        } else if (record.processPendingDeletions && !record.hasNoContainer &&
+                   PendingPassHasWork(state, type)) {
+            // All that the kind's turn would do.
+            record.processPendingDeletions();
+        }
+    }
 }
 
 } // namespace Process

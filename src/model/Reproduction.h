@@ -22,5 +22,8 @@ int32_t ReproductionsThisStep(int32_t perYear, int32_t doneThisYear);
 
 void ShowFirstTimeNotices(TreeGameState& state);
 void ReproduceType(TreeGameState& state, EntityType type, EntityTypeRecord& record);
+// ReproduceType for every type value in order, with its record: the step's own way. Most steps most
+// kinds' turns have nothing to do, and the pass finds that out in place instead of in a call per kind.
+void ReproduceEveryType(TreeGameState& state);
 
 } // namespace Process

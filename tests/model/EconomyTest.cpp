@@ -4,6 +4,7 @@
 #include "SimulationStep.h"
 #include "TestPaths.h"
 #include "TreeGameState.h"
+#include "base/ProcessReset.h"
 #include "entities/interface/InfoCircle.h"
 #include "entities/interface/InfoPopup.h"
 #include "entities/terrain/Ground.h"
@@ -18,6 +19,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace Process {
 namespace {
@@ -276,6 +279,11 @@ TEST(EconomyTest, ChangesAfterAQuietStepAreWarnedAbout) {
          [&](SpringWorld& w, EntityTypeRecord&) { fox(w, 3).warningCircleId = 0; },
          {false, false, false, true, true},
          3},
+        // The circle ids are compared four animals at a time, and the rest one at a time.
+        {"the last warned fox placed anew",
+         [&](SpringWorld& w, EntityTypeRecord&) { fox(w, 4).warningCircleId = 0; },
+         {false, false, false, true, true},
+         3},
         {"one more fox",
          [](SpringWorld& w, EntityTypeRecord&) { w.add(T::Fox, 600.0f); },
          {false, false, false, true, true, true},
@@ -318,6 +326,137 @@ TEST(EconomyTest, ARemedyWithinTheYearTakesTheWarningAway) {
     foxes.info->maxEntityCount = 4;
     ReproduceType(world.state, T::Fox, foxes);
     EXPECT_EQ(world.circles(), 0);
+}
+
+// What a turn of reproduction leaves that a player or a later turn could notice: every kind's count,
+// each fox's and poppy's place and circle, the circles, the popups, the two kinds' yearly counts and
+// marks, and the generator's state.
+std::string TurnOutcome(SpringWorld& world) {
+    TreeGameState& state = world.state;
+    std::string out;
+    const std::vector<EntityTypeRecord>& records = state.entityTypeRecords();
+    for (std::size_t value = 0; value < records.size(); ++value)
+        if (records[value].info != nullptr && records[value].entityCount() != 0)
+            out += std::to_string(value) + ":" + std::to_string(records[value].entityCount()) + " ";
+    for (const EntityType type : {T::Fox, T::Poppy}) {
+        EntityVectorV2& kind = state.world.entities[ToInt(type)];
+        for (int i = 0; i < kind.size(); ++i) {
+            const PlainEntity& entity = kind.at<PlainEntity>(i);
+            out += "\n  " + std::to_string(entity.position.x) + " circle " +
+                   std::to_string(entity.warningCircleId);
+        }
+        const EntityInfo& info = *state.entityInfo(type);
+        out += "\n  unlocked " + std::to_string(info.dynamicInfo.unlockedCount) + " made " +
+               std::to_string(info.dynamicInfo.autoReproductionsTriggeredThisYear) + " max " +
+               std::to_string(info.maxEntityCount) + " marked " +
+               std::to_string(kind.pendingDeletionIds().size());
+    }
+    EntityVectorV2& circles = state.world.entities[ToInt(T::InfoCircle)];
+    for (int i = 0; i < circles.size(); ++i) {
+        const InfoCircle& circle = circles.at<InfoCircle>(i);
+        out += "\n  circle " + std::to_string(circles.idOfEntityAtIndex(i)) + " over " +
+               std::to_string(ToInt(circle.targetType)) + "/" + std::to_string(circle.targetId) + " at " +
+               std::to_string(circle.createdT);
+    }
+    out += "\n  popups " + std::to_string(state.world.entities[ToInt(T::InfoPopup)].size()) + " random " +
+           std::to_string(state.world.random.getState()) + "\n";
+    return out;
+}
+
+// The step's pass over every kind finds the kinds whose turn has nothing to do without taking the turn:
+// after each kind of change it must leave the world as ReproduceType called for every kind does.
+TEST(EconomyTest, ThePassOverEveryKindDoesWhatEachKindsOwnTurnDoes) {
+    auto fox = [](SpringWorld& world, int i) -> PlainEntity& {
+        return world.state.world.entities[ToInt(T::Fox)].at<PlainEntity>(i);
+    };
+    auto foxes = [](SpringWorld& world) -> EntityTypeRecord& { return world.state.entityTypeRecord(T::Fox); };
+    struct Case {
+        const char* what;
+        std::function<void(SpringWorld&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](SpringWorld&) {}},
+        {"a warned fox among the first four placed anew",
+         [&](SpringWorld& w) { fox(w, 3).warningCircleId = 0; }},
+        {"the last warned fox placed anew", [&](SpringWorld& w) { fox(w, 5).warningCircleId = 0; }},
+        {"a fox within the habitat with a circle id",
+         [&](SpringWorld& w) { fox(w, 1).warningCircleId = fox(w, 4).warningCircleId; }},
+        {"one more fox", [](SpringWorld& w) { w.add(T::Fox, 900.0f); }},
+        {"a fox marked to go", [&](SpringWorld& w) { foxes(w).removeEntity(&fox(w, 0), false); }},
+        {"the first fox gone", [&](SpringWorld& w) { foxes(w).removeEntity(&fox(w, 0), true); }},
+        {"a warning circle gone",
+         [&](SpringWorld& w) { DeleteInfoCircle(w.state, fox(w, 4).warningCircleId); }},
+        {"room for all", [&](SpringWorld& w) { foxes(w).info->maxEntityCount = 6; }},
+        // The circles are older than the new year and younger than the old one.
+        {"a shorter year",
+         [](SpringWorld& w) {
+             w.state.world.t += 0.6f * w.state.parameters.game.yearDuration;
+             w.state.parameters.game.yearDuration *= 0.5f;
+         }},
+        {"the circles' year over",
+         [](SpringWorld& w) { w.state.world.t += 1.1f * w.state.parameters.game.yearDuration; }},
+        {"spring starting", [](SpringWorld& w) { w.state.springStarted = true; }},
+        {"poppies with a quota",
+         [](SpringWorld& w) { w.state.entityInfo(T::Poppy)->dynamicInfo.reproductionPerYear = 500; }},
+        {"poppies with a quota before spring",
+         [](SpringWorld& w) {
+             w.state.entityInfo(T::Poppy)->dynamicInfo.reproductionPerYear = 500;
+             w.state.yearPhase = w.state.springStart - 0.01f;
+         }},
+        {"a fox quota",
+         [](SpringWorld& w) { w.state.entityInfo(T::Fox)->dynamicInfo.reproductionPerYear = 500; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string outcomes[2];
+        for (const bool inOnePass : {true, false}) {
+            // Each way from the same start: the kept warnings are the process's own.
+            ResetProcessWideValues();
+            SpringWorld world;
+            TreeGameState& state = world.state;
+            EntityTypeRecord& warned = world.bind(T::Fox);
+            for (int i = 0; i < 6; ++i)
+                world.add(T::Fox, 100.0f * static_cast<float>(i));
+            warned.info->dynamicInfo.unlockedCount = 6;
+            warned.info->maxEntityCount = 3;
+            warned.spawn = [&world](TreeGameState&, bool, const vec2&, float) {
+                world.add(T::Fox, 1000.0f);
+                return true;
+            };
+            EntityTypeRecord& poppies = world.bind(T::Poppy);
+            DynamicEntityInfo& counts = poppies.info->dynamicInfo;
+            counts.habitatEdgeWest = state.unlockedWorldWest();
+            counts.habitatEdgeEast = state.unlockedWorldEast();
+            poppies.info->minSpacing = 10.0f;
+            poppies.info->requirements = {};
+            poppies.info->requirements.soilTypes = {SoilNutrientLevel::NutrientNormal};
+            state.world.ground().soil = {SoilRange{{}, SoilNutrientLevel::NutrientNormal, -1.0e6f, 1.0e6f}};
+            world.add(T::Poppy, 0.0f);
+            poppies.spawn = [&world](TreeGameState&, bool, const vec2& at, float) {
+                world.add(T::Poppy, at.x);
+                return true;
+            };
+            const auto turn = [&] {
+                if (inOnePass) {
+                    ReproduceEveryType(state);
+                    return;
+                }
+                std::vector<EntityTypeRecord>& records = state.entityTypeRecords();
+                for (std::size_t value = 0; value < records.size(); ++value)
+                    ReproduceType(state, static_cast<EntityType>(value), records[value]);
+            };
+            // The first turn warns the foxes beyond the habitat, the second finds them as it left them.
+            turn();
+            turn();
+            c.change(world);
+            for (int i = 0; i < 3; ++i) {
+                turn();
+                outcomes[inOnePass ? 0 : 1] += TurnOutcome(world);
+                state.world.t += 0.01f;
+            }
+        }
+        EXPECT_EQ(outcomes[0], outcomes[1]);
+    }
 }
 
 TEST(EconomyTest, FirstTimeNoticesAppearOnlyWhileTheTutorialIsOn) {
