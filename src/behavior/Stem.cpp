@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -49,42 +50,107 @@ void StemWalkStack::grow() {
     capacity_ = capacity;
 }
 
+namespace {
+
+// What every node's working reads besides its own record and its parent's, taken by value once: every
+// node calls the noise, and values behind a reference would be read again after each call.
+struct SwayWorking {
+    float maxLength;
+    float drift;
+    float frequency;
+    float yOffset;
+    vec2 intensity;
+    float scale;
+    StemSwayRule rule;
+
+    SwayWorking(const Stem& stem, float atScale, StemSwayRule swayRule, const StemSway& sway)
+        : maxLength(stem.maxLength), drift(sway.time * sway.noiseSpeed), frequency(sway.noiseFrequency),
+          yOffset(sway.yOffset), intensity(sway.noiseIntensity), scale(atScale), rule(swayRule) {}
+
+    // Writes the node's position from its parent's and its parent's direction from the root, and
+    // returns its own direction (which its kept turn holds after).
+    float place(StemNode& node, vec2 parentPosition, float parentAngle) const {
+        const float theta = parentAngle + node.angle;
+        StemNode::KeptTurn& turn = node.keptTurn;
+        if (std::bit_cast<uint32_t>(turn.direction) != std::bit_cast<uint32_t>(theta)) {
+            const float radians = theta * 3.14159265358979f / 180.0f;
+            turn = StemNode::KeptTurn{theta, std::cos(radians), std::sin(radians)};
+        }
+        const float x = parentPosition.x + turn.cos * node.distance * scale;
+        const float y = parentPosition.y + turn.sin * node.distance * scale;
+        const float base = drift + frequency * x;
+        const float height = frequency * y;
+        const NoisePair n = SimplexNoise2DPair(base, height, base + yOffset, height);
+        const float nx = n.a;
+        const float ny = n.b;
+        float k = 0.0f;
+        if (rule == StemSwayRule::ByDepth)
+            k = 0.0125f * static_cast<float>(node.depth);
+        else if (maxLength > 0.0f)
+            k = 0.15f * node.accumulatedLength / maxLength;
+        node.position = vec2(x + nx * intensity.x * k, y + ny * intensity.y * k);
+        return theta;
+    }
+};
+
+} // namespace
+
 void CalculateStemPositions(Stem& stem, vec2 origin, float scale, StemSwayRule rule, const StemSway& sway) {
     if (stem.nodes.empty()) return;
-    // Taken by value once: every node calls the noise, and values behind a reference would be read again
-    // after each call.
-    const float maxLength = stem.maxLength;
-    const float drift = sway.time * sway.noiseSpeed;
-    const float frequency = sway.noiseFrequency;
-    const float yOffset = sway.yOffset;
-    const vec2 intensity = sway.noiseIntensity;
+    const SwayWorking working(stem, scale, rule, sway);
     stem.forEachNode(
         0,
-        [maxLength, drift, frequency, yOffset, intensity, scale,
-         rule](StemNode& node, const ParentData& parent, ParentData& child) {
-            const float theta = parent.angle + node.angle;
-            child.angle = theta;
-            StemNode::KeptTurn& turn = node.keptTurn;
-            if (std::bit_cast<uint32_t>(turn.direction) != std::bit_cast<uint32_t>(theta)) {
-                const float radians = theta * 3.14159265358979f / 180.0f;
-                turn = StemNode::KeptTurn{theta, std::cos(radians), std::sin(radians)};
-            }
-            const float x = parent.position.x + turn.cos * node.distance * scale;
-            const float y = parent.position.y + turn.sin * node.distance * scale;
-            const float base = drift + frequency * x;
-            const float height = frequency * y;
-            const NoisePair n = SimplexNoise2DPair(base, height, base + yOffset, height);
-            const float nx = n.a;
-            const float ny = n.b;
-            float k = 0.0f;
-            if (rule == StemSwayRule::ByDepth)
-                k = 0.0125f * static_cast<float>(node.depth);
-            else if (maxLength > 0.0f)
-                k = 0.15f * node.accumulatedLength / maxLength;
-            node.position = vec2(x + nx * intensity.x * k, y + ny * intensity.y * k);
+        [working](StemNode& node, const ParentData& parent, ParentData& child) {
+            child.angle = working.place(node, parent.position, parent.angle);
             child.position = node.position;
         },
         ParentData{origin, -90.0f});
+}
+
+bool StemPathsTo(const Stem& stem, const std::vector<int32_t>& targets, std::vector<int32_t>& order) {
+    order.clear();
+    if (stem.nodes.empty() || !CheckStemLinks(stem).empty()) return false;
+    // With those links every node is listed by no node but the one it names, and at most once, so the
+    // walk from node 0 reaches a node exactly when each node on its line of parents lists the next, and
+    // then once, as that parent's child: a node's depth below node 0 along that line, -1 for the rest.
+    const int32_t count = static_cast<int32_t>(stem.nodes.size());
+    std::vector<int32_t> depth(static_cast<std::size_t>(count), -1);
+    depth[0] = 0;
+    for (int32_t i = 1; i < count; ++i) {
+        const int32_t parent = stem.nodes[i].parentI;
+        if (parent < 0 || depth[parent] < 0) continue;
+        const auto& listed = stem.nodes[parent].childrenI;
+        if (std::find(listed.begin(), listed.end(), i) != listed.end()) depth[i] = depth[parent] + 1;
+    }
+    // Each node on a target's path once: a node taken has its depth d written as -2 - d, so that the
+    // climb from the next target stops where the paths meet.
+    for (int32_t target : targets) {
+        if (!stem.isValidIndex(target)) continue;
+        for (int32_t i = target; i >= 0 && depth[i] >= 0; i = stem.nodes[i].parentI) {
+            order.push_back(i);
+            depth[i] = -2 - depth[i];
+        }
+    }
+    std::sort(order.begin(), order.end(), [&depth](int32_t a, int32_t b) {
+        const int32_t depthA = -2 - depth[a], depthB = -2 - depth[b];
+        return depthA != depthB ? depthA < depthB : a < b;
+    });
+    return true;
+}
+
+void CalculateStemPositionsOf(Stem& stem, const std::vector<int32_t>& order, vec2 origin, float scale,
+                              StemSwayRule rule, const StemSway& sway) {
+    const SwayWorking working(stem, scale, rule, sway);
+    StemNode* nodes = stem.nodes.data();
+    // A node's parent came first, and its kept turn holds the direction this working gave it.
+    for (const int32_t index : order) {
+        StemNode& node = nodes[index];
+        const int32_t parent = node.parentI;
+        if (parent < 0)
+            working.place(node, origin, -90.0f);
+        else
+            working.place(node, nodes[parent].position, nodes[parent].keptTurn.direction);
+    }
 }
 
 std::string CheckStemLinks(const Stem& stem) {

@@ -179,6 +179,18 @@ enum class StemSwayRule { ByLength, ByDepth };
 // Writes every reachable node's world position from the plant's origin and scale.
 void CalculateStemPositions(Stem& stem, vec2 origin, float scale, StemSwayRule rule, const StemSway& sway);
 
+// Into `order` (cleared first): every node the walk from node 0 passes on its way to one of `targets`
+// that it reaches, each once, shallower nodes first, so that every node comes after its parent. What a
+// reader of the targets' positions alone needs worked out. False, with `order` empty, when the links
+// are not those of a tree whose walk this order stands for (CheckStemLinks, and every node on a path
+// listed by the parent it names).
+bool StemPathsTo(const Stem& stem, const std::vector<int32_t>& targets, std::vector<int32_t>& order);
+
+// Writes the world positions of the nodes of `order` alone, from a StemPathsTo of the stem as it stands:
+// each the bits CalculateStemPositions gives it. The other nodes keep theirs.
+void CalculateStemPositionsOf(Stem& stem, const std::vector<int32_t>& order, vec2 origin, float scale,
+                              StemSwayRule rule, const StemSway& sway);
+
 // Empty when the links of `stem` form a tree the walks can trust; otherwise what is wrong.
 std::string CheckStemLinks(const Stem& stem);
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -283,6 +284,124 @@ TEST(StemTest, TheWalkVisitsAsAPlainDepthFirstWalkDoesOnEveryShape) {
         }
     }
     EXPECT_EQ(StemWalk(comb, 0, from).size(), comb.nodes.size());
+}
+
+// A plant's stem as its script grows it: a stalk with two leaves, a hub and seven rays of three
+// flowers each (the middle flower of each ray is where a head stands).
+Stem Umbel() {
+    Stem stem;
+    int32_t top = stem.createNode(-1, 0.0f);
+    stem.setNodeDistance(top, 6.0f);
+    for (int32_t segment = 0; segment < 5; ++segment) {
+        if (segment == 1 || segment == 3)
+            stem.setNodeDistance(stem.createNode(top, segment == 1 ? -55.0f : 55.0f), 40.0f);
+        top = stem.createNode(top, static_cast<float>(segment * 3 - 5));
+        stem.setNodeDistance(top, 60.0f + static_cast<float>(segment));
+    }
+    const int32_t hub = stem.createNode(top, 0.0f);
+    stem.setNodeDistance(hub, 20.0f);
+    for (int32_t ray = 0; ray < 7; ++ray) {
+        const int32_t r = stem.createNode(hub, static_cast<float>(ray * 20 - 60));
+        stem.setNodeDistance(r, 50.0f + static_cast<float>(ray));
+        for (int32_t k = 0; k < 3; ++k)
+            stem.setNodeDistance(stem.createNode(r, static_cast<float>(k * 35 - 35)), 7.5f);
+    }
+    return stem;
+}
+
+// Working out the nodes on the paths to a few targets alone gives each of them the bits the whole
+// working gives it, leaves every other node as it was, and takes exactly the nodes the walk from the
+// root passes on its way to a target it reaches; links the walk cannot be trusted to follow give no
+// paths at all.
+TEST(StemTest, ThePathsToTargetsAreWorkedOutAsTheWholeStemIs) {
+    Stem umbel = Umbel();
+    Stem twoRoots = Umbel(); // a second root with a child: the walk from node 0 never meets them
+    const int32_t otherRoot = twoRoots.createNode(-1, 10.0f);
+    twoRoots.setNodeDistance(twoRoots.createNode(otherRoot, 5.0f), 9.0f);
+    Stem orphan = Umbel(); // the last flower of the first ray names the ray, which lists it no more
+    orphan.nodes[9].childrenI[2] = -1;
+    Stem twice = Umbel(); // a node listed by two parents, by hand
+    twice.nodes[0].childrenI[1] = 20;
+    Stem cycle = Umbel(); // a flower that lists its own ray
+    cycle.nodes[20].childrenI[0] = 17;
+
+    std::vector<int32_t> middles; // the umbel's head nodes
+    for (int32_t i = 0; i < static_cast<int32_t>(umbel.nodes.size()); ++i)
+        if (umbel.nodes[i].childCount() == 3) middles.push_back(umbel.nodes[i].childrenI[1]);
+    ASSERT_EQ(middles.size(), 7u);
+    struct Case {
+        const char* name;
+        Stem* stem;
+        std::vector<int32_t> targets;
+        bool trusted;
+    };
+    Stem empty;
+    const Case cases[] = {
+        {"heads", &umbel, middles, true},
+        {"the root, a leaf, a duplicate and strays", &umbel, {0, 3, 3, -1, 100000, 40}, true},
+        {"no targets", &umbel, {}, true},
+        {"targets past a second root", &twoRoots, {middles[2], otherRoot, otherRoot + 1}, true},
+        {"an orphan and its sibling", &orphan, {12, 11}, true},
+        {"listed twice", &twice, middles, false},
+        {"cycle", &cycle, middles, false},
+        {"empty", &empty, {0}, false},
+    };
+    StemSway sway;
+    sway.time = 97.25f;
+    sway.noiseFrequency = 0.004f;
+    sway.noiseIntensity = vec2(25.0f, 8.0f);
+    sway.noiseSpeed = 1.3f;
+    const vec2 origin(812.0f, -41.5f);
+    for (const StemSwayRule rule : {StemSwayRule::ByLength, StemSwayRule::ByDepth})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            std::vector<int32_t> order{5, 6};
+            ASSERT_EQ(StemPathsTo(*c.stem, c.targets, order), c.trusted);
+            if (!c.trusted) {
+                EXPECT_TRUE(order.empty());
+                continue;
+            }
+            // The nodes the walk passes on its way to each target it reaches, by the parent that
+            // handed each its data.
+            const std::size_t count = c.stem->nodes.size();
+            std::vector<bool> walked(count, false);
+            for (const Visit& visit : ReferenceWalk(*c.stem, 0, ParentData{}))
+                walked[static_cast<std::size_t>(visit.index)] = true;
+            std::vector<int32_t> walkParent(count, -1);
+            for (std::size_t i = 0; i < count; ++i)
+                for (int32_t child : c.stem->nodes[i].childrenI)
+                    if (walked[i] && c.stem->isValidIndex(child) && walked[static_cast<std::size_t>(child)])
+                        walkParent[static_cast<std::size_t>(child)] = static_cast<int32_t>(i);
+            std::vector<int32_t> expected;
+            for (int32_t target : c.targets) {
+                if (!c.stem->isValidIndex(target) || !walked[static_cast<std::size_t>(target)]) continue;
+                for (int32_t i = target; i >= 0; i = walkParent[static_cast<std::size_t>(i)])
+                    if (std::find(expected.begin(), expected.end(), i) == expected.end()) expected.push_back(i);
+            }
+            std::vector<int32_t> taken = order;
+            std::sort(taken.begin(), taken.end());
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(taken, expected);
+            for (std::size_t k = 0; k < order.size(); ++k) {
+                const int32_t parent = c.stem->nodes[order[k]].parentI;
+                if (parent >= 0)
+                    EXPECT_NE(std::find(order.begin(), order.begin() + k, parent), order.begin() + k)
+                        << "node " << order[k] << " comes after its parent";
+            }
+
+            Stem whole = *c.stem;
+            CalculateStemPositions(whole, origin, 0.45f, rule, sway);
+            Stem some = *c.stem;
+            for (std::size_t i = 0; i < some.nodes.size(); ++i)
+                some.nodes[i].position = vec2(-7.0f, static_cast<float>(i));
+            CalculateStemPositionsOf(some, order, origin, 0.45f, rule, sway);
+            for (std::size_t i = 0; i < some.nodes.size(); ++i) {
+                const bool onPath = std::find(order.begin(), order.end(), static_cast<int32_t>(i)) != order.end();
+                const vec2 want = onPath ? whole.nodes[i].position : vec2(-7.0f, static_cast<float>(i));
+                EXPECT_EQ(std::bit_cast<uint64_t>(some.nodes[i].position), std::bit_cast<uint64_t>(want))
+                    << "node " << i;
+            }
+        }
 }
 
 TEST(StemTest, RecordsRoundTripAndKeepAbsentMembers) {

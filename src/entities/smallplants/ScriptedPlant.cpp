@@ -27,6 +27,16 @@ void UmbelPlant::settlePositions() {
     _headsPlaced = false;
 }
 
+void UmbelPlant::settleHeadPositions() {
+    if (!_positionsOwed) return;
+    if (!_headPathsTrusted) {
+        settlePositions();
+        return;
+    }
+    CalculateStemPositionsOf(stem, _headPaths, _owedAt, _owedScale, StemSwayRule::ByLength, _owedSway);
+    _headsPlaced = false;
+}
+
 namespace {
 // The stem of the plant about to tick, as it stood, with the positions it was owed worked out on it
 // when they are read after all. Its contents mean nothing between two ticks.
@@ -82,6 +92,7 @@ void FindStemHeadNodes(const Stem& stem, std::vector<int32_t>& heads) {
 
 void UmbelPlant::findHeadNodes() {
     FindStemHeadNodes(stem, _headNodes);
+    _headPathsTrusted = !_headNodes.empty() && StemPathsTo(stem, _headNodes, _headPaths);
     _headNodesFor = static_cast<int32_t>(stem.nodes.size());
     _headsPlaced = false;
 }
@@ -129,7 +140,7 @@ void UmbelPlant::updateKind(TreeGameState& state, const UmbelPlantKind& kind) {
         // A record read from a save holds the ids alone.
         flowerHeadLinks.resize(flowerHeadIds.size());
         if (_headNodesFor != static_cast<int32_t>(stem.nodes.size())) findHeadNodes();
-        if (!_headNodes.empty()) settlePositions();
+        if (!_headNodes.empty()) settleHeadPositions();
         // A plant that has stopped growing puts its heads where they stand already: the heads' container
         // is looked up only for a head that moves, and the walk over the heads is left out while they all
         // stand where its nodes put them.

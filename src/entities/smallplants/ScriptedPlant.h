@@ -111,12 +111,21 @@ class UmbelPlant : public Entity {
     StemSway _owedSway;
     vec2 _owedAt{0.0f, 0.0f};
     float _owedScale = 0.0f;
+    // Never saved: the nodes on the paths from the root to the heads (StemPathsTo), found with
+    // `_headNodes`; false when the stem's links give none to trust. A step that places the heads works
+    // these nodes out alone and leaves the rest owed: whatever reads them works the whole stem out from
+    // the same sway first, and gives the path nodes the same bits again.
+    std::vector<int32_t> _headPaths;
+    bool _headPathsTrusted = false;
 
     // Positions of every reachable node from the foot, with the wind (of the game state or a drawing
     // state).
     void recalculatePositionsAndBounds(const StemSway& sway);
     // The positions the last step owes, if it owes any.
     void settlePositions();
+    // Those of the nodes the heads stand on and the nodes leading to them, if the last step owes them:
+    // the rest stay owed.
+    void settleHeadPositions();
     template <class State> void recalculatePositionsAndBounds(const State& state) {
         recalculatePositionsAndBounds(CurrentStemSway(state));
     }
