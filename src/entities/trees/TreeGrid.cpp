@@ -3,7 +3,6 @@
 #include "GameWorld.h"
 #include "TreeGameState.h"
 #include "base/Assert.h"
-#include "base/ProcessReset.h"
 #include "container/ContainerResets.h"
 #include "container/EntityStorageChanges.h"
 #include "entities/trees/Tree.h"
@@ -72,18 +71,6 @@ bool RangesMeet(vec2 range, float minX, float maxX) {
 // needs no reset between tests.
 std::atomic<uint64_t> treeBoxChanges{0};
 
-// The grid whose species were last found as it was built, and the counts of storage changes and
-// resets then. While both counts stand still no container has changed, so that grid still lists the
-// trees as they lie; a grid built since, at that address, was built from containers as they are now.
-// Kept here rather than in the grid so that the grid's header, which most files read, stays as it is.
-struct FoundCurrent {
-    const TreeGrid* grid = nullptr;
-    uint64_t storageChanges = 0;
-    uint64_t resets = 0;
-};
-FoundCurrent lastFoundCurrent;
-WILDMERE_PROCESS_RESET("the tree grid last found current", [] { lastFoundCurrent = FoundCurrent(); });
-
 } // namespace
 
 uint64_t TreeBoxChangeCount() {
@@ -105,21 +92,22 @@ bool TreeGrid::isCurrent(TreeGameState& state) const {
     // Most questions come while no container anywhere has changed since the last comparison.
     const uint64_t storageChanges = EntityStorageChangeCount();
     const uint64_t resets = ContainerResetCount();
-    if (lastFoundCurrent.grid == this && lastFoundCurrent.storageChanges == storageChanges &&
-        lastFoundCurrent.resets == resets)
-        return true;
+    if (foundCurrent && foundAtStorageChanges == storageChanges && foundAtResets == resets) return true;
     for (const Species& known : species) {
         EntityVectorV2& container = *known.container;
         if (known.storage != container.rawBegin() || known.nextId != container.nextEntityId() ||
             known.size != SizeOf(container))
             return false;
     }
-    lastFoundCurrent = {this, storageChanges, resets};
+    foundCurrent = true;
+    foundAtStorageChanges = storageChanges;
+    foundAtResets = resets;
     return true;
 }
 
 void TreeGrid::build(TreeGameState& state) {
     built = true;
+    foundCurrent = false;
     builtFor = &state.world;
     builtAtFrame = state.world.frameNumber;
     builtContainers = state.world.entities.data();

@@ -74,6 +74,13 @@ class TreeGrid {
     const EntityVectorV2* builtContainers = nullptr;
     std::size_t builtContainerCount = 0;
     uint64_t boxChangesTakenIn = 0;
+    // The counts of storage changes and container resets when isCurrent last compared the species with
+    // their containers and found them as built. While both counts stand still no container anywhere has
+    // changed, so the grid still lists the trees as they lie and the comparison is not made again. A
+    // build clears it.
+    mutable bool foundCurrent = false;
+    mutable uint64_t foundAtStorageChanges = 0;
+    mutable uint64_t foundAtResets = 0;
     std::array<Species, kSpecies> species{};
     std::vector<Tree*> trees;
     // The range each tree (by its position in `trees`) was entered with; empty (min > max) for a tree
