@@ -7,6 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace Process {
 
 Random::Random() {
@@ -119,6 +123,73 @@ bool Random::chanceInTries(float p, int32_t n) {
     return FirstChanceAmong(*this, p, n) >= 0;
 }
 
+namespace {
+
+#if defined(__x86_64__)
+// One step of the generator's state held in the low lane of a vector register, whose shifts leave
+// their operand as it was: six instructions instead of nine (three copies).
+[[gnu::target("avx2"), gnu::always_inline]] inline __m128i NextStateInLane(__m128i lane) {
+    lane = _mm_xor_si128(lane, _mm_srli_epi64(lane, 12));
+    lane = _mm_xor_si128(lane, _mm_slli_epi64(lane, 25));
+    return _mm_xor_si128(lane, _mm_srli_epi64(lane, 27));
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline uint64_t StateOfLane(__m128i lane) {
+    return static_cast<uint64_t>(_mm_cvtsi128_si64(lane));
+}
+
+// The first of `tries` draws from state `x` that is at most `greatest`, stepped in a vector register:
+// the same states and draws as NextState and DrawOfState, bit for bit. Returns the try that came true,
+// or -1; `x` is left at the state of the last draw made.
+[[gnu::target("avx2")]] int32_t FirstDrawUpTo(uint64_t& x, uint64_t greatest, int32_t tries) {
+    __m128i lane = _mm_cvtsi64_si128(static_cast<long long>(x));
+    int32_t i = 0;
+    int32_t result = -1;
+    // Four draws a round, as the run in general registers.
+    for (; i + 4 <= tries; i += 4) {
+        const __m128i x0 = NextStateInLane(lane);
+        const __m128i x1 = NextStateInLane(x0);
+        const __m128i x2 = NextStateInLane(x1);
+        const __m128i x3 = NextStateInLane(x2);
+        if (DrawOfState(StateOfLane(x0)) <= greatest) {
+            lane = x0;
+            result = i;
+        } else if (DrawOfState(StateOfLane(x1)) <= greatest) {
+            lane = x1;
+            result = i + 1;
+        } else if (DrawOfState(StateOfLane(x2)) <= greatest) {
+            lane = x2;
+            result = i + 2;
+        } else if (DrawOfState(StateOfLane(x3)) <= greatest) {
+            lane = x3;
+            result = i + 3;
+        } else {
+            lane = x3;
+            continue;
+        }
+        x = StateOfLane(lane);
+        return result;
+    }
+    for (; i < tries; ++i) {
+        lane = NextStateInLane(lane);
+        if (DrawOfState(StateOfLane(lane)) <= greatest) {
+            result = i;
+            break;
+        }
+    }
+    x = StateOfLane(lane);
+    return result;
+}
+
+// Asked once: whether this processor has the vector instructions of that run.
+bool HasVectorDraws() {
+    static const bool vector = __builtin_cpu_supports("avx2");
+    return vector;
+}
+#endif
+
+} // namespace
+
 int32_t FirstChanceAmong(Random& random, float p, int32_t tries) {
     if (tries <= 0) return -1;
     const ChanceBound& bound = KeptBoundOfChance(p);
@@ -134,6 +205,12 @@ int32_t FirstChanceAmong(Random& random, float p, int32_t tries) {
         return leave(x, -1);
     }
     const uint64_t greatest = bound.greatest;
+#if defined(__x86_64__)
+    if (HasVectorDraws()) {
+        const int32_t first = FirstDrawUpTo(x, greatest, tries);
+        return leave(x, first);
+    }
+#endif
     int32_t i = 0;
     // Four draws a round: most runs go through every try without a success.
     for (; i + 4 <= tries; i += 4) {
