@@ -76,15 +76,42 @@ void Bee::switchTo(State next, float t) {
     lastStateSwitchTime = t;
 }
 
+// What every bee's step reads alike, found once for a pass over the bees: the containers it reads (the
+// bees', the hives' and the flower heads') and the ground's path. A bee's step adds or takes away no
+// container and does not replace the ground (a bee that goes is only marked), so they stay for the pass.
+struct BeePass {
+    EntityVectorV2& bees;
+    EntityVectorV2& hives;
+    EntityVectorV2& heads;
+    const Path* ground;
+
+    explicit BeePass(TreeGameState& game)
+        : bees(game.world.container<Bee>(T::Bee)), hives(game.world.container<BeeHive>(T::BeeHive)),
+          heads(BeeFlowerHeads(game.world)), ground(GroundPathOf(game)) {}
+};
+
 void Bee::update(TreeGameState& game) {
+    step(game, BeePass(game));
+}
+
+void Bee::updateContainer(TreeGameState& game, EntityVectorV2& bees) {
+    if (bees.size() == 0 || !bees.holdsClass<Bee>()) return;
+    const BeePass pass(game);
+    Bee* const first = bees.begin<Bee>();
+    const int count = bees.size();
+    for (int i = 0; i < count; ++i)
+        first[i].step(game, pass);
+}
+
+void Bee::step(TreeGameState& game, const BeePass& pass) {
     GameWorld& world = game.world;
     const BeeParameters& p = game.parameters.animals.bee;
     const float dt = game.stepLength;
     const float t = world.t;
     // Its own id names it on a flower head's claim, asked only when it claims or lets go.
-    const auto ownId = [&] { return world.container<Bee>(T::Bee).idOfEntity(*this); };
+    const auto ownId = [&] { return pass.bees.idOfEntity(*this); };
 
-    const BeeHive* hive = FindByHint<BeeHive>(world.container<BeeHive>(T::BeeHive), hiveId, hiveHint);
+    const BeeHive* hive = FindByHint<BeeHive>(pass.hives, hiveId, hiveHint);
     if (hive == nullptr) {
         const uint64_t id = ownId();
         MarkForRemoval(game, T::Bee, *this);
@@ -116,11 +143,10 @@ void Bee::update(TreeGameState& game) {
             return;
         }
         fly(entrance);
-        if (t - lastStateSwitchTime > idleDuration && BeeFlowerHeads(world).holdsClass<FlowerHead>() &&
-            BeeFlowerHeads(world).size() > 0)
+        if (t - lastStateSwitchTime > idleDuration && pass.heads.holdsClass<FlowerHead>() && pass.heads.size() > 0)
             chooseFlower(game);
     } else if (state == State::FlyToFlower) {
-        FlowerHead* head = FindFlowerHead(BeeFlowerHeads(world), targetFlowerHeadId, headHint);
+        FlowerHead* head = FindFlowerHead(pass.heads, targetFlowerHeadId, headHint);
         if (head == nullptr || game.winterAmount > 0.0f) {
             switchTo(State::Idle, t);
         } else {
@@ -133,7 +159,7 @@ void Bee::update(TreeGameState& game) {
             }
         }
     } else if (state == State::LandOnFlower) {
-        FlowerHead* head = FindFlowerHead(BeeFlowerHeads(world), targetFlowerHeadId, headHint);
+        FlowerHead* head = FindFlowerHead(pass.heads, targetFlowerHeadId, headHint);
         if (head == nullptr) {
             switchTo(State::Idle, t);
         } else if (game.winterAmount > 0.0f) {
@@ -155,7 +181,7 @@ void Bee::update(TreeGameState& game) {
 
     // Above the ground, and above the water over a lake. Where the kept bound shows it high enough
     // already and no lake's surface lies above it, neither the ground nor a lake can lower it.
-    if (const Path* ground = GroundPathOf(game);
+    if (const Path* ground = pass.ground;
         ground != nullptr && !ground->getKeyFrames().empty() &&
         !(groundBound.keepsAbove(*ground, position, kBeeGroundClearance, kBeeGroundReach) &&
           NoSurfaceAbove(world, position.y))) {

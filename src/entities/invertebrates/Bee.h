@@ -11,6 +11,8 @@
 
 namespace Process {
 
+class EntityVectorV2;
+struct BeePass;
 struct TreeGameState;
 
 class Bee : public Entity {
@@ -38,6 +40,9 @@ class Bee : public Entity {
     int32_t headHint = -1;
 
     void update(TreeGameState& state) override;
+    // The step's pass over every bee: the containers every step reads (the bees', the hives' and the
+    // flower heads') and the ground's path are found once.
+    static void updateContainer(TreeGameState& state, EntityVectorV2& bees);
     void render(const DrawState& state, ImDrawList* drawList) override;
     bool onClick(TreeGameState&, const vec2&, bool) override { return false; }
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
@@ -48,6 +53,8 @@ class Bee : public Entity {
     void chooseFlower(TreeGameState& state);
 
   private:
+    // One step, with what the pass found.
+    void step(TreeGameState& state, const BeePass& pass);
     void switchTo(State next, float t);
 };
 
