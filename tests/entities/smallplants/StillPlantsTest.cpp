@@ -140,7 +140,71 @@ TEST_F(StillPlantsTwins,
 
     const std::string saved = SavedWorldText(full);
     bothDo([&](MeadowTestWorld& w) { ASSERT_EQ(ReadWorldText(w, saved), ""); });
-    runBoth(kept.stepsPerYear(), "through autumn, winter and spring after a load");
+    runBoth(kept.stepsPerYear() * 3 / 2, "through winter and into the next summer after a load");
+}
+
+// The seasons set by hand, each kind's pass called straight: a table of seasons, each held for some
+// steps, through which both meadows' plants must stay the same. The thresholds of the blades lie in
+// [0, 0.5), so a winter of 0.2 stops some of them and not others.
+TEST_F(StillPlantsTwins, EachKindsPassMatchesTheFullOneThroughSeasonsSetByHand) {
+    bothDo([](MeadowTestWorld& w) {
+        SpawnTallGrass(w.state(), false, vec2(-60.0f, 0.0f), 0.0f);
+        SpawnHeather(w.state(), false, vec2(-150.0f, 0.0f), 0.0f);
+        SpawnDaisy(w.state(), false, vec2(-120.0f, 0.0f), 0.0f);
+        SpawnDaisy(w.state(), false, vec2(-20.0f, 0.0f), 0.0f);
+        SpawnLily(w.state(), false, vec2(-90.0f, 0.0f), 0.0f);
+        SpawnOrchid(w.state(), false, vec2(120.0f, 0.0f), 0.0f);
+        AddMoss(w, vec2(-70.0f, 0.0f), T::Ground, w.container(T::Ground).lastEntityId());
+        w.addWater(250.0f, 550.0f, -100.0f, 100.0f);
+        SpawnGreenAlgae(w.state(), false, vec2(300.0f, 0.0f), 0.0f);
+        SpawnPondWeed(w.state(), false, vec2(400.0f, 0.0f), 0.0f);
+        SpawnReed(w.state(), false, vec2(500.0f, 0.0f), 0.0f);
+    });
+    const auto passes = [](MeadowTestWorld& w) {
+        TreeGameState& state = w.state();
+        TallGrassLeaf::updateContainer(state, w.container(T::TallGrass));
+        Heather::updateContainer(state, w.container(T::Heather));
+        Daisy::updateContainer(state, w.container(T::Daisy));
+        Lily::updateContainer(state, w.container(T::Lily));
+        Orchid::updateContainer(state, w.container(T::Orchid));
+        Moss::updateContainer(state, w.container(T::Moss));
+        GreenAlgae::updateContainer(state, w.container(T::GreenAlgae));
+        PondWeed::updateContainer(state, w.container(T::PondWeed));
+        Reed::updateContainer(state, w.container(T::Reed));
+    };
+    struct Season {
+        float winter;
+        float autumn;
+        bool winterStarts;
+        int steps;
+    };
+    const Season seasons[] = {
+        {0.0f, 0.0f, false, 600}, // summer: everything grows to its length
+        {0.0f, 0.5f, false, 30},  // autumn
+        {0.2f, 1.0f, false, 30},  // the first winter
+        {0.5f, 1.0f, true, 1},    // the winter starts: every plant falls to nothing
+        {1.0f, 1.0f, false, 30},  // deep winter
+        {0.2f, 0.0f, false, 200}, // late winter: the blades below 0.2 grow again
+        {0.45f, 0.0f, false, 30}, // a colder spell stops most of them
+        {0.0f, 0.0f, false, 30},  // spring: all grow again
+        {0.0f, 0.0f, true, 1},    // a winter start without winter
+        {0.0f, 0.0f, false, 30},
+    };
+    int phase = 0;
+    for (const Season& season : seasons) {
+        for (int i = 0; i < season.steps && !HasFailure(); ++i) {
+            bothDo([&](MeadowTestWorld& w) { w.season(season.winter, season.autumn, season.winterStarts); });
+            LeaveStillPlantsUnvisited(true);
+            passes(kept);
+            LeaveStillPlantsUnvisited(false);
+            passes(full);
+            LeaveStillPlantsUnvisited(true);
+            for (const T type : kKinds)
+                ASSERT_EQ(SavedContainerText(kept, type), SavedContainerText(full, type))
+                    << "season " << phase << ", step " << i;
+        }
+        ++phase;
+    }
 }
 
 TEST_F(StillPlantsTwins, AWriteThePassIsNotToldOfStaysWhileTheBladesAreStill) {
