@@ -1,9 +1,11 @@
 #include "entities/smallplants/Daisy.h"
 
 #include "TreeGameState.h"
+#include "base/ProcessReset.h"
 #include "entities/smallplants/FlowerHead.h"
 #include "entities/smallplants/FootBox.h"
 #include "entities/smallplants/PlantShared.h"
+#include "entities/smallplants/StillPlants.h"
 #include "parameters/Noise.h"
 #include "parameters/Path.h"
 #include "serialization/EntityJson.h"
@@ -13,6 +15,7 @@
 #include "widgets/TextHelpers.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace Process {
 
@@ -51,6 +54,51 @@ namespace {
     SetBoxAboveFoot(daisy, 30.0f, daisy.size, 10.0f);
 }
 
+// A look over the daisies (StillPlants.h): besides the look, a daisy's step reads the winter start, the
+// winter amount (it grows only without winter) and the count of resets its head's link compares.
+// `anyGrows` tells whether a step without winter would lengthen any daisy; while the look holds, with the
+// same winter start and no such step, every daisy stays as it is.
+struct StillDaisies {
+    StillLook look;
+    bool winterStarted = false;
+    bool anyGrows = false;
+};
+
+StillDaisies& KeptStillDaisies() {
+    static StillDaisies kept;
+    return kept;
+}
+
+WILDMERE_PROCESS_RESET("the daisies' still look", [] { KeptStillDaisies() = StillDaisies(); });
+
+bool StillNow(const StillDaisies& kept, const EntityVectorV2& daisies, const TreeGameState& state) {
+    return kept.look.holds(daisies, state.stepLength) && kept.winterStarted == state.winterStarted &&
+           (state.winterStarted || !(kept.anyGrows && state.winterAmount == 0.0f));
+}
+
+// Whether a step of every daisy would leave each as it is, bit for bit, and whether one without winter
+// would lengthen any. The daisies have just been stepped.
+bool LookStill(EntityVectorV2& daisies, const TreeGameState& state, bool& anyGrows) {
+    const uint64_t resets = ContainerResetCount();
+    anyGrows = false;
+    for (const Daisy& daisy : EntityRange<Daisy>(daisies)) {
+        if (!daisy.flowerHeadLink.placedAlready(daisy.flowerHeadEntityId,
+                                                daisy.position + daisy.up * daisy.size, resets))
+            return false;
+        Daisy stepped = daisy;
+        const float grown = std::min(daisy.size + 20.0f * state.stepLength, daisy.maxSize);
+        if (state.winterAmount == 0.0f) stepped.size = grown;
+        if (state.winterStarted) stepped.size = 0.0f;
+        SetBoxAboveFoot(stepped, 30.0f, stepped.size, 10.0f);
+        if (!SameBits(stepped.size, daisy.size) ||
+            std::memcmp(&stepped.boundsMin, &daisy.boundsMin, sizeof(vec2)) != 0 ||
+            std::memcmp(&stepped.boundsMax, &daisy.boundsMax, sizeof(vec2)) != 0)
+            return false;
+        anyGrows = anyGrows || !SameBits(grown, daisy.size);
+    }
+    return true;
+}
+
 } // namespace
 
 void Daisy::update(TreeGameState& state) {
@@ -58,8 +106,19 @@ void Daisy::update(TreeGameState& state) {
 }
 
 void Daisy::updateContainer(TreeGameState& state, EntityVectorV2& daisies) {
+    const bool leaves = StillPlantsLeftUnvisited();
+    StillDaisies& kept = KeptStillDaisies();
+    if (leaves) {
+        if (StillNow(kept, daisies, state)) return;
+        kept.look.forget();
+    }
     for (Daisy& daisy : EntityRange<Daisy>(daisies))
         StepDaisy(state, daisy, daisies);
+    if (!leaves || !kept.look.looksNow(daisies)) return;
+    bool anyGrows = false;
+    kept.look.found(LookStill(daisies, state, anyGrows), daisies, state.stepLength);
+    kept.winterStarted = state.winterStarted;
+    kept.anyGrows = anyGrows;
 }
 
 namespace {

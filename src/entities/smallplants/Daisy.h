@@ -22,7 +22,8 @@ class Daisy : public Entity {
     FlowerHeadLink flowerHeadLink; // where the head stood and was put last; never saved
 
     void update(TreeGameState& state) override;
-    // The step's pass over every daisy, in container order, as the per-entity updates would run.
+    // The step's pass over every daisy, in container order, as the per-entity updates would run. Left
+    // out while a look holds that found that it would change nothing (StillPlants.h).
     static void updateContainer(TreeGameState& state, EntityVectorV2& daisies);
     void render(const DrawState& state, ImDrawList* drawList) override;
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;

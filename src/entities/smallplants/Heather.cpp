@@ -1,9 +1,11 @@
 #include "entities/smallplants/Heather.h"
 
 #include "TreeGameState.h"
+#include "base/ProcessReset.h"
 #include "entities/smallplants/FlowerHead.h"
 #include "entities/smallplants/FootBox.h"
 #include "entities/smallplants/PlantShared.h"
+#include "entities/smallplants/StillPlants.h"
 #include "entities/terrain/Ground.h"
 #include "parameters/Path.h"
 #include "parameters/PlantKindParameters.h"
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Process {
 
@@ -75,6 +78,32 @@ namespace {
                     heather.position + heather.tipOffset());
 }
 
+// A look over the heathers (StillPlants.h): a heather's step reads the heather, the step length and
+// the count of resets its head's link compares, so while the look holds a heather at its length, with its
+// box and its head put at its tip under the same count, stays as it is.
+StillLook& KeptStillHeathers() {
+    static StillLook kept;
+    return kept;
+}
+
+WILDMERE_PROCESS_RESET("the heathers' still look", [] { KeptStillHeathers() = StillLook(); });
+
+bool LookStill(EntityVectorV2& heathers, float stepLength) {
+    const uint64_t resets = ContainerResetCount();
+    for (const Heather& heather : EntityRange<Heather>(heathers)) {
+        Heather stepped = heather;
+        stepped.size = std::min(heather.size + stepLength * heather.sizePerSecond, heather.maxSize);
+        SetBoxFromFoot(stepped, vec2(-35.0f, -60.0f), vec2(35.0f, 10.0f));
+        if (!SameBits(stepped.size, heather.size) ||
+            std::memcmp(&stepped.boundsMin, &heather.boundsMin, sizeof(vec2)) != 0 ||
+            std::memcmp(&stepped.boundsMax, &heather.boundsMax, sizeof(vec2)) != 0 ||
+            !heather.flowerHeadLink.placedAlready(heather.flowerHeadEntityId,
+                                                  heather.position + heather.tipOffset(), resets))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void Heather::update(TreeGameState& state) {
@@ -82,8 +111,16 @@ void Heather::update(TreeGameState& state) {
 }
 
 void Heather::updateContainer(TreeGameState& state, EntityVectorV2& heathers) {
+    const bool leaves = StillPlantsLeftUnvisited();
+    StillLook& kept = KeptStillHeathers();
+    if (leaves) {
+        if (kept.holds(heathers, state.stepLength)) return;
+        kept.forget();
+    }
     for (Heather& heather : EntityRange<Heather>(heathers))
         GrowHeather(state, heather);
+    if (leaves && kept.looksNow(heathers))
+        kept.found(LookStill(heathers, state.stepLength), heathers, state.stepLength);
 }
 
 namespace {

@@ -29,7 +29,8 @@ class Heather : public Entity {
     vec2 tipOffset() const { return stemOffsets.empty() ? vec2(0.0f) : stemOffsets.back(); }
 
     void update(TreeGameState& state) override;
-    // The step's pass over every plant, in container order, as the per-entity updates would run.
+    // The step's pass over every plant, in container order, as the per-entity updates would run. Left
+    // out while a look holds that found that it would change nothing (StillPlants.h).
     static void updateContainer(TreeGameState& state, EntityVectorV2& heathers);
     void render(const DrawState& state, ImDrawList* drawList) override;
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;

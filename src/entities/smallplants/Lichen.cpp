@@ -41,7 +41,7 @@ EntityVectorV2& Lichens(GameWorld& world) {
 }
 
 // FindLichenHost through the indices the tree and the branch stood at when last found.
-LichenHost FollowLichenHost(GameWorld& world, Lichen& lichen) {
+[[gnu::always_inline]] inline LichenHost FollowLichenHost(GameWorld& world, Lichen& lichen) {
     LichenHost host;
     host.tree = FindTreeByHint(world, lichen.targetEntityType, lichen.targetEntityId, lichen._treeHint);
     if (host.tree == nullptr) return host;
@@ -52,7 +52,7 @@ LichenHost FollowLichenHost(GameWorld& world, Lichen& lichen) {
 
 // The point at the lichen's offset along the path (its position when the path has none), read again
 // only when the path's cache, the offset or the position differ from the last read's.
-vec2 ReadHangingPoint(Lichen& lichen, const Path& path) {
+[[gnu::always_inline]] inline vec2 ReadHangingPoint(Lichen& lichen, const Path& path) {
     if (path.readsCacheStamped(lichen._readStamp) && SameBits(lichen._readOffset, lichen.offset) &&
         SameBits(lichen._readFrom.x, lichen.position.x) && SameBits(lichen._readFrom.y, lichen.position.y))
         return lichen._readPoint;
@@ -166,15 +166,40 @@ bool SpawnLichen(TreeGameState& state, bool nearby, const vec2& point, float) {
     return false;
 }
 
+namespace {
+
+// A lichen's step; `lichens` is its container, `storm` whether a storm blows and `growth` what it grows
+// by in the step. It changes only the lichen (it marks itself) and, in a storm, the world's generator.
+[[gnu::always_inline]] inline void StepLichen(TreeGameState& state, Lichen& lichen, EntityVectorV2& lichens,
+                                              bool storm, float growth) {
+    if (storm && state.world.random.chance(kStormLoss)) {
+        lichens.markEntityForDeletion<Lichen>(lichen);
+        return;
+    }
+    const LichenHost host = FollowLichenHost(state.world, lichen);
+    if (host.branch == nullptr) {
+        lichens.markEntityForDeletion<Lichen>(lichen);
+        return;
+    }
+    lichen.position = ReadHangingPoint(lichen, host.branch->targetPath);
+    lichen.length = std::min(lichen.length + growth, lichen.maxLength);
+    lichen.boundsMin = vec2(lichen.position.x - 30.0f, lichen.position.y);
+    lichen.boundsMax = vec2(lichen.position.x + 30.0f, lichen.position.y + lichen.maxLength);
+}
+
+} // namespace
+
 void Lichen::update(TreeGameState& state) {
-    const auto remove = [&] { Lichens(state.world).markEntityForDeletion<Lichen>(*this); };
-    if (state.world.stormEndT != -1.0f && state.world.random.chance(kStormLoss)) return remove();
-    const LichenHost host = FollowLichenHost(state.world, *this);
-    if (host.branch == nullptr) return remove();
-    position = ReadHangingPoint(*this, host.branch->targetPath);
-    length = std::min(length + state.stepLength * kGrowth, maxLength);
-    boundsMin = vec2(position.x - 30.0f, position.y);
-    boundsMax = vec2(position.x + 30.0f, position.y + maxLength);
+    StepLichen(state, *this, Lichens(state.world), state.world.stormEndT != -1.0f,
+               state.stepLength * kGrowth);
+}
+
+void Lichen::updateContainer(TreeGameState& state, EntityVectorV2& lichens) {
+    // No lichen's step adds a lichen or changes the storm or the step's length.
+    const bool storm = state.world.stormEndT != -1.0f;
+    const float growth = state.stepLength * kGrowth;
+    for (Lichen& lichen : EntityRange<Lichen>(lichens))
+        StepLichen(state, lichen, lichens, storm, growth);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 
 namespace Process {
 
+class EntityVectorV2;
 struct TreeGameState;
 struct BranchClick;
 
@@ -32,6 +33,8 @@ class Lichen : public Entity {
     vec2 _readPoint{0.0f, 0.0f};
 
     void update(TreeGameState& state) override;
+    // The step's pass over every lichen, in container order, as the per-entity updates would run.
+    static void updateContainer(TreeGameState& state, EntityVectorV2& lichens);
     void render(const DrawState& state, ImDrawList* drawList) override;
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;

@@ -2,10 +2,12 @@
 
 #include "GameWorld.h"
 #include "TreeGameState.h"
+#include "base/ProcessReset.h"
 #include "entities/interface/HoveringText.h"
 #include "entities/interface/MessageFormat.h"
 #include "entities/smallplants/FootBox.h"
 #include "entities/smallplants/PlantShared.h"
+#include "entities/smallplants/StillPlants.h"
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/PlacementRequirements.h"
 #include "entities/terrain/Stone.h"
@@ -22,6 +24,7 @@
 #include "widgets/TextHelpers.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace Process {
 
@@ -164,6 +167,48 @@ namespace {
     if (surfaceGone) mosses.markEntityForDeletion<Moss>(moss);
 }
 
+// A look over the patches (StillPlants.h): besides the look, a patch's step reads whether its stone or
+// trunk is still there, so the look keeps the marks of their containers too: while neither has lost an
+// entity, every surface found then is still there.
+struct StillMosses {
+    StillLook look;
+    ContainerMark stones;
+    ContainerMark trunks;
+};
+
+StillMosses& KeptStillMosses() {
+    static StillMosses kept;
+    return kept;
+}
+
+WILDMERE_PROCESS_RESET("the mosses' still look", [] { KeptStillMosses() = StillMosses(); });
+
+bool StillNow(const StillMosses& kept, GameWorld& world, const EntityVectorV2& mosses, float stepLength) {
+    return kept.look.holds(mosses, stepLength) &&
+           kept.stones.lostNoneSince(world.untypedContainer(T::Stone)) &&
+           kept.trunks.lostNoneSince(world.untypedContainer(T::FallenTrunk));
+}
+
+// Whether a step of every patch would leave each as it is, bit for bit, and leave every patch's
+// surface there. The patches have just been stepped.
+bool LookStill(TreeGameState& state, EntityVectorV2& mosses) {
+    for (const Moss& moss : EntityRange<Moss>(mosses)) {
+        Moss stepped = moss;
+        stepped.size = std::min(moss.size + 5.0f * state.stepLength, moss.maxSize);
+        SetBoxFromFoot(stepped, vec2(-35.0f, -33.0f), vec2(35.0f, 14.0f));
+        if (!SameBits(stepped.size, moss.size) ||
+            std::memcmp(&stepped.boundsMin, &moss.boundsMin, sizeof(vec2)) != 0 ||
+            std::memcmp(&stepped.boundsMax, &moss.boundsMax, sizeof(vec2)) != 0)
+            return false;
+        if ((moss.surfaceEntityType == T::Stone &&
+             state.world.find<Stone>(T::Stone, moss.surfaceEntityId) == nullptr) ||
+            (moss.surfaceEntityType == T::FallenTrunk &&
+             state.world.find<FallenTrunk>(T::FallenTrunk, moss.surfaceEntityId) == nullptr))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void Moss::update(TreeGameState& state) {
@@ -171,9 +216,19 @@ void Moss::update(TreeGameState& state) {
 }
 
 void Moss::updateContainer(TreeGameState& state, EntityVectorV2& mosses) {
+    const bool leaves = StillPlantsLeftUnvisited();
+    StillMosses& kept = KeptStillMosses();
+    if (leaves) {
+        if (StillNow(kept, state.world, mosses, state.stepLength)) return;
+        kept.look.forget();
+    }
     // A patch's step only marks: nothing is added or removed while the pass runs.
     for (Moss& moss : EntityRange<Moss>(mosses))
         GrowPatch(state, mosses, moss);
+    if (!leaves || !kept.look.looksNow(mosses)) return;
+    kept.look.found(LookStill(state, mosses), mosses, state.stepLength);
+    kept.stones = ContainerMark::Of(state.world.untypedContainer(T::Stone));
+    kept.trunks = ContainerMark::Of(state.world.untypedContainer(T::FallenTrunk));
 }
 
 namespace {

@@ -21,7 +21,8 @@ class Moss : public Entity {
     uint64_t surfaceEntityId = 0;
 
     void update(TreeGameState& state) override;
-    // The step's pass over every patch, in container order, as the per-entity updates would run.
+    // The step's pass over every patch, in container order, as the per-entity updates would run. Left
+    // out while a look holds that found that it would change nothing (StillPlants.h).
     static void updateContainer(TreeGameState& state, EntityVectorV2& mosses);
     void render(const DrawState& state, ImDrawList* drawList) override;
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;

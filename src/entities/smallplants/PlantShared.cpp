@@ -1,12 +1,28 @@
 #include "entities/smallplants/PlantShared.h"
 
 #include "GameWorld.h"
+#include "base/ProcessReset.h"
+#include "entities/smallplants/StillPlants.h"
 #include "parameters/Noise.h"
 #include "view/DrawState.h"
 #include "view/RendererLayers.h"
 #include "widgets/DrawListAdditions.h"
 
 namespace Process {
+
+namespace {
+bool stillPlantsLeftUnvisited = true;
+WILDMERE_PROCESS_RESET("whether still small plants are left unvisited",
+                       [] { stillPlantsLeftUnvisited = true; });
+} // namespace
+
+bool StillPlantsLeftUnvisited() {
+    return stillPlantsLeftUnvisited;
+}
+
+void LeaveStillPlantsUnvisited(bool leave) {
+    stillPlantsLeftUnvisited = leave;
+}
 
 std::vector<vec2> WanderingStem(float length, float step, float phase) {
     std::vector<vec2> points;

@@ -1,13 +1,16 @@
 #include "entities/smallplants/StemFlower.h"
 
 #include "TreeGameState.h"
+#include "base/ProcessReset.h"
 #include "entities/smallplants/FlowerHead.h"
 #include "entities/smallplants/FootBox.h"
 #include "entities/smallplants/PlantShared.h"
+#include "entities/smallplants/StillPlants.h"
 #include "parameters/Noise.h"
 #include "serialization/EntityJson.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Process {
 
@@ -159,13 +162,84 @@ template <class Self> void LilyFamilyFlower<Self>::update(TreeGameState& state) 
                    [this](float n) { return headPoint(n); });
 }
 
+namespace {
+
+// Which way a plant's step goes with the season's amounts: cut to nothing in winter, grown while neither
+// winter nor autumn has begun, left as it is in autumn.
+enum class StemSeason { Winter, Growing, Autumn };
+
+StemSeason StemSeasonOf(const TreeGameState& state) {
+    if (state.winterAmount != 0.0f) return StemSeason::Winter;
+    return state.autumnAmount == 0.0f ? StemSeason::Growing : StemSeason::Autumn;
+}
+
+// A look over a kind's plants (StillPlants.h): besides the look, a plant's step reads the season's
+// amounts, the winter start (which draws a new seed from the world's generator) and the count of resets
+// its head's link compares. While the look holds, the winter has not just started and the season's
+// amounts send every step the look's way, every plant stays as it is.
+struct StillStemFlowers {
+    StillLook look;
+    StemSeason season = StemSeason::Growing;
+};
+
+template <class Self> StillStemFlowers& KeptStillStemFlowers() {
+    static StillStemFlowers kept;
+    return kept;
+}
+
+WILDMERE_PROCESS_RESET("the lilies' and orchids' still looks", [] {
+    KeptStillStemFlowers<Lily>() = StillStemFlowers();
+    KeptStillStemFlowers<Orchid>() = StillStemFlowers();
+});
+
+} // namespace
+
+// Its head standing at its point already. The plants have just been stepped; the winter has not just
+// started.
+template <class Self>
+bool LilyFamilyFlower<Self>::stepsChangeNone(EntityVectorV2& plants, const TreeGameState& state) {
+    const LilyFamilyKind& k = Self::kKind;
+    const uint64_t resets = ContainerResetCount();
+    const StemSeason season = StemSeasonOf(state);
+    for (const Self& plant : EntityRange<Self>(plants)) {
+        Self stepped = plant;
+        if (season == StemSeason::Winter)
+            stepped.size = 0.0f;
+        else if (season == StemSeason::Growing)
+            stepped.size = std::min(plant.size + 15.0f * state.stepLength, plant.maxSize);
+        if (!SameBits(stepped.size, plant.size)) return false;
+        if (plant.size == plant.maxSize && plant.flowerHeadId == 0 && season != StemSeason::Winter)
+            return false;
+        if (plant.flowerHeadId != 0 &&
+            !plant.flowerHeadLink.placedAlready(plant.flowerHeadId,
+                                                stepped.headPoint(stepped.stemNoiseOffset()), resets))
+            return false;
+        SetBoxAboveFoot(stepped, k.halfWidth, stepped.size + 10.0f);
+        if (std::memcmp(&stepped.boundsMin, &plant.boundsMin, sizeof(vec2)) != 0 ||
+            std::memcmp(&stepped.boundsMax, &plant.boundsMax, sizeof(vec2)) != 0)
+            return false;
+    }
+    return true;
+}
+
 template <class Self>
 void LilyFamilyFlower<Self>::updateContainer(TreeGameState& state, EntityVectorV2& plants) {
+    const bool leaves = StillPlantsLeftUnvisited();
+    StillStemFlowers& kept = KeptStillStemFlowers<Self>();
+    if (leaves) {
+        if (kept.look.holds(plants, state.stepLength) && !state.winterStarted &&
+            kept.season == StemSeasonOf(state))
+            return;
+        kept.look.forget();
+    }
     // A plant's step changes the plant, the heads and the world's generator, never this container.
     const LilyFamilyKind& k = Self::kKind;
     for (Self& plant : EntityRange<Self>(plants))
         StepStemFlower(state, plant, k.type, k.pointMultiplier, k.halfWidth,
                        [&plant](float n) { return plant.headPoint(n); });
+    if (!leaves || state.winterStarted || !kept.look.looksNow(plants)) return;
+    kept.look.found(stepsChangeNone(plants, state), plants, state.stepLength);
+    kept.season = StemSeasonOf(state);
 }
 
 template <class Self>

@@ -115,7 +115,7 @@ template <class Self> class LilyFamilyFlower : public LilyLikeFlower {
     vec2 stemPoint(float h, float n) const;
     void update(TreeGameState& state) override;
     // The step's pass over every plant of the kind, in container order, as the per-entity updates
-    // would run.
+    // would run. Left out while a look holds that found that it would change nothing (StillPlants.h).
     static void updateContainer(TreeGameState& state, EntityVectorV2& plants);
     // Both passes, leaves first.
     void render(const DrawState& state, ImDrawList* drawList) override;
@@ -126,6 +126,8 @@ template <class Self> class LilyFamilyFlower : public LilyLikeFlower {
 
   private:
     uint64_t ownId(GameWorld& world) const;
+    // Whether a step of every plant of the container would leave each as it is, bit for bit.
+    static bool stepsChangeNone(EntityVectorV2& plants, const TreeGameState& state);
     // Where the head goes: the stem near its top, which stands still while the foot, the full height
     // and the noise offset do; worked out again only when one of them has changed (bit for bit).
     // Inline, as stemNoiseOffset.

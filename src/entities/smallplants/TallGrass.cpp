@@ -2,10 +2,9 @@
 
 #include "TreeGameState.h"
 #include "base/ProcessReset.h"
-#include "container/ContainerMark.h"
 #include "entities/smallplants/FootBox.h"
 #include "entities/smallplants/PlantShared.h"
-#include "entities/smallplants/SmallPlantMoves.h"
+#include "entities/smallplants/StillPlants.h"
 #include "entities/terrain/Ground.h"
 #include "parameters/Noise.h"
 #include "parameters/Path.h"
@@ -95,46 +94,27 @@ BladeSeason SeasonOf(const TreeGameState& state) {
     SetBoxAboveFoot(blade, 10.0f, blade.size);
 }
 
-// The blades a look found still: a step of every blade with the season it was taken in would have
-// changed no bit of any of them. A blade's step reads the blade and the season alone, so while the
-// container holds the same blades (its mark), no other code moved any (the count of moves) and the
-// season's step length and winter start are the ones of the look, a step changes a blade only if it
-// grows it to a new size: only the blades whose grown size differs from their size can change, and
-// they grow while their winter threshold lies above the winter amount. `growsAbove` is the highest
-// threshold among them (minus infinity when there is none, and a threshold that is not a number
-// never lets a blade grow), so a step with a winter amount at or above it changes nothing.
+// Besides the look (StillPlants.h), what a blade's step reads: the winter start, and the winter amount,
+// which only the blades whose grown size differs from their size can feel; they grow while their winter
+// threshold lies above it. `growsAbove` is the highest threshold among them (minus infinity when there
+// is none, and a threshold that is not a number never lets a blade grow), so a step with a winter
+// amount at or above it changes nothing.
 struct StillBlades {
-    ContainerMark mark; // no container: no look found the blades still
-    uint64_t moves = 0;
-    uint32_t stepLengthBits = 0;
+    StillLook look;
     bool winterStarted = false;
     float growsAbove = 0.0f;
-    // A look that fails (the blades grow every step in spring) waits this many passes before the next
-    // one, twice as many after each failure up to kLongestWait, so a growing meadow pays little for it.
-    int wait = 0;
-    int nextWait = 1;
 };
-
-constexpr int kLongestWait = 64;
 
 StillBlades& KeptStillBlades() {
     static StillBlades kept;
     return kept;
 }
 
-bool leavesStillBladesUnvisited = true;
-
-WILDMERE_PROCESS_RESET("the tall grass's still blades", [] {
-    KeptStillBlades() = StillBlades();
-    leavesStillBladesUnvisited = true;
-});
+WILDMERE_PROCESS_RESET("the tall grass's still blades", [] { KeptStillBlades() = StillBlades(); });
 
 // Whether the blades are still in this step's season: the kept look holds for them.
 bool StillNow(const StillBlades& kept, const EntityVectorV2& blades, const BladeSeason& season) {
-    return kept.mark.container != nullptr && kept.mark.size == blades.size() &&
-           kept.mark.lostNoneSince(blades) && kept.moves == SmallPlantMoveCount() &&
-           kept.stepLengthBits == std::bit_cast<uint32_t>(season.stepLength) &&
-           kept.winterStarted == season.winterStarted &&
+    return kept.look.holds(blades, season.stepLength) && kept.winterStarted == season.winterStarted &&
            (season.winterStarted || !(kept.growsAbove > season.winterAmount));
 }
 
@@ -164,38 +144,20 @@ void TallGrassLeaf::update(TreeGameState& state) {
 void TallGrassLeaf::updateContainer(TreeGameState& state, EntityVectorV2& blades) {
     // A blade's step touches the blade alone.
     const BladeSeason season = SeasonOf(state);
-    if (!leavesStillBladesUnvisited) {
-        for (TallGrassLeaf& blade : EntityRange<TallGrassLeaf>(blades))
-            GrowBlade(blade, season);
-        return;
-    }
+    const bool leaves = StillPlantsLeftUnvisited();
     StillBlades& kept = KeptStillBlades();
-    if (StillNow(kept, blades, season)) return;
-    kept.mark = ContainerMark();
+    if (leaves) {
+        if (StillNow(kept, blades, season)) return;
+        kept.look.forget();
+    }
     for (TallGrassLeaf& blade : EntityRange<TallGrassLeaf>(blades))
         GrowBlade(blade, season);
-    if (blades.size() == 0) return;
-    if (kept.wait > 0) {
-        --kept.wait;
-        return;
-    }
+    if (!leaves || !kept.look.looksNow(blades)) return;
     float growsAbove = 0.0f;
-    if (!LookStill(blades, season, growsAbove)) {
-        kept.wait = kept.nextWait;
-        kept.nextWait = std::min(2 * kept.nextWait, kLongestWait);
-        return;
-    }
-    kept.mark = ContainerMark::Of(blades);
-    kept.moves = SmallPlantMoveCount();
-    kept.stepLengthBits = std::bit_cast<uint32_t>(season.stepLength);
+    const bool still = LookStill(blades, season, growsAbove);
+    kept.look.found(still, blades, season.stepLength);
     kept.winterStarted = season.winterStarted;
     kept.growsAbove = growsAbove;
-    kept.nextWait = 1;
-}
-
-void TallGrassLeaf::leaveStillBladesUnvisited(bool leave) {
-    // What a look found stays kept: a pass that visits every blade leaves it as it is.
-    leavesStillBladesUnvisited = leave;
 }
 
 namespace {

@@ -22,11 +22,8 @@ class TallGrassLeaf : public Entity {
     void update(TreeGameState& state) override;
     // The step's pass over every blade, in container order, as the per-entity updates would run. Once a
     // look over the blades finds that a pass would change none of them, the steps after it leave them
-    // unvisited while nothing that pass reads has changed (see TallGrass.cpp).
+    // unvisited while nothing that pass reads has changed (StillPlants.h).
     static void updateContainer(TreeGameState& state, EntityVectorV2& blades);
-    // Whether the pass may leave still blades unvisited: on, unless a test compares the pass with the
-    // visit of every blade. Reset with the process-wide values.
-    static void leaveStillBladesUnvisited(bool leave);
     // The blade, and its winter stub while there is winter.
     void render(const DrawState& state, ImDrawList* drawList) override;
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;

@@ -1,10 +1,12 @@
 #include "entities/smallplants/WaterPlants.h"
 
 #include "TreeGameState.h"
+#include "base/ProcessReset.h"
 #include "container/FindByHint.h"
 #include "entities/smallplants/FlowerHead.h"
 #include "entities/smallplants/FootBox.h"
 #include "entities/smallplants/PlantShared.h"
+#include "entities/smallplants/StillPlants.h"
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/WaterBody.h"
 #include "parameters/Noise.h"
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 
 namespace Process {
@@ -223,30 +226,41 @@ bool SpawnWaterLily(TreeGameState& state, bool, const vec2& point, float groundO
 
 namespace {
 
-void StepAlga(TreeGameState& state, GreenAlgae& alga, const WaterBodyLookup& bodies) {
-    const WaterBody* body = BodyOrRemove(state, T::GreenAlgae, alga, bodies);
-    if (body == nullptr) return;
+// What a plant's step does once its body is found: the kinds' growth in the body.
+void GrowAlga(GreenAlgae& alga, const WaterBody& body, float dt) {
     const float y = alga.position.y;
     // Only ever shrinks: its top stays below or within 5 of the surface.
-    alga.maxSize = std::min(alga.maxSize, std::abs(body->surfaceY - 5.0f * DepthNoise(alga) - y));
-    Grow(alga, state.stepLength);
+    alga.maxSize = std::min(alga.maxSize, std::abs(body.surfaceY - 5.0f * DepthNoise(alga) - y));
+    Grow(alga, dt);
     SetBoxAboveFoot(alga, 12.0f, alga.size + 10.0f);
 }
 
-void StepPondWeed(TreeGameState& state, PondWeed& weed, const WaterBodyLookup& bodies) {
-    const WaterBody* body = BodyOrRemove(state, T::PondWeed, weed, bodies);
-    if (body == nullptr) return;
+void GrowPondWeed(PondWeed& weed, const WaterBody& body, float dt) {
     const float y = weed.position.y;
     // Follows the depth every step: its top ends 0 to 10 above the surface.
-    weed.maxSize = std::abs(body->surfaceY - 5.0f * DepthNoise(weed) - y - 5.0f);
-    Grow(weed, state.stepLength);
+    weed.maxSize = std::abs(body.surfaceY - 5.0f * DepthNoise(weed) - y - 5.0f);
+    Grow(weed, dt);
     SetBoxAboveFoot(weed, 16.0f, weed.size);
 }
 
-void StepReed(TreeGameState& state, Reed& reed, const WaterBodyLookup& bodies) {
-    if (BodyOrRemove(state, T::Reed, reed, bodies) == nullptr) return;
-    GrowTop(reed, state.stepLength);
+void GrowReed(Reed& reed, const WaterBody&, float dt) {
+    GrowTop(reed, dt);
     SetBoxAboveFoot(reed, 18.0f, reed.size + 35.0f);
+}
+
+void StepAlga(TreeGameState& state, GreenAlgae& alga, const WaterBodyLookup& bodies) {
+    if (const WaterBody* body = BodyOrRemove(state, T::GreenAlgae, alga, bodies))
+        GrowAlga(alga, *body, state.stepLength);
+}
+
+void StepPondWeed(TreeGameState& state, PondWeed& weed, const WaterBodyLookup& bodies) {
+    if (const WaterBody* body = BodyOrRemove(state, T::PondWeed, weed, bodies))
+        GrowPondWeed(weed, *body, state.stepLength);
+}
+
+void StepReed(TreeGameState& state, Reed& reed, const WaterBodyLookup& bodies) {
+    if (const WaterBody* body = BodyOrRemove(state, T::Reed, reed, bodies))
+        GrowReed(reed, *body, state.stepLength);
 }
 
 void StepWaterLily(TreeGameState& state, WaterLily& lily, const WaterBodyLookup& bodies) {
@@ -285,6 +299,67 @@ void StepAll(TreeGameState& state, EntityVectorV2& plants) {
         kStep(state, first[i], bodies);
 }
 
+// A look over a kind's plants (StillPlants.h): besides the look, a plant's step reads its water body,
+// so the look keeps the mark of the bodies' container too. A body changes in place only when the
+// ground's edits reshape lakes, which count as moves; so while the container holds the same bodies,
+// every plant finds the body it found then, as it was.
+struct StillWaterPlants {
+    StillLook look;
+    ContainerMark bodies;
+};
+
+template <class Plant> StillWaterPlants& KeptStillWaterPlants() {
+    static StillWaterPlants kept;
+    return kept;
+}
+
+WILDMERE_PROCESS_RESET("the water plants' still looks", [] {
+    KeptStillWaterPlants<GreenAlgae>() = StillWaterPlants();
+    KeptStillWaterPlants<PondWeed>() = StillWaterPlants();
+    KeptStillWaterPlants<Reed>() = StillWaterPlants();
+});
+
+// Whether a step of every plant would leave each as it is, bit for bit: its body found (with the same
+// id) and holding its foot, and its growth there changing nothing. The plants have just been stepped.
+template <class Plant, void (*kGrow)(Plant&, const WaterBody&, float)>
+bool LookStill(TreeGameState& state, EntityVectorV2& plants, const WaterBodyLookup& bodies) {
+    for (const Plant& plant : EntityRange<Plant>(plants)) {
+        Plant stepped = plant;
+        const WaterBody* body = bodies.bodyOf(state.world, stepped);
+        if (body == nullptr || stepped.waterBodyId != plant.waterBodyId ||
+            plant.position.x < body->positionWest.x || plant.position.x > body->positionEast.x)
+            return false;
+        kGrow(stepped, *body, state.stepLength);
+        if (!SameBits(stepped.size, plant.size) || !SameBits(stepped.maxSize, plant.maxSize) ||
+            std::memcmp(&stepped.boundsMin, &plant.boundsMin, sizeof(vec2)) != 0 ||
+            std::memcmp(&stepped.boundsMax, &plant.boundsMax, sizeof(vec2)) != 0)
+            return false;
+        if constexpr (std::is_base_of_v<SegmentedWaterPlant, Plant>)
+            if (!SameBits(stepped.topSize, plant.topSize)) return false;
+    }
+    return true;
+}
+
+// StepAll, left out while a look holds.
+template <class Plant, void (*kStep)(TreeGameState&, Plant&, const WaterBodyLookup&),
+          void (*kGrow)(Plant&, const WaterBody&, float)>
+void StepAllUnlessStill(TreeGameState& state, EntityVectorV2& plants) {
+    const bool leaves = StillPlantsLeftUnvisited();
+    StillWaterPlants& kept = KeptStillWaterPlants<Plant>();
+    EntityVectorV2& bodies = state.world.untypedContainer(T::WaterBody);
+    if (leaves) {
+        if (kept.look.holds(plants, state.stepLength) && kept.bodies.size == bodies.size() &&
+            kept.bodies.lostNoneSince(bodies))
+            return;
+        kept.look.forget();
+    }
+    StepAll<Plant, kStep>(state, plants);
+    if (!leaves || !kept.look.looksNow(plants)) return;
+    kept.look.found(LookStill<Plant, kGrow>(state, plants, WaterBodyLookup(state.world)), plants,
+                    state.stepLength);
+    kept.bodies = ContainerMark::Of(bodies);
+}
+
 } // namespace
 
 void GreenAlgae::update(TreeGameState& state) {
@@ -292,7 +367,7 @@ void GreenAlgae::update(TreeGameState& state) {
 }
 
 void GreenAlgae::updateContainer(TreeGameState& state, EntityVectorV2& algae) {
-    StepAll<GreenAlgae, StepAlga>(state, algae);
+    StepAllUnlessStill<GreenAlgae, StepAlga, GrowAlga>(state, algae);
 }
 
 void PondWeed::update(TreeGameState& state) {
@@ -300,7 +375,7 @@ void PondWeed::update(TreeGameState& state) {
 }
 
 void PondWeed::updateContainer(TreeGameState& state, EntityVectorV2& weeds) {
-    StepAll<PondWeed, StepPondWeed>(state, weeds);
+    StepAllUnlessStill<PondWeed, StepPondWeed, GrowPondWeed>(state, weeds);
 }
 
 void Reed::update(TreeGameState& state) {
@@ -308,7 +383,7 @@ void Reed::update(TreeGameState& state) {
 }
 
 void Reed::updateContainer(TreeGameState& state, EntityVectorV2& reeds) {
-    StepAll<Reed, StepReed>(state, reeds);
+    StepAllUnlessStill<Reed, StepReed, GrowReed>(state, reeds);
 }
 
 void WaterLily::update(TreeGameState& state) {
