@@ -736,7 +736,8 @@ void WalkAnimator::carryTo(Mesh& mesh, const Path& ground, float pathOffset, boo
     if (bodyFrame) {
         KeptTrig& kept = _keptTrig;
         const float angle = -_lowPassedBodyRotation;
-        if (const auto angleBits = std::bit_cast<uint32_t>(angle); !kept.frameKept || kept.frameAngle != angleBits) {
+        if (const auto angleBits = std::bit_cast<uint32_t>(angle);
+            !kept.frameKept || kept.frameAngle != angleBits) {
             kept.frameKept = true;
             kept.frameAngle = angleBits;
             kept.frameCosine = std::cos(angle);
@@ -749,15 +750,21 @@ void WalkAnimator::carryTo(Mesh& mesh, const Path& ground, float pathOffset, boo
     // foot already up, or every foot of a walker that has not moved, is passed over before anything of
     // it is read.
     const vec2 rootAt = mesh.pose[_rootJointI].position;
-    for (const IKHandle& leg : mesh.ikHandles) {
-        const int32_t ankle = leg.tipJointI;
-        if (swimming) {
+    if (swimming) {
+        for (const IKHandle& leg : mesh.ikHandles) {
+            const int32_t ankle = leg.tipJointI;
             if (!isUp(ankle))
                 lift(ankle, LegMovement{0.0f, rootAt + restOffset(ankle) + vec2(facing * t.paddleReach, 0.0f),
                                         mesh.pose[ankle].position});
-            continue;
         }
-        if (!moved || isUp(ankle)) continue;
+    }
+    // Walking, the legs are looked at only once the walker has moved; the question is asked once here
+    // rather than of every leg.
+    const bool walked = !swimming && moved;
+    for (const IKHandle& leg :
+         walked ? std::span<const IKHandle>(mesh.ikHandles) : std::span<const IKHandle>()) {
+        const int32_t ankle = leg.tipJointI;
+        if (isUp(ankle)) continue;
 
         const vec2 restSpot = rootAt + restOffset(ankle);
         vec2 d = (mesh.pose[ankle].position - rootAt) - restOffset(ankle);
