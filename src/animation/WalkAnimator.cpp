@@ -704,26 +704,10 @@ void WalkAnimator::carryTo(Mesh& mesh, const Path& ground, float pathOffset, boo
     // Below, the feet and the hips are read, never a knee.
     if (solveLegs) mesh.solveIK(-1);
 
-    // The feet in the air as bits over the ankle indices below 64, asked about for every leg below instead
-    // of looking each up; a foot beyond the bits is looked up. The loop's own new steps are added.
-    uint64_t upBits = 0;
-    bool upBeyondBits = false;
-    auto markUp = [&](int32_t ankle) {
-        if (ankle >= 0 && ankle < 64)
-            upBits |= uint64_t{1} << ankle;
-        else
-            upBeyondBits = true;
-    };
-    for (const auto& entry : _legMovements)
-        markUp(entry.first);
-    auto isUp = [&](int32_t ankle) {
-        if (ankle >= 0 && ankle < 64) return ((upBits >> ankle) & 1u) != 0;
-        return upBeyondBits && _legMovements.count(ankle) != 0;
-    };
-    auto lift = [&](int32_t ankle, const LegMovement& movement) {
-        _legMovements[ankle] = movement;
-        markUp(ankle);
-    };
+    // The feet in the air, asked about for every leg below through the bits the list keeps; the loop's
+    // own new steps join them.
+    auto isUp = [&](int32_t ankle) { return _legMovements.isUp(ankle); };
+    auto lift = [&](int32_t ankle, const LegMovement& movement) { _legMovements[ankle] = movement; };
     auto stepping = [&](int32_t slot) { return isUp(_ankleJointIndices[slot]); };
     auto upLongerThan = [&](int32_t slot, float seconds) {
         if (!stepping(slot)) return false;
@@ -747,21 +731,40 @@ void WalkAnimator::carryTo(Mesh& mesh, const Path& ground, float pathOffset, boo
         return DueTiltPlace(mesh, hip, tiltPivot, _rootJointI, kept.cosine, kept.sine);
     };
     const bool bodyFrame = t.deviationInBodyFrame;
-    const float bodyCos = bodyFrame ? std::cos(-_lowPassedBodyRotation) : 1.0f;
-    const float bodySin = bodyFrame ? std::sin(-_lowPassedBodyRotation) : 0.0f;
+    float bodyCos = 1.0f;
+    float bodySin = 0.0f;
+    if (bodyFrame) {
+        KeptTrig& kept = _keptTrig;
+        const float angle = -_lowPassedBodyRotation;
+        if (const auto angleBits = std::bit_cast<uint32_t>(angle);
+            !kept.frameKept || kept.frameAngle != angleBits) {
+            kept.frameKept = true;
+            kept.frameAngle = angleBits;
+            kept.frameCosine = std::cos(angle);
+            kept.frameSine = std::sin(angle);
+        }
+        bodyCos = kept.frameCosine;
+        bodySin = kept.frameSine;
+    }
     // Nothing in the loop moves a joint (a lift writes only the steps): the root is read once, and a
     // foot already up, or every foot of a walker that has not moved, is passed over before anything of
     // it is read.
     const vec2 rootAt = mesh.pose[_rootJointI].position;
-    for (const IKHandle& leg : mesh.ikHandles) {
-        const int32_t ankle = leg.tipJointI;
-        if (swimming) {
+    if (swimming) {
+        for (const IKHandle& leg : mesh.ikHandles) {
+            const int32_t ankle = leg.tipJointI;
             if (!isUp(ankle))
                 lift(ankle, LegMovement{0.0f, rootAt + restOffset(ankle) + vec2(facing * t.paddleReach, 0.0f),
                                         mesh.pose[ankle].position});
-            continue;
         }
-        if (!moved || isUp(ankle)) continue;
+    }
+    // Walking, the legs are looked at only once the walker has moved; the question is asked once here
+    // rather than of every leg.
+    const bool walked = !swimming && moved;
+    for (const IKHandle& leg :
+         walked ? std::span<const IKHandle>(mesh.ikHandles) : std::span<const IKHandle>()) {
+        const int32_t ankle = leg.tipJointI;
+        if (isUp(ankle)) continue;
 
         const vec2 restSpot = rootAt + restOffset(ankle);
         vec2 d = (mesh.pose[ankle].position - rootAt) - restOffset(ankle);
@@ -1026,25 +1029,31 @@ void WalkAnimator::bobHead(Mesh& mesh, const HeadBob& bob) {
         !bob.levelNeck && bob.neck != 0.0f && bob.head != 0.0f && bob.ear != 0.0f && bob.nose != 0.0f;
     if (four && !mesh.legsDue && mesh.dueTurnCount + 4 <= Mesh::kMaxDueTurns) {
         const KeptJoints& k = _kept;
-        const std::array<int32_t, 4> joints{_neckJointI, _headJointI, _earJointI, _noseJointI};
-        if (!(keptFits(mesh) && k.bobKept && k.bobJoints == joints)) keepBob(mesh, joints);
+        // The joints compared one by one: a compare of the arrays whole cost a call to memcmp.
+        const bool bobFits = keptFits(mesh) && k.bobKept && k.bobJoints[0] == _neckJointI &&
+                             k.bobJoints[1] == _headJointI && k.bobJoints[2] == _earJointI &&
+                             k.bobJoints[3] == _noseJointI;
+        if (!bobFits) keepBob(mesh, {_neckJointI, _headJointI, _earJointI, _noseJointI});
         if (k.bobWaits) {
-            const std::array<float, 4> arguments{phase, phase + 0.5f, phase + 0.5f, phase + 1.0f};
-            const std::array<float, 4> amplitudes{bob.neck, bob.head, bob.ear, bob.nose};
             Mesh::DueTurn* const due = mesh.dueTurns.data() + mesh.dueTurnCount;
-            uint64_t moved = 0;
-            for (std::size_t i = 0; i < 4; ++i) {
-                due[i].moved = k.bobMoved[i];
-                due[i].pivot = k.bobPivots[i];
-                due[i].argument = arguments[i];
-                due[i].factor = _bobFactor;
-                due[i].amplitude = amplitudes[i];
-                due[i].sine = true;
-                due[i].fromRestOf = -1;
-                moved |= k.bobMoved[i];
-            }
+            const float factor = _bobFactor;
+            auto write = [&](std::size_t i, float argument, float amplitude) {
+                Mesh::DueTurn& turn = due[i];
+                turn.moved = k.bobMoved[i];
+                turn.pivot = k.bobPivots[i];
+                turn.argument = argument;
+                turn.factor = factor;
+                turn.amplitude = amplitude;
+                turn.sine = true;
+                turn.fromRestOf = -1;
+            };
+            const float head = phase + 0.5f;
+            write(0, phase, bob.neck);
+            write(1, head, bob.head);
+            write(2, head, bob.ear);
+            write(3, phase + 1.0f, bob.nose);
             mesh.dueTurnCount += 4;
-            mesh.dueTurnJoints |= moved;
+            mesh.dueTurnJoints |= (k.bobMoved[0] | k.bobMoved[1]) | (k.bobMoved[2] | k.bobMoved[3]);
             return;
         }
     }

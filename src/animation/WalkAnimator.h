@@ -49,7 +49,8 @@ struct LegMovement {
 // The feet in the air, by ankle joint, kept in ankle order. A walker has four feet, so a short vector
 // searched in order does what a hash map did without allocating a node for every step a foot takes:
 // once it has grown, lifting and landing a foot allocate nothing. The interface is the map's own
-// subset the walkers use.
+// subset the walkers use. The ankles up are also kept as bits, which the carry asks of every leg every
+// step; an ankle is never changed through an iterator, only its step.
 class FeetInTheAir {
   public:
     using value_type = std::pair<int32_t, LegMovement>;
@@ -62,7 +63,11 @@ class FeetInTheAir {
     const_iterator end() const { return _feet.end(); }
     bool empty() const { return _feet.empty(); }
     std::size_t size() const { return _feet.size(); }
-    void clear() { _feet.clear(); } // keeps the room
+    void clear() { // keeps the room
+        _feet.clear();
+        _upBits = 0;
+        _upBeyondBits = false;
+    }
     void reserve(std::size_t n) { _feet.reserve(n); }
 
     iterator find(int32_t ankle) {
@@ -71,6 +76,14 @@ class FeetInTheAir {
     }
     const_iterator find(int32_t ankle) const { return const_cast<FeetInTheAir*>(this)->find(ankle); }
     std::size_t count(int32_t ankle) const { return find(ankle) != end() ? 1 : 0; }
+    // Whether the ankle's foot is up, from the bits for an ankle below 64.
+    bool isUp(int32_t ankle) const {
+        if (ankle >= 0 && ankle < 64) return ((_upBits >> ankle) & 1u) != 0;
+        return _upBeyondBits && count(ankle) != 0;
+    }
+    // The ankles up below 64 as bits, and whether one lies beyond them.
+    uint64_t upBits() const { return _upBits; }
+    bool upBeyondBits() const { return _upBeyondBits; }
     LegMovement& at(int32_t ankle);
     const LegMovement& at(int32_t ankle) const { return const_cast<FeetInTheAir*>(this)->at(ankle); }
     // The foot's step, a new one at zero when the foot was down.
@@ -81,12 +94,22 @@ class FeetInTheAir {
             _feet.reserve(4);
             it = _feet.begin();
         }
+        noteUp(ankle);
         return _feet.insert(it, value_type{ankle, LegMovement{}})->second;
     }
     // Removes the feet `pred` holds for; the others keep their order.
-    template <class Pred> std::size_t eraseIf(Pred pred) { return std::erase_if(_feet, pred); }
+    template <class Pred> std::size_t eraseIf(Pred pred) {
+        const std::size_t erased = std::erase_if(_feet, pred);
+        if (erased != 0) {
+            _upBits = 0;
+            _upBeyondBits = false;
+            for (const value_type& foot : _feet)
+                noteUp(foot.first);
+        }
+        return erased;
+    }
 
-    bool operator==(const FeetInTheAir&) const = default;
+    bool operator==(const FeetInTheAir& other) const { return _feet == other._feet; }
 
   private:
     iterator lowerBound(int32_t ankle) {
@@ -95,8 +118,16 @@ class FeetInTheAir {
             ++it;
         return it;
     }
+    void noteUp(int32_t ankle) {
+        if (ankle >= 0 && ankle < 64)
+            _upBits |= uint64_t{1} << ankle;
+        else
+            _upBeyondBits = true;
+    }
 
     std::vector<value_type> _feet;
+    uint64_t _upBits = 0;
+    bool _upBeyondBits = false;
 };
 
 // The actions every walker shares; an animal's own actions take the codes after these.
@@ -604,6 +635,12 @@ class WalkAnimator {
         uint32_t angle = 0;
         float cosine = 1.0f;
         float sine = 0.0f;
+        // The body's frame for a walker judging its feet along the tilted body: the cosine and sine of
+        // the negated tilt, by its bits.
+        bool frameKept = false;
+        uint32_t frameAngle = 0;
+        float frameCosine = 1.0f;
+        float frameSine = 0.0f;
         std::array<KeptArc, 64> arcs{};
 
         KeptTrig() = default;
@@ -611,6 +648,7 @@ class WalkAnimator {
         KeptTrig& operator=(const KeptTrig&) {
             slopeKept = false;
             turnKept = false;
+            frameKept = false;
             arcs.fill(KeptArc{});
             return *this;
         }

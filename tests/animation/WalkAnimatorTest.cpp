@@ -683,6 +683,7 @@ TEST(WalkAnimatorGait, FeetInTheAirAnswerAsAMapByAnkle) {
         {{'l', 5, 0.1f}, {'l', 5, 0.6f}, {'l', 2, 0.3f}, {'e', 0, 0.5f}, {'l', 9, 0.0f}},
         {{'l', 4, 0.9f}, {'l', 1, 0.9f}, {'e', 0, 0.5f}, {'l', 1, 0.2f}, {'l', -3, 0.7f}, {'l', 70, 0.1f}},
         {{'l', 8, 0.1f}, {'c', 0, 0.0f}, {'l', 6, 0.2f}, {'l', 0, 0.8f}, {'e', 0, 0.8f}},
+        {{'l', 70, 0.9f}, {'l', 63, 0.1f}, {'e', 0, 0.5f}, {'l', -3, 0.1f}, {'c', 0, 0.0f}, {'l', 2, 0.4f}},
     };
     for (std::size_t s = 0; s < scripts.size(); ++s) {
         SCOPED_TRACE("script " + std::to_string(s));
@@ -710,6 +711,20 @@ TEST(WalkAnimatorGait, FeetInTheAirAnswerAsAMapByAnkle) {
                 EXPECT_EQ(feet.count(ankle), 1u);
                 ++it;
             }
+            // The bits kept beside the list name the very ankles up, and a foot beyond them is asked of
+            // the list.
+            uint64_t bits = 0;
+            bool beyond = false;
+            for (const auto& [ankle, m] : expected) {
+                if (ankle >= 0 && ankle < 64)
+                    bits |= uint64_t{1} << ankle;
+                else
+                    beyond = true;
+            }
+            EXPECT_EQ(feet.upBits(), bits);
+            EXPECT_EQ(feet.upBeyondBits(), beyond);
+            for (const int32_t ankle : {-3, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 63, 64, 70})
+                EXPECT_EQ(feet.isUp(ankle), expected.count(ankle) != 0) << ankle;
             for (const int32_t down : {-1, 0, 3, 5, 64}) {
                 if (expected.count(down) != 0) continue;
                 EXPECT_EQ(feet.find(down), feet.end()) << down;
