@@ -6,6 +6,7 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -67,29 +68,48 @@ struct SwayWorking {
         : maxLength(stem.maxLength), drift(sway.time * sway.noiseSpeed), frequency(sway.noiseFrequency),
           yOffset(sway.yOffset), intensity(sway.noiseIntensity), scale(atScale), rule(swayRule) {}
 
-    // Writes the node's position from its parent's and its parent's direction from the root, and
-    // returns its own direction (which its kept turn holds after).
-    float place(StemNode& node, vec2 parentPosition, float parentAngle) const {
+    // The node's end before the sway, from its parent's position and direction from the root; its kept
+    // turn holds its own direction after.
+    vec2 reach(StemNode& node, vec2 parentPosition, float parentAngle) const {
         const float theta = parentAngle + node.angle;
         StemNode::KeptTurn& turn = node.keptTurn;
         if (std::bit_cast<uint32_t>(turn.direction) != std::bit_cast<uint32_t>(theta)) {
             const float radians = theta * 3.14159265358979f / 180.0f;
             turn = StemNode::KeptTurn{theta, std::cos(radians), std::sin(radians)};
         }
-        const float x = parentPosition.x + turn.cos * node.distance * scale;
-        const float y = parentPosition.y + turn.sin * node.distance * scale;
-        const float base = drift + frequency * x;
-        const float height = frequency * y;
-        const NoisePair n = SimplexNoise2DPair(base, height, base + yOffset, height);
-        const float nx = n.a;
-        const float ny = n.b;
+        return vec2(parentPosition.x + turn.cos * node.distance * scale,
+                    parentPosition.y + turn.sin * node.distance * scale);
+    }
+    // The noise's two points for a node's end: its sway across and along.
+    float across(vec2 end) const { return drift + frequency * end.x; }
+    float along(vec2 end) const { return frequency * end.y; }
+    void sway(StemNode& node, vec2 end, float nx, float ny) const {
         float k = 0.0f;
         if (rule == StemSwayRule::ByDepth)
             k = 0.0125f * static_cast<float>(node.depth);
         else if (maxLength > 0.0f)
             k = 0.15f * node.accumulatedLength / maxLength;
-        node.position = vec2(x + nx * intensity.x * k, y + ny * intensity.y * k);
-        return theta;
+        node.position = vec2(end.x + nx * intensity.x * k, end.y + ny * intensity.y * k);
+    }
+
+    void place(StemNode& node, vec2 parentPosition, float parentAngle) const {
+        const vec2 end = reach(node, parentPosition, parentAngle);
+        const float base = across(end);
+        const float height = along(end);
+        const NoisePair n = SimplexNoise2DPair(base, height, base + yOffset, height);
+        sway(node, end, n.a, n.b);
+    }
+    // Two nodes neither of which is the other's parent, their four noises asked at once.
+    void placeTwo(StemNode& a, vec2 parentPositionA, float parentAngleA, StemNode& b, vec2 parentPositionB,
+                  float parentAngleB) const {
+        const vec2 endA = reach(a, parentPositionA, parentAngleA);
+        const vec2 endB = reach(b, parentPositionB, parentAngleB);
+        const float baseA = across(endA), heightA = along(endA);
+        const float baseB = across(endB), heightB = along(endB);
+        const std::array<float, 4> n =
+            SimplexNoise2DFour({baseA, baseA + yOffset, baseB, baseB + yOffset}, {heightA, heightA, heightB, heightB});
+        sway(a, endA, n[0], n[1]);
+        sway(b, endB, n[2], n[3]);
     }
 };
 
@@ -101,7 +121,8 @@ void CalculateStemPositions(Stem& stem, vec2 origin, float scale, StemSwayRule r
     stem.forEachNode(
         0,
         [working](StemNode& node, const ParentData& parent, ParentData& child) {
-            child.angle = working.place(node, parent.position, parent.angle);
+            working.place(node, parent.position, parent.angle);
+            child.angle = node.keptTurn.direction;
             child.position = node.position;
         },
         ParentData{origin, -90.0f});
@@ -109,32 +130,32 @@ void CalculateStemPositions(Stem& stem, vec2 origin, float scale, StemSwayRule r
 
 bool StemPathsTo(const Stem& stem, const std::vector<int32_t>& targets, std::vector<int32_t>& order) {
     order.clear();
-    if (stem.nodes.empty() || !CheckStemLinks(stem).empty()) return false;
-    // With those links every node is listed by no node but the one it names, and at most once, so the
-    // walk from node 0 reaches a node exactly when each node on its line of parents lists the next, and
-    // then once, as that parent's child: a node's depth below node 0 along that line, -1 for the rest.
     const int32_t count = static_cast<int32_t>(stem.nodes.size());
-    std::vector<int32_t> depth(static_cast<std::size_t>(count), -1);
-    depth[0] = 0;
-    for (int32_t i = 1; i < count; ++i) {
-        const int32_t parent = stem.nodes[i].parentI;
-        if (parent < 0 || depth[parent] < 0) continue;
-        const auto& listed = stem.nodes[parent].childrenI;
-        if (std::find(listed.begin(), listed.end(), i) != listed.end()) depth[i] = depth[parent] + 1;
-    }
-    // Each node on a target's path once: a node taken has its depth d written as -2 - d, so that the
-    // climb from the next target stops where the paths meet.
-    for (int32_t target : targets) {
-        if (!stem.isValidIndex(target)) continue;
-        for (int32_t i = target; i >= 0 && depth[i] >= 0; i = stem.nodes[i].parentI) {
-            order.push_back(i);
-            depth[i] = -2 - depth[i];
+    if (count == 0 || count > Stem::maxNodeCount || stem.nodes[0].parentI != -1) return false;
+    // What the walk from node 0 makes of each node: never reached, reached, or reached and on a path.
+    // Every child a reached node lists must come after it, name it and be listed nowhere else: the walk
+    // then reaches each node once, from the parent it names, and never runs out of visits.
+    enum : uint8_t { Unreached, Reached, OnPath };
+    uint8_t mark[Stem::maxNodeCount];
+    std::fill_n(mark, count, Unreached);
+    mark[0] = Reached;
+    for (int32_t i = 0; i < count; ++i) {
+        if (mark[i] == Unreached) continue;
+        for (const int32_t child : stem.nodes[i].childrenI) {
+            if (child == -1) break;
+            if (child <= i || child >= count || stem.nodes[child].parentI != i || mark[child] != Unreached)
+                return false;
+            mark[child] = Reached;
         }
     }
-    std::sort(order.begin(), order.end(), [&depth](int32_t a, int32_t b) {
-        const int32_t depthA = -2 - depth[a], depthB = -2 - depth[b];
-        return depthA != depthB ? depthA < depthB : a < b;
-    });
+    // A climb from a target stops where it meets a path already taken.
+    for (const int32_t target : targets) {
+        if (!stem.isValidIndex(target)) continue;
+        for (int32_t i = target; i >= 0 && mark[i] == Reached; i = stem.nodes[i].parentI)
+            mark[i] = OnPath;
+    }
+    for (int32_t i = 0; i < count; ++i)
+        if (mark[i] == OnPath) order.push_back(i);
     return true;
 }
 
@@ -142,14 +163,26 @@ void CalculateStemPositionsOf(Stem& stem, const std::vector<int32_t>& order, vec
                               StemSwayRule rule, const StemSway& sway) {
     const SwayWorking working(stem, scale, rule, sway);
     StemNode* nodes = stem.nodes.data();
-    // A node's parent came first, and its kept turn holds the direction this working gave it.
-    for (const int32_t index : order) {
-        StemNode& node = nodes[index];
-        const int32_t parent = node.parentI;
-        if (parent < 0)
-            working.place(node, origin, -90.0f);
-        else
-            working.place(node, nodes[parent].position, nodes[parent].keptTurn.direction);
+    // A node's parent came first, and its kept turn holds the direction this working gave it. Two nodes
+    // in a row are placed together unless the first is the second's parent.
+    const auto parentPosition = [nodes, origin](const StemNode& node) {
+        return node.parentI < 0 ? origin : nodes[node.parentI].position;
+    };
+    const auto parentAngle = [nodes](const StemNode& node) {
+        return node.parentI < 0 ? -90.0f : nodes[node.parentI].keptTurn.direction;
+    };
+    const int32_t* next = order.data();
+    const int32_t* const end = next + order.size();
+    while (next != end) {
+        StemNode& a = nodes[next[0]];
+        if (end - next >= 2 && nodes[next[1]].parentI != next[0]) {
+            StemNode& b = nodes[next[1]];
+            working.placeTwo(a, parentPosition(a), parentAngle(a), b, parentPosition(b), parentAngle(b));
+            next += 2;
+        } else {
+            working.place(a, parentPosition(a), parentAngle(a));
+            ++next;
+        }
     }
 }
 

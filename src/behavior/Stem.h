@@ -180,10 +180,9 @@ enum class StemSwayRule { ByLength, ByDepth };
 void CalculateStemPositions(Stem& stem, vec2 origin, float scale, StemSwayRule rule, const StemSway& sway);
 
 // Into `order` (cleared first): every node the walk from node 0 passes on its way to one of `targets`
-// that it reaches, each once, shallower nodes first, so that every node comes after its parent. What a
-// reader of the targets' positions alone needs worked out. False, with `order` empty, when the links
-// are not those of a tree whose walk this order stands for (CheckStemLinks, and every node on a path
-// listed by the parent it names).
+// that it reaches, each once, in index order (so every node after its parent). What a
+// reader of the targets' positions alone needs worked out. False, with `order` empty, when the walk
+// could meet a node twice or from a parent it does not name, so that no such order stands for it.
 bool StemPathsTo(const Stem& stem, const std::vector<int32_t>& targets, std::vector<int32_t>& order);
 
 // Writes the world positions of the nodes of `order` alone, from a StemPathsTo of the stem as it stands:

@@ -318,10 +318,13 @@ TEST(StemTest, ThePathsToTargetsAreWorkedOutAsTheWholeStemIs) {
     Stem twoRoots = Umbel(); // a second root with a child: the walk from node 0 never meets them
     const int32_t otherRoot = twoRoots.createNode(-1, 10.0f);
     twoRoots.setNodeDistance(twoRoots.createNode(otherRoot, 5.0f), 9.0f);
+    twoRoots.nodes[static_cast<std::size_t>(otherRoot)].childrenI[1] = 3; // read by no walk from node 0
     Stem orphan = Umbel(); // the last flower of the first ray names the ray, which lists it no more
     orphan.nodes[9].childrenI[2] = -1;
     Stem twice = Umbel(); // a node listed by two parents, by hand
     twice.nodes[0].childrenI[1] = 20;
+    Stem moved = twice; // a node listed by a node it does not name, and no more by its parent
+    moved.nodes[17].childrenI[2] = -1;
     Stem cycle = Umbel(); // a flower that lists its own ray
     cycle.nodes[20].childrenI[0] = 17;
 
@@ -343,6 +346,7 @@ TEST(StemTest, ThePathsToTargetsAreWorkedOutAsTheWholeStemIs) {
         {"targets past a second root", &twoRoots, {middles[2], otherRoot, otherRoot + 1}, true},
         {"an orphan and its sibling", &orphan, {12, 11}, true},
         {"listed twice", &twice, middles, false},
+        {"listed by another", &moved, middles, false},
         {"cycle", &cycle, middles, false},
         {"empty", &empty, {0}, false},
     };
