@@ -92,7 +92,8 @@ struct SwayWorking {
         node.position = vec2(end.x + nx * intensity.x * k, end.y + ny * intensity.y * k);
     }
 
-    void place(StemNode& node, vec2 parentPosition, float parentAngle) const {
+    // Inline, with the two below: the walks call them for every node.
+    [[gnu::always_inline]] void place(StemNode& node, vec2 parentPosition, float parentAngle) const {
         const vec2 end = reach(node, parentPosition, parentAngle);
         const float base = across(end);
         const float height = along(end);
@@ -100,24 +101,80 @@ struct SwayWorking {
         sway(node, end, n.a, n.b);
     }
     // Two nodes neither of which is the other's parent, their four noises asked at once.
-    void placeTwo(StemNode& a, vec2 parentPositionA, float parentAngleA, StemNode& b, vec2 parentPositionB,
-                  float parentAngleB) const {
+    [[gnu::always_inline]] void placeTwo(StemNode& a, vec2 parentPositionA, float parentAngleA, StemNode& b,
+                                         vec2 parentPositionB, float parentAngleB) const {
         const vec2 endA = reach(a, parentPositionA, parentAngleA);
         const vec2 endB = reach(b, parentPositionB, parentAngleB);
         const float baseA = across(endA), heightA = along(endA);
         const float baseB = across(endB), heightB = along(endB);
-        const std::array<float, 4> n =
-            SimplexNoise2DFour({baseA, baseA + yOffset, baseB, baseB + yOffset}, {heightA, heightA, heightB, heightB});
+        const std::array<float, 4> n = SimplexNoise2DFour({baseA, baseA + yOffset, baseB, baseB + yOffset},
+                                                          {heightA, heightA, heightB, heightB});
         sway(a, endA, n[0], n[1]);
         sway(b, endB, n[2], n[3]);
     }
 };
+
+// Places the nodes order[0] to order[count - 1] (unordered, nodes 0 to count - 1), each after its
+// parent (a node without one hangs from `origin`): a parent's kept turn holds the direction this
+// working gave it. Two nodes in a row are placed together unless the first is the second's parent (the
+// second's parent then came before both).
+template <bool Ordered>
+[[gnu::always_inline]] inline void PlaceNodes(const SwayWorking& working, StemNode* nodes,
+                                              const int32_t* order, int32_t count, vec2 origin) {
+    const auto parentPosition = [nodes, origin](const StemNode& node) {
+        return node.parentI < 0 ? origin : nodes[node.parentI].position;
+    };
+    const auto parentAngle = [nodes](const StemNode& node) {
+        return node.parentI < 0 ? -90.0f : nodes[node.parentI].keptTurn.direction;
+    };
+    const auto at = [order](int32_t k) { return Ordered ? order[k] : k; };
+    int32_t k = 0;
+    while (k < count) {
+        const int32_t first = at(k);
+        StemNode& a = nodes[first];
+        if (k + 1 < count && nodes[at(k + 1)].parentI != first) {
+            StemNode& b = nodes[at(k + 1)];
+            working.placeTwo(a, parentPosition(a), parentAngle(a), b, parentPosition(b), parentAngle(b));
+            k += 2;
+        } else {
+            working.place(a, parentPosition(a), parentAngle(a));
+            ++k;
+        }
+    }
+}
+
+// True when node 0 is the stem's one root and every other node is listed once, by the node it names
+// as its parent, which comes before it. Each listed child names its lister and a list rises, so no
+// node is listed twice, and as many listed as there are nodes after the first leaves none out: the
+// walk from node 0 then reaches every node once, from its parent, and never runs out of visits.
+bool IsPlainTree(const Stem& stem) {
+    const int32_t count = static_cast<int32_t>(stem.nodes.size());
+    if (count == 0 || count > Stem::maxNodeCount || stem.nodes[0].parentI != -1) return false;
+    int32_t listed = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t previous = i;
+        for (const int32_t child : stem.nodes[i].childrenI) {
+            if (child == -1) break;
+            if (child <= previous || child >= count || stem.nodes[child].parentI != i) return false;
+            previous = child;
+            ++listed;
+        }
+    }
+    return listed == count - 1;
+}
 
 } // namespace
 
 void CalculateStemPositions(Stem& stem, vec2 origin, float scale, StemSwayRule rule, const StemSway& sway) {
     if (stem.nodes.empty()) return;
     const SwayWorking working(stem, scale, rule, sway);
+    // A plain tree's walk reaches every node once, from its parent: its nodes are placed in index order,
+    // pairs of them together. Any other links take the walk itself.
+    if (IsPlainTree(stem)) {
+        PlaceNodes<false>(working, stem.nodes.data(), nullptr, static_cast<int32_t>(stem.nodes.size()),
+                          origin);
+        return;
+    }
     stem.forEachNode(
         0,
         [working](StemNode& node, const ParentData& parent, ParentData& child) {
@@ -130,60 +187,35 @@ void CalculateStemPositions(Stem& stem, vec2 origin, float scale, StemSwayRule r
 
 bool StemPathsTo(const Stem& stem, const std::vector<int32_t>& targets, std::vector<int32_t>& order) {
     order.clear();
+    if (!IsPlainTree(stem)) return false;
+    // Every node lies on the walk; a climb from a target stops where it meets a path already taken.
     const int32_t count = static_cast<int32_t>(stem.nodes.size());
-    if (count == 0 || count > Stem::maxNodeCount || stem.nodes[0].parentI != -1) return false;
-    // What the walk from node 0 makes of each node: never reached, reached, or reached and on a path.
-    // Every child a reached node lists must come after it, name it and be listed nowhere else: the walk
-    // then reaches each node once, from the parent it names, and never runs out of visits.
-    enum : uint8_t { Unreached, Reached, OnPath };
-    uint8_t mark[Stem::maxNodeCount];
-    std::fill_n(mark, count, Unreached);
-    mark[0] = Reached;
-    for (int32_t i = 0; i < count; ++i) {
-        if (mark[i] == Unreached) continue;
-        for (const int32_t child : stem.nodes[i].childrenI) {
-            if (child == -1) break;
-            if (child <= i || child >= count || stem.nodes[child].parentI != i || mark[child] != Unreached)
-                return false;
-            mark[child] = Reached;
-        }
-    }
-    // A climb from a target stops where it meets a path already taken.
+    bool onPath[Stem::maxNodeCount];
+    std::fill_n(onPath, count, false);
     for (const int32_t target : targets) {
         if (!stem.isValidIndex(target)) continue;
-        for (int32_t i = target; i >= 0 && mark[i] == Reached; i = stem.nodes[i].parentI)
-            mark[i] = OnPath;
+        for (int32_t i = target; i >= 0 && !onPath[i]; i = stem.nodes[i].parentI)
+            onPath[i] = true;
     }
-    for (int32_t i = 0; i < count; ++i)
-        if (mark[i] == OnPath) order.push_back(i);
+    // Shallower nodes first, in index order within a depth: the nodes of one depth never hang from one
+    // another, so the working places most of them in pairs.
+    int32_t depth[Stem::maxNodeCount];
+    depth[0] = 0;
+    for (int32_t i = 1; i < count; ++i)
+        depth[i] = depth[stem.nodes[i].parentI] + 1;
+    for (int32_t i = 0; i < count; ++i) {
+        if (!onPath[i]) continue;
+        order.push_back(i);
+        for (std::size_t k = order.size() - 1; k > 0 && depth[order[k - 1]] > depth[i]; --k)
+            std::swap(order[k - 1], order[k]);
+    }
     return true;
 }
 
 void CalculateStemPositionsOf(Stem& stem, const std::vector<int32_t>& order, vec2 origin, float scale,
                               StemSwayRule rule, const StemSway& sway) {
-    const SwayWorking working(stem, scale, rule, sway);
-    StemNode* nodes = stem.nodes.data();
-    // A node's parent came first, and its kept turn holds the direction this working gave it. Two nodes
-    // in a row are placed together unless the first is the second's parent.
-    const auto parentPosition = [nodes, origin](const StemNode& node) {
-        return node.parentI < 0 ? origin : nodes[node.parentI].position;
-    };
-    const auto parentAngle = [nodes](const StemNode& node) {
-        return node.parentI < 0 ? -90.0f : nodes[node.parentI].keptTurn.direction;
-    };
-    const int32_t* next = order.data();
-    const int32_t* const end = next + order.size();
-    while (next != end) {
-        StemNode& a = nodes[next[0]];
-        if (end - next >= 2 && nodes[next[1]].parentI != next[0]) {
-            StemNode& b = nodes[next[1]];
-            working.placeTwo(a, parentPosition(a), parentAngle(a), b, parentPosition(b), parentAngle(b));
-            next += 2;
-        } else {
-            working.place(a, parentPosition(a), parentAngle(a));
-            ++next;
-        }
-    }
+    PlaceNodes<true>(SwayWorking(stem, scale, rule, sway), stem.nodes.data(), order.data(),
+                     static_cast<int32_t>(order.size()), origin);
 }
 
 std::string CheckStemLinks(const Stem& stem) {

@@ -179,10 +179,10 @@ enum class StemSwayRule { ByLength, ByDepth };
 // Writes every reachable node's world position from the plant's origin and scale.
 void CalculateStemPositions(Stem& stem, vec2 origin, float scale, StemSwayRule rule, const StemSway& sway);
 
-// Into `order` (cleared first): every node the walk from node 0 passes on its way to one of `targets`
-// that it reaches, each once, in index order (so every node after its parent). What a
-// reader of the targets' positions alone needs worked out. False, with `order` empty, when the walk
-// could meet a node twice or from a parent it does not name, so that no such order stands for it.
+// Into `order` (cleared first): every node the walk from node 0 passes on its way to one of `targets`,
+// each once, shallower nodes first (so every node after its parent). What a reader of the targets' positions
+// alone needs worked out. False, with `order` empty, unless node 0 is the one root and every other node
+// is listed once, by the earlier node it names as its parent (every stem a script grows).
 bool StemPathsTo(const Stem& stem, const std::vector<int32_t>& targets, std::vector<int32_t>& order);
 
 // Writes the world positions of the nodes of `order` alone, from a StemPathsTo of the stem as it stands:
