@@ -6,6 +6,7 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -67,41 +68,118 @@ struct SwayWorking {
         : maxLength(stem.maxLength), drift(sway.time * sway.noiseSpeed), frequency(sway.noiseFrequency),
           yOffset(sway.yOffset), intensity(sway.noiseIntensity), scale(atScale), rule(swayRule) {}
 
-    // Writes the node's position from its parent's and its parent's direction from the root, and
-    // returns its own direction (which its kept turn holds after).
-    float place(StemNode& node, vec2 parentPosition, float parentAngle) const {
+    // The node's end before the sway, from its parent's position and direction from the root; its kept
+    // turn holds its own direction after.
+    vec2 reach(StemNode& node, vec2 parentPosition, float parentAngle) const {
         const float theta = parentAngle + node.angle;
         StemNode::KeptTurn& turn = node.keptTurn;
         if (std::bit_cast<uint32_t>(turn.direction) != std::bit_cast<uint32_t>(theta)) {
             const float radians = theta * 3.14159265358979f / 180.0f;
             turn = StemNode::KeptTurn{theta, std::cos(radians), std::sin(radians)};
         }
-        const float x = parentPosition.x + turn.cos * node.distance * scale;
-        const float y = parentPosition.y + turn.sin * node.distance * scale;
-        const float base = drift + frequency * x;
-        const float height = frequency * y;
-        const NoisePair n = SimplexNoise2DPair(base, height, base + yOffset, height);
-        const float nx = n.a;
-        const float ny = n.b;
+        return vec2(parentPosition.x + turn.cos * node.distance * scale,
+                    parentPosition.y + turn.sin * node.distance * scale);
+    }
+    // The noise's two points for a node's end: its sway across and along.
+    float across(vec2 end) const { return drift + frequency * end.x; }
+    float along(vec2 end) const { return frequency * end.y; }
+    void sway(StemNode& node, vec2 end, float nx, float ny) const {
         float k = 0.0f;
         if (rule == StemSwayRule::ByDepth)
             k = 0.0125f * static_cast<float>(node.depth);
         else if (maxLength > 0.0f)
             k = 0.15f * node.accumulatedLength / maxLength;
-        node.position = vec2(x + nx * intensity.x * k, y + ny * intensity.y * k);
-        return theta;
+        node.position = vec2(end.x + nx * intensity.x * k, end.y + ny * intensity.y * k);
+    }
+
+    // Inline, with the two below: the walks call them for every node.
+    [[gnu::always_inline]] void place(StemNode& node, vec2 parentPosition, float parentAngle) const {
+        const vec2 end = reach(node, parentPosition, parentAngle);
+        const float base = across(end);
+        const float height = along(end);
+        const NoisePair n = SimplexNoise2DPair(base, height, base + yOffset, height);
+        sway(node, end, n.a, n.b);
+    }
+    // Two nodes neither of which is the other's parent, their four noises asked at once.
+    [[gnu::always_inline]] void placeTwo(StemNode& a, vec2 parentPositionA, float parentAngleA, StemNode& b,
+                                         vec2 parentPositionB, float parentAngleB) const {
+        const vec2 endA = reach(a, parentPositionA, parentAngleA);
+        const vec2 endB = reach(b, parentPositionB, parentAngleB);
+        const float baseA = across(endA), heightA = along(endA);
+        const float baseB = across(endB), heightB = along(endB);
+        const std::array<float, 4> n = SimplexNoise2DFour({baseA, baseA + yOffset, baseB, baseB + yOffset},
+                                                          {heightA, heightA, heightB, heightB});
+        sway(a, endA, n[0], n[1]);
+        sway(b, endB, n[2], n[3]);
     }
 };
+
+// Places the nodes order[0] to order[count - 1] (unordered, nodes 0 to count - 1), each after its
+// parent (a node without one hangs from `origin`): a parent's kept turn holds the direction this
+// working gave it. Two nodes in a row are placed together unless the first is the second's parent (the
+// second's parent then came before both).
+template <bool Ordered>
+[[gnu::always_inline]] inline void PlaceNodes(const SwayWorking& working, StemNode* nodes,
+                                              const int32_t* order, int32_t count, vec2 origin) {
+    const auto parentPosition = [nodes, origin](const StemNode& node) {
+        return node.parentI < 0 ? origin : nodes[node.parentI].position;
+    };
+    const auto parentAngle = [nodes](const StemNode& node) {
+        return node.parentI < 0 ? -90.0f : nodes[node.parentI].keptTurn.direction;
+    };
+    const auto at = [order](int32_t k) { return Ordered ? order[k] : k; };
+    int32_t k = 0;
+    while (k < count) {
+        const int32_t first = at(k);
+        StemNode& a = nodes[first];
+        if (k + 1 < count && nodes[at(k + 1)].parentI != first) {
+            StemNode& b = nodes[at(k + 1)];
+            working.placeTwo(a, parentPosition(a), parentAngle(a), b, parentPosition(b), parentAngle(b));
+            k += 2;
+        } else {
+            working.place(a, parentPosition(a), parentAngle(a));
+            ++k;
+        }
+    }
+}
+
+// True when node 0 is the stem's one root and every other node is listed once, by the node it names
+// as its parent, which comes before it. Each listed child names its lister and a list rises, so no
+// node is listed twice, and as many listed as there are nodes after the first leaves none out: the
+// walk from node 0 then reaches every node once, from its parent, and never runs out of visits.
+bool IsPlainTree(const Stem& stem) {
+    const int32_t count = static_cast<int32_t>(stem.nodes.size());
+    if (count == 0 || count > Stem::maxNodeCount || stem.nodes[0].parentI != -1) return false;
+    int32_t listed = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t previous = i;
+        for (const int32_t child : stem.nodes[i].childrenI) {
+            if (child == -1) break;
+            if (child <= previous || child >= count || stem.nodes[child].parentI != i) return false;
+            previous = child;
+            ++listed;
+        }
+    }
+    return listed == count - 1;
+}
 
 } // namespace
 
 void CalculateStemPositions(Stem& stem, vec2 origin, float scale, StemSwayRule rule, const StemSway& sway) {
     if (stem.nodes.empty()) return;
     const SwayWorking working(stem, scale, rule, sway);
+    // A plain tree's walk reaches every node once, from its parent: its nodes are placed in index order,
+    // pairs of them together. Any other links take the walk itself.
+    if (IsPlainTree(stem)) {
+        PlaceNodes<false>(working, stem.nodes.data(), nullptr, static_cast<int32_t>(stem.nodes.size()),
+                          origin);
+        return;
+    }
     stem.forEachNode(
         0,
         [working](StemNode& node, const ParentData& parent, ParentData& child) {
-            child.angle = working.place(node, parent.position, parent.angle);
+            working.place(node, parent.position, parent.angle);
+            child.angle = node.keptTurn.direction;
             child.position = node.position;
         },
         ParentData{origin, -90.0f});
@@ -109,48 +187,35 @@ void CalculateStemPositions(Stem& stem, vec2 origin, float scale, StemSwayRule r
 
 bool StemPathsTo(const Stem& stem, const std::vector<int32_t>& targets, std::vector<int32_t>& order) {
     order.clear();
-    if (stem.nodes.empty() || !CheckStemLinks(stem).empty()) return false;
-    // With those links every node is listed by no node but the one it names, and at most once, so the
-    // walk from node 0 reaches a node exactly when each node on its line of parents lists the next, and
-    // then once, as that parent's child: a node's depth below node 0 along that line, -1 for the rest.
+    if (!IsPlainTree(stem)) return false;
+    // Every node lies on the walk; a climb from a target stops where it meets a path already taken.
     const int32_t count = static_cast<int32_t>(stem.nodes.size());
-    std::vector<int32_t> depth(static_cast<std::size_t>(count), -1);
-    depth[0] = 0;
-    for (int32_t i = 1; i < count; ++i) {
-        const int32_t parent = stem.nodes[i].parentI;
-        if (parent < 0 || depth[parent] < 0) continue;
-        const auto& listed = stem.nodes[parent].childrenI;
-        if (std::find(listed.begin(), listed.end(), i) != listed.end()) depth[i] = depth[parent] + 1;
-    }
-    // Each node on a target's path once: a node taken has its depth d written as -2 - d, so that the
-    // climb from the next target stops where the paths meet.
-    for (int32_t target : targets) {
+    bool onPath[Stem::maxNodeCount];
+    std::fill_n(onPath, count, false);
+    for (const int32_t target : targets) {
         if (!stem.isValidIndex(target)) continue;
-        for (int32_t i = target; i >= 0 && depth[i] >= 0; i = stem.nodes[i].parentI) {
-            order.push_back(i);
-            depth[i] = -2 - depth[i];
-        }
+        for (int32_t i = target; i >= 0 && !onPath[i]; i = stem.nodes[i].parentI)
+            onPath[i] = true;
     }
-    std::sort(order.begin(), order.end(), [&depth](int32_t a, int32_t b) {
-        const int32_t depthA = -2 - depth[a], depthB = -2 - depth[b];
-        return depthA != depthB ? depthA < depthB : a < b;
-    });
+    // Shallower nodes first, in index order within a depth: the nodes of one depth never hang from one
+    // another, so the working places most of them in pairs.
+    int32_t depth[Stem::maxNodeCount];
+    depth[0] = 0;
+    for (int32_t i = 1; i < count; ++i)
+        depth[i] = depth[stem.nodes[i].parentI] + 1;
+    for (int32_t i = 0; i < count; ++i) {
+        if (!onPath[i]) continue;
+        order.push_back(i);
+        for (std::size_t k = order.size() - 1; k > 0 && depth[order[k - 1]] > depth[i]; --k)
+            std::swap(order[k - 1], order[k]);
+    }
     return true;
 }
 
 void CalculateStemPositionsOf(Stem& stem, const std::vector<int32_t>& order, vec2 origin, float scale,
                               StemSwayRule rule, const StemSway& sway) {
-    const SwayWorking working(stem, scale, rule, sway);
-    StemNode* nodes = stem.nodes.data();
-    // A node's parent came first, and its kept turn holds the direction this working gave it.
-    for (const int32_t index : order) {
-        StemNode& node = nodes[index];
-        const int32_t parent = node.parentI;
-        if (parent < 0)
-            working.place(node, origin, -90.0f);
-        else
-            working.place(node, nodes[parent].position, nodes[parent].keptTurn.direction);
-    }
+    PlaceNodes<true>(SwayWorking(stem, scale, rule, sway), stem.nodes.data(), order.data(),
+                     static_cast<int32_t>(order.size()), origin);
 }
 
 std::string CheckStemLinks(const Stem& stem) {

@@ -179,11 +179,10 @@ enum class StemSwayRule { ByLength, ByDepth };
 // Writes every reachable node's world position from the plant's origin and scale.
 void CalculateStemPositions(Stem& stem, vec2 origin, float scale, StemSwayRule rule, const StemSway& sway);
 
-// Into `order` (cleared first): every node the walk from node 0 passes on its way to one of `targets`
-// that it reaches, each once, shallower nodes first, so that every node comes after its parent. What a
-// reader of the targets' positions alone needs worked out. False, with `order` empty, when the links
-// are not those of a tree whose walk this order stands for (CheckStemLinks, and every node on a path
-// listed by the parent it names).
+// Into `order` (cleared first): every node the walk from node 0 passes on its way to one of `targets`,
+// each once, shallower nodes first (so every node after its parent). What a reader of the targets' positions
+// alone needs worked out. False, with `order` empty, unless node 0 is the one root and every other node
+// is listed once, by the earlier node it names as its parent (every stem a script grows).
 bool StemPathsTo(const Stem& stem, const std::vector<int32_t>& targets, std::vector<int32_t>& order);
 
 // Writes the world positions of the nodes of `order` alone, from a StemPathsTo of the stem as it stands:

@@ -1,9 +1,9 @@
 #pragma once
 // Simplex noise at several points at once, for a step that asks it at several points together: the
 // one-dimensional noise at four (a drifting insect's height and speeds), the two-dimensional at two (a
-// swaying point's two directions). Each lane makes the one-point noise's operations in its order (the
-// gradient's sign taken into its product, which rounds alike), so every answer has the bits the
-// one-point noise gives.
+// swaying point's two directions) or four (two such points). Each lane makes the one-point noise's operations
+// in its order (the gradient's sign taken into its product, which rounds alike), so every answer has the bits
+// the one-point noise gives.
 #include "parameters/Noise.h"
 
 #include <array>
@@ -76,5 +76,8 @@ struct NoisePair {
     float b;
 };
 NoisePair SimplexNoise2DPair(float xa, float ya, float xb, float yb);
+
+// SimplexNoise2D at four points (x[k], y[k]), bit for bit: two swaying points' two directions at once.
+std::array<float, 4> SimplexNoise2DFour(const std::array<float, 4>& x, const std::array<float, 4>& y);
 
 } // namespace Process

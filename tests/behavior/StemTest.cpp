@@ -311,17 +311,20 @@ Stem Umbel() {
 
 // Working out the nodes on the paths to a few targets alone gives each of them the bits the whole
 // working gives it, leaves every other node as it was, and takes exactly the nodes the walk from the
-// root passes on its way to a target it reaches; links the walk cannot be trusted to follow give no
-// paths at all.
+// root passes on its way to a target; a stem that is not one tree under node 0, each node listed once
+// by its parent (a second root, an orphan, links broken by hand), gives no paths at all.
 TEST(StemTest, ThePathsToTargetsAreWorkedOutAsTheWholeStemIs) {
     Stem umbel = Umbel();
     Stem twoRoots = Umbel(); // a second root with a child: the walk from node 0 never meets them
     const int32_t otherRoot = twoRoots.createNode(-1, 10.0f);
     twoRoots.setNodeDistance(twoRoots.createNode(otherRoot, 5.0f), 9.0f);
+    twoRoots.nodes[static_cast<std::size_t>(otherRoot)].childrenI[1] = 3; // read by no walk from node 0
     Stem orphan = Umbel(); // the last flower of the first ray names the ray, which lists it no more
     orphan.nodes[9].childrenI[2] = -1;
     Stem twice = Umbel(); // a node listed by two parents, by hand
     twice.nodes[0].childrenI[1] = 20;
+    Stem moved = twice; // a node listed by a node it does not name, and no more by its parent
+    moved.nodes[17].childrenI[2] = -1;
     Stem cycle = Umbel(); // a flower that lists its own ray
     cycle.nodes[20].childrenI[0] = 17;
 
@@ -340,9 +343,10 @@ TEST(StemTest, ThePathsToTargetsAreWorkedOutAsTheWholeStemIs) {
         {"heads", &umbel, middles, true},
         {"the root, a leaf, a duplicate and strays", &umbel, {0, 3, 3, -1, 100000, 40}, true},
         {"no targets", &umbel, {}, true},
-        {"targets past a second root", &twoRoots, {middles[2], otherRoot, otherRoot + 1}, true},
-        {"an orphan and its sibling", &orphan, {12, 11}, true},
+        {"targets past a second root", &twoRoots, {middles[2], otherRoot, otherRoot + 1}, false},
+        {"an orphan and its sibling", &orphan, {12, 11}, false},
         {"listed twice", &twice, middles, false},
+        {"listed by another", &moved, middles, false},
         {"cycle", &cycle, middles, false},
         {"empty", &empty, {0}, false},
     };
@@ -376,7 +380,8 @@ TEST(StemTest, ThePathsToTargetsAreWorkedOutAsTheWholeStemIs) {
             for (int32_t target : c.targets) {
                 if (!c.stem->isValidIndex(target) || !walked[static_cast<std::size_t>(target)]) continue;
                 for (int32_t i = target; i >= 0; i = walkParent[static_cast<std::size_t>(i)])
-                    if (std::find(expected.begin(), expected.end(), i) == expected.end()) expected.push_back(i);
+                    if (std::find(expected.begin(), expected.end(), i) == expected.end())
+                        expected.push_back(i);
             }
             std::vector<int32_t> taken = order;
             std::sort(taken.begin(), taken.end());
@@ -396,11 +401,119 @@ TEST(StemTest, ThePathsToTargetsAreWorkedOutAsTheWholeStemIs) {
                 some.nodes[i].position = vec2(-7.0f, static_cast<float>(i));
             CalculateStemPositionsOf(some, order, origin, 0.45f, rule, sway);
             for (std::size_t i = 0; i < some.nodes.size(); ++i) {
-                const bool onPath = std::find(order.begin(), order.end(), static_cast<int32_t>(i)) != order.end();
+                const bool onPath =
+                    std::find(order.begin(), order.end(), static_cast<int32_t>(i)) != order.end();
                 const vec2 want = onPath ? whole.nodes[i].position : vec2(-7.0f, static_cast<float>(i));
                 EXPECT_EQ(std::bit_cast<uint64_t>(some.nodes[i].position), std::bit_cast<uint64_t>(want))
                     << "node " << i;
             }
+        }
+}
+
+// The positions the stem's own walk gives them, one noise at a time, over whatever links the stem holds;
+// the nodes the walk never reaches keep what they held.
+std::vector<vec2> PositionsByTheWalk(Stem stem, vec2 origin, float scale, StemSwayRule rule,
+                                     const StemSway& sway) {
+    const float maxLength = stem.maxLength;
+    stem.forEachNode(
+        0,
+        [&](StemNode& node, const ParentData& parent, ParentData& child) {
+            const float theta = parent.angle + node.angle;
+            const float radians = theta * 3.14159265358979f / 180.0f;
+            const float x = parent.position.x + std::cos(radians) * node.distance * scale;
+            const float y = parent.position.y + std::sin(radians) * node.distance * scale;
+            const float base = sway.time * sway.noiseSpeed + sway.noiseFrequency * x;
+            const float nx = SimplexNoise2D(base, sway.noiseFrequency * y);
+            const float ny = SimplexNoise2D(base + sway.yOffset, sway.noiseFrequency * y);
+            float k = 0.0f;
+            if (rule == StemSwayRule::ByDepth)
+                k = 0.0125f * static_cast<float>(node.depth);
+            else if (maxLength > 0.0f)
+                k = 0.15f * node.accumulatedLength / maxLength;
+            node.position = vec2(x + nx * sway.noiseIntensity.x * k, y + ny * sway.noiseIntensity.y * k);
+            child = ParentData{node.position, theta};
+        },
+        ParentData{origin, -90.0f});
+    std::vector<vec2> positions;
+    for (const StemNode& node : stem.nodes)
+        positions.push_back(node.position);
+    return positions;
+}
+
+// The whole stem's positions are those its walk gives on every shape: links it can trust are followed
+// in node order with pairs of nodes placed together, and any other links (a node listed twice, or by a
+// node it does not name, a cycle, a gap, an index out of range, a root that names a parent) by the
+// walk itself, bound and all.
+TEST(StemTest, TheWholeStemsPositionsAreThoseOfItsWalkOnEveryShape) {
+    std::vector<std::pair<const char*, Stem>> cases;
+    cases.emplace_back("umbel", Umbel());
+    {
+        Stem twoRoots = Umbel();
+        const int32_t otherRoot = twoRoots.createNode(-1, 10.0f);
+        twoRoots.setNodeDistance(twoRoots.createNode(otherRoot, 5.0f), 9.0f);
+        twoRoots.nodes[static_cast<std::size_t>(otherRoot)].childrenI[1] = 3;
+        cases.emplace_back("a second root", twoRoots);
+        Stem orphan = Umbel();
+        orphan.nodes[9].childrenI[2] = -1;
+        cases.emplace_back("an orphan", orphan);
+        Stem comb;
+        comb.createNode(-1, 1.0f);
+        for (int32_t spine = 0, level = 0; level < 12; ++level) {
+            const int32_t first = comb.createNode(spine, 4.0f);
+            for (int32_t k = 1; k < StemNode::maxChildCount; ++k)
+                comb.setNodeDistance(comb.createNode(spine, static_cast<float>(k * 9)),
+                                     static_cast<float>(k));
+            comb.setNodeDistance(first, 12.0f);
+            spine = first;
+        }
+        cases.emplace_back("comb", comb);
+        Stem chain;
+        chain.createNode(-1, 0.0f);
+        for (int32_t i = 1; i < 300; ++i)
+            chain.setNodeDistance(chain.createNode(i - 1, 2.0f), static_cast<float>(i % 17));
+        cases.emplace_back("chain", chain);
+        Stem twice = Umbel();
+        twice.nodes[0].childrenI[1] = 20;
+        cases.emplace_back("listed twice", twice);
+        Stem moved = twice;
+        moved.nodes[17].childrenI[2] = -1;
+        cases.emplace_back("listed by another", moved);
+        Stem again = Umbel(); // a ray that lists its first flower twice: the walk's bound leaves one node out
+        again.nodes[9].childrenI[3] = 10;
+        cases.emplace_back("listed twice by its parent", again);
+        Stem instead = Umbel(); // a ray that lists its first flower again in place of its last
+        instead.nodes[9].childrenI[2] = 10;
+        cases.emplace_back("listed twice, one left out", instead);
+        Stem cycle = Umbel();
+        cycle.nodes[20].childrenI[0] = 17;
+        cases.emplace_back("cycle", cycle);
+        Stem gap = Umbel();
+        gap.nodes[8].childrenI[2] = -1;
+        cases.emplace_back("gap", gap);
+        Stem outOfRange = Umbel();
+        outOfRange.nodes[12].childrenI[0] = 100000;
+        cases.emplace_back("out of range", outOfRange);
+        Stem namedRoot = Umbel();
+        namedRoot.nodes[0].parentI = 4;
+        cases.emplace_back("a root that names a parent", namedRoot);
+    }
+    StemSway sway;
+    sway.time = 611.75f;
+    sway.noiseFrequency = 0.0035f;
+    sway.noiseIntensity = vec2(22.0f, 9.0f);
+    sway.noiseSpeed = 0.9f;
+    const vec2 origin(-2047.5f, 388.0f);
+    for (const StemSwayRule rule : {StemSwayRule::ByLength, StemSwayRule::ByDepth})
+        for (auto& [name, stem] : cases) {
+            SCOPED_TRACE(name);
+            for (std::size_t i = 0; i < stem.nodes.size(); ++i)
+                stem.nodes[i].position = vec2(-7.0f, static_cast<float>(i));
+            const std::vector<vec2> expected = PositionsByTheWalk(stem, origin, 0.6f, rule, sway);
+            CalculateStemPositions(stem, origin, 0.6f, rule, sway);
+            for (std::size_t i = 0; i < stem.nodes.size(); ++i)
+                EXPECT_EQ(std::bit_cast<uint64_t>(stem.nodes[i].position),
+                          std::bit_cast<uint64_t>(expected[i]))
+                    << "node " << i;
         }
 }
 

@@ -187,6 +187,35 @@ TEST(Noise, TwoPointsAtOnceGiveEachPointsBits) {
     EXPECT_GT(compared, 100000);
 }
 
+// Four points at once give each point's own bits in every lane: two swaying points' pairs of one height
+// at x and x plus an offset, over every pair of the edge values (a point far out or not a number in
+// any lane beside points that are not), and a fine sweep over many cells, where the middle corner
+// falls on either side in each lane.
+TEST(Noise, FourTwoDimensionalPointsAtOnceGiveEachPointsBits) {
+    const std::vector<float> values = TwoDimensionalEdgeValues();
+    int compared = 0;
+    const auto expectSame = [&](const std::array<float, 4>& x, const std::array<float, 4>& y) {
+        ++compared;
+        const std::array<float, 4> four = SimplexNoise2DFour(x, y);
+        for (std::size_t lane = 0; lane < 4; ++lane)
+            EXPECT_TRUE(SameNoiseBits(SimplexNoise2D(x[lane], y[lane]), four[lane]))
+                << std::hexfloat << x[lane] << ", " << y[lane] << " in lane " << lane;
+    };
+    for (std::size_t i = 0; i < values.size(); ++i)
+        for (std::size_t j = 0; j < values.size(); ++j) {
+            const float x = values[i], y = values[j];
+            const float u = values[(i * 7 + j) % values.size()], v = values[(j * 3 + i + 1) % values.size()];
+            expectSame({x, x + 57.432f, u, u + 57.432f}, {y, y, v, v});
+            expectSame({u, v, x, y}, {v, y, u, x});
+        }
+    for (int i = -400; i <= 400; ++i)
+        for (int j = -60; j <= 60; ++j) {
+            const float x = static_cast<float>(i) * 0.0731f, y = static_cast<float>(j) * 0.1173f + 0.01f;
+            expectSame({x, x + 57.432f, x * 1.37f - 3.1f, -y}, {y, y, -y * 0.61f + 0.3f, x * 0.83f});
+        }
+    EXPECT_GT(compared, 100000);
+}
+
 // Noise shapes the ground, the plants' sway and the insects' flight, so a saved world only plays on
 // the same way while every value keeps its bits: a hash of the bits over sweeps of many cells, both
 // signs, cell edges and values far out, against the hash the values have always had.
