@@ -23,7 +23,7 @@ namespace {
 using T = EntityType;
 
 // The kinds whose passes keep a look, and the heads some of them put.
-constexpr T kKinds[] = {T::TallGrass, T::Heather,    T::Daisy,    T::Lily, T::Orchid,
+constexpr T kStillKinds[] = {T::TallGrass, T::Heather,    T::Daisy,    T::Lily, T::Orchid,
                         T::Moss,      T::GreenAlgae, T::PondWeed, T::Reed, T::FlowerHead};
 
 // A patch of moss on the surface, as a placement leaves it.
@@ -60,7 +60,7 @@ class StillPlantsTwins : public ::testing::Test {
         LeaveStillPlantsUnvisited(false);
         full.step();
         LeaveStillPlantsUnvisited(true);
-        for (const T type : kKinds)
+        for (const T type : kStillKinds)
             ASSERT_EQ(SavedContainerText(kept, type), SavedContainerText(full, type)) << when;
     }
     void runBoth(int steps, const std::string& when) {
@@ -199,7 +199,7 @@ TEST_F(StillPlantsTwins, EachKindsPassMatchesTheFullOneThroughSeasonsSetByHand) 
             LeaveStillPlantsUnvisited(false);
             passes(full);
             LeaveStillPlantsUnvisited(true);
-            for (const T type : kKinds)
+            for (const T type : kStillKinds)
                 ASSERT_EQ(SavedContainerText(kept, type), SavedContainerText(full, type))
                     << "season " << phase << ", step " << i;
         }
