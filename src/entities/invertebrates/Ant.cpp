@@ -217,8 +217,9 @@ inline const Branch& AntChainBranch(const AntBranchList& branches, const Branch&
 // records) lies in the tree's branch storage, in bytes from its start; -1 for the ground.
 inline int32_t AntWalkedPathByte(const AntBranchList& branches, const Branch& target, int32_t index) {
     if (index == Ant::kOnGround) return -1;
-    return static_cast<int32_t>(reinterpret_cast<const char*>(&AntChainBranch(branches, target, index).targetPath) -
-                                reinterpret_cast<const char*>(branches.data));
+    return static_cast<int32_t>(
+        reinterpret_cast<const char*>(&AntChainBranch(branches, target, index).targetPath) -
+        reinterpret_cast<const char*>(branches.data));
 }
 
 } // namespace

@@ -143,7 +143,8 @@ void Bee::step(TreeGameState& game, const BeePass& pass) {
             return;
         }
         fly(entrance);
-        if (t - lastStateSwitchTime > idleDuration && pass.heads.holdsClass<FlowerHead>() && pass.heads.size() > 0)
+        if (t - lastStateSwitchTime > idleDuration && pass.heads.holdsClass<FlowerHead>() &&
+            pass.heads.size() > 0)
             chooseFlower(game);
     } else if (state == State::FlyToFlower) {
         FlowerHead* head = FindFlowerHead(pass.heads, targetFlowerHeadId, headHint);

@@ -24,7 +24,7 @@ using T = EntityType;
 
 // The kinds whose passes keep a look, and the heads some of them put.
 constexpr T kStillKinds[] = {T::TallGrass, T::Heather,    T::Daisy,    T::Lily, T::Orchid,
-                        T::Moss,      T::GreenAlgae, T::PondWeed, T::Reed, T::FlowerHead};
+                             T::Moss,      T::GreenAlgae, T::PondWeed, T::Reed, T::FlowerHead};
 
 // A patch of moss on the surface, as a placement leaves it.
 void AddMoss(MeadowTestWorld& w, vec2 at, T surface, uint64_t surfaceId) {
