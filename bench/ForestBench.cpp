@@ -92,8 +92,14 @@ void CountForest(benchmark::State& bench, TreeTestWorld& world) {
 // range(0): the forest's age in years. Items are steps, so the rate reads as steps per second.
 void ForestStep(benchmark::State& bench, bench::KeptForest& forest) {
     TreeTestWorld& world = forest.at(static_cast<int>(bench.range(0)));
+    bench::FramedSteps steps(forest.plan(), world);
+    const auto untimed = [&bench](auto&& frame) {
+        bench.PauseTiming();
+        frame();
+        bench.ResumeTiming();
+    };
     for (auto _ : bench)
-        world.step();
+        steps.step(untimed);
     bench.SetItemsProcessed(bench.iterations());
     bench.counters["steps/s"] =
         benchmark::Counter(static_cast<double>(bench.iterations()), benchmark::Counter::kIsRate);
@@ -141,13 +147,19 @@ void ForestCountedSteps(benchmark::State& bench, bench::KeptForest& forest) {
     long skipped = 0;
     if (const char* text = std::getenv("WILDMERE_CALLGRIND_SKIP"))
         skipped = std::max(0L, std::strtol(text, nullptr, 10));
+    bench::FramedSteps steps(forest.plan(), world);
     for (long i = 0; i < skipped; ++i)
-        world.step();
+        steps.step();
+    const auto uncounted = [](auto&& frame) {
+        CALLGRIND_TOGGLE_COLLECT;
+        frame();
+        CALLGRIND_TOGGLE_COLLECT;
+    };
     for (auto _ : bench) {
         CALLGRIND_START_INSTRUMENTATION;
         CALLGRIND_ZERO_STATS;
         for (int64_t i = 0; i < bench.range(0); ++i)
-            world.step();
+            steps.step(uncounted);
         const std::string name = forest.plan().name + " steps, year " + std::to_string(bench.range(1));
         CALLGRIND_DUMP_STATS_AT(name.c_str());
         CALLGRIND_STOP_INSTRUMENTATION;
@@ -176,9 +188,14 @@ const bool kCountedStepsRegistered = [] {
 // range(0): the steps; range(1): the forest's age in years.
 void ForestStepsCrc(benchmark::State& bench, bench::KeptForest& forest) {
     const std::unique_ptr<TreeTestWorld> world = forest.copyAt(static_cast<int>(bench.range(1)));
+    if (!world) {
+        bench.SkipWithError("the forest could not be copied");
+        return;
+    }
+    bench::FramedSteps steps(forest.plan(), *world);
     for (auto _ : bench)
         for (int64_t i = 0; i < bench.range(0); ++i)
-            world->step();
+            steps.step();
     std::string text;
     std::string error;
     if (!WriteCompactJson(MakeWorldDocument(world->game()), text, error)) {
@@ -232,10 +249,12 @@ void ForestSave(benchmark::State& bench, bench::KeptForest& forest) {
     // machine that other work shares.
     double snapshotSeconds = 0.0, snapshotCpuSeconds = 0.0;
     double fileSeconds = 0.0, fileCpuSeconds = 0.0, fileAllCpuSeconds = 0.0;
+    bench::FramedSteps steps(forest.plan(), world);
     for (auto _ : bench) {
         // The game steps between saves: ten seconds of world time, branches growing, seeds ripening.
         bench.PauseTiming();
-        world.run(kStepsBetweenSaves);
+        for (int i = 0; i < kStepsBetweenSaves; ++i)
+            steps.step();
         bench.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         const double startCpu = ThreadCpuSeconds();

@@ -207,6 +207,34 @@ class KeptForest {
     int _years = 0;
 };
 
+// A forest's steps as the game takes them at speed 18: the plan's frame (what the game's frame does
+// between its steps, such as working out each kind's largest count, which the habitats read and no save
+// holds) before the first step and again after every kStepsPerFrameAtSpeed18 steps. Without it a loaded
+// forest's every animal stands beyond its kind's habitat, is warned about, and in time taken away. A
+// benchmark that times or counts the steps alone runs the frames through `outside`, which pauses its
+// clock or its count around them.
+class FramedSteps {
+  public:
+    FramedSteps(const ForestPlan& plan, testing::TreeTestWorld& world) : _frame(plan.frame), _world(world) {}
+
+    template <class Outside> void step(Outside&& outside) {
+        if (_untilFrame == 0) {
+            if (_frame != nullptr) outside([this] { _frame(_world); });
+            _untilFrame = kStepsPerFrameAtSpeed18;
+        }
+        --_untilFrame;
+        _world.step();
+    }
+    void step() {
+        step([](auto&& frame) { frame(); });
+    }
+
+  private:
+    void (*_frame)(testing::TreeTestWorld&);
+    testing::TreeTestWorld& _world;
+    int _untilFrame = 0;
+};
+
 // The one forest the benchmarks share.
 inline KeptForest& SharedKeptForest() {
     static KeptForest forest;
