@@ -130,6 +130,25 @@ TEST(StemTest, PositionsAreExactPolarSumsWithoutWind) {
     EXPECT_NEAR(stem.nodes[1].position.y, 485.0f, 1e-4f);
 }
 
+// A node's swayed place and direction worked out in full from its parent's, one noise at a time: what
+// the kept turns, the paired and the four-point noise must give bit for bit.
+ParentData PlacedOneNoiseAtATime(const StemNode& node, const ParentData& parent, float maxLength, float scale,
+                                 StemSwayRule rule, const StemSway& sway) {
+    const float theta = parent.angle + node.angle;
+    const float radians = theta * 3.14159265358979f / 180.0f;
+    const float x = parent.position.x + std::cos(radians) * node.distance * scale;
+    const float y = parent.position.y + std::sin(radians) * node.distance * scale;
+    const float base = sway.time * sway.noiseSpeed + sway.noiseFrequency * x;
+    const float nx = SimplexNoise2D(base, sway.noiseFrequency * y);
+    const float ny = SimplexNoise2D(base + sway.yOffset, sway.noiseFrequency * y);
+    float k = 0.0f;
+    if (rule == StemSwayRule::ByDepth)
+        k = 0.0125f * static_cast<float>(node.depth);
+    else if (maxLength > 0.0f)
+        k = 0.15f * node.accumulatedLength / maxLength;
+    return ParentData{vec2(x + nx * sway.noiseIntensity.x * k, y + ny * sway.noiseIntensity.y * k), theta};
+}
+
 // The swayed positions worked out in full every time, one noise at a time: what the kept turns and the
 // paired noise must give bit for bit.
 std::vector<vec2> PositionsInFull(const Stem& stem, vec2 origin, float scale, StemSwayRule rule,
@@ -142,23 +161,10 @@ std::vector<vec2> PositionsInFull(const Stem& stem, vec2 origin, float scale, St
         const Visit current = pending.back();
         pending.pop_back();
         const StemNode& node = copy.nodes[static_cast<std::size_t>(current.index)];
-        const ParentData& parent = current.parentData;
-        const float theta = parent.angle + node.angle;
-        const float radians = theta * 3.14159265358979f / 180.0f;
-        const float x = parent.position.x + std::cos(radians) * node.distance * scale;
-        const float y = parent.position.y + std::sin(radians) * node.distance * scale;
-        const float base = sway.time * sway.noiseSpeed + sway.noiseFrequency * x;
-        const float nx = SimplexNoise2D(base, sway.noiseFrequency * y);
-        const float ny = SimplexNoise2D(base + sway.yOffset, sway.noiseFrequency * y);
-        float k = 0.0f;
-        if (rule == StemSwayRule::ByDepth)
-            k = 0.0125f * static_cast<float>(node.depth);
-        else if (copy.maxLength > 0.0f)
-            k = 0.15f * node.accumulatedLength / copy.maxLength;
-        const vec2 at(x + nx * sway.noiseIntensity.x * k, y + ny * sway.noiseIntensity.y * k);
-        positions[static_cast<std::size_t>(current.index)] = at;
+        const ParentData placed = PlacedOneNoiseAtATime(node, current.parentData, copy.maxLength, scale, rule, sway);
+        positions[static_cast<std::size_t>(current.index)] = placed.position;
         for (int32_t slot = node.childCount() - 1; slot >= 0; --slot)
-            pending.push_back({node.childrenI[static_cast<std::size_t>(slot)], ParentData{at, theta}});
+            pending.push_back({node.childrenI[static_cast<std::size_t>(slot)], placed});
     }
     return positions;
 }
@@ -418,20 +424,8 @@ std::vector<vec2> PositionsByTheWalk(Stem stem, vec2 origin, float scale, StemSw
     stem.forEachNode(
         0,
         [&](StemNode& node, const ParentData& parent, ParentData& child) {
-            const float theta = parent.angle + node.angle;
-            const float radians = theta * 3.14159265358979f / 180.0f;
-            const float x = parent.position.x + std::cos(radians) * node.distance * scale;
-            const float y = parent.position.y + std::sin(radians) * node.distance * scale;
-            const float base = sway.time * sway.noiseSpeed + sway.noiseFrequency * x;
-            const float nx = SimplexNoise2D(base, sway.noiseFrequency * y);
-            const float ny = SimplexNoise2D(base + sway.yOffset, sway.noiseFrequency * y);
-            float k = 0.0f;
-            if (rule == StemSwayRule::ByDepth)
-                k = 0.0125f * static_cast<float>(node.depth);
-            else if (maxLength > 0.0f)
-                k = 0.15f * node.accumulatedLength / maxLength;
-            node.position = vec2(x + nx * sway.noiseIntensity.x * k, y + ny * sway.noiseIntensity.y * k);
-            child = ParentData{node.position, theta};
+            child = PlacedOneNoiseAtATime(node, parent, maxLength, scale, rule, sway);
+            node.position = child.position;
         },
         ParentData{origin, -90.0f});
     std::vector<vec2> positions;
