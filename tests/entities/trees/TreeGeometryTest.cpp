@@ -202,6 +202,18 @@ TEST(BranchBounds, HoldTheGrownPathPaddedAndEveryChildBox) {
     EXPECT_EQ(VerifyTreeInvariants(tree, TreeCheck::StructureAndFreshBounds), "");
 }
 
+// The boxes a bounds pass gives the records when it kept nothing of a pass before.
+void ExpectTheBoundsOfAPassThatKeptNothing(const EntityVector<Branch>& branches) {
+    EntityVector<Branch> fresh = branches;
+    for (Branch& b : fresh.entities())
+        b.ownBox = Branch::OwnBox{};
+    fresh[0].recalculateSubtreeBounds(fresh);
+    for (int i = 0; i < branches.size(); ++i) {
+        EXPECT_EQ(branches[i].boundsMin, fresh[i].boundsMin) << "record " << i;
+        EXPECT_EQ(branches[i].boundsMax, fresh[i].boundsMax) << "record " << i;
+    }
+}
+
 // A bounds pass takes a branch's own box again while its path, pad and grown length are the same;
 // each change between two passes must give the boxes a pass that kept nothing would give.
 TEST(BranchBounds, AfterAChangeEqualThoseOfAPassThatKeptNothing) {
@@ -229,14 +241,7 @@ TEST(BranchBounds, AfterAChangeEqualThoseOfAPassThatKeptNothing) {
         c.apply(tree);
         tree.stem().recalculateSubtreeBounds(branches);
 
-        EntityVector<Branch> fresh = branches;
-        for (Branch& b : fresh.entities())
-            b.ownBox = Branch::OwnBox{};
-        fresh[0].recalculateSubtreeBounds(fresh);
-        for (int i = 0; i < branches.size(); ++i) {
-            EXPECT_EQ(branches[i].boundsMin, fresh[i].boundsMin) << "record " << i;
-            EXPECT_EQ(branches[i].boundsMax, fresh[i].boundsMax) << "record " << i;
-        }
+        ExpectTheBoundsOfAPassThatKeptNothing(branches);
     }
 }
 
@@ -293,14 +298,7 @@ TEST(BranchBounds, APassSaysWhetherItMovedABoxAndCountsATreeBoxChangeOnlyThen) {
         EXPECT_EQ(moved, c.moves);
         EXPECT_EQ(TreeBoxChangeCount() - counted, moved ? 1u : 0u);
 
-        EntityVector<Branch> fresh = branches;
-        for (Branch& b : fresh.entities())
-            b.ownBox = Branch::OwnBox{};
-        fresh[0].recalculateSubtreeBounds(fresh);
-        for (int i = 0; i < branches.size(); ++i) {
-            EXPECT_EQ(branches[i].boundsMin, fresh[i].boundsMin) << "record " << i;
-            EXPECT_EQ(branches[i].boundsMax, fresh[i].boundsMax) << "record " << i;
-        }
+        ExpectTheBoundsOfAPassThatKeptNothing(branches);
     }
 }
 
