@@ -1381,21 +1381,23 @@ TEST(Mycelium, AThreadThatStopsWhileAnotherGrowsIsCheckedAsAFullWalkChecksIt) {
     }
 }
 
+// A birch and an oak 800 apart with a mycelium between them, for the tests whose threads they hold.
+struct BetweenABirchAndAnOak {
+    FungiTestWorld world;
+    uint64_t birchId = world.plant(EntityType::Birch, vec2(-400.0f, 0.0f)).treeId;
+    uint64_t oakId = world.plant(EntityType::Oak, vec2(400.0f, 0.0f)).treeId;
+    uint64_t mId = world.idOf(world.spawnMycelium(vec2(0.0f, 100.0f)));
+};
+
 // While a thread grows, the checks of the stopped ones that fall due keep their times in the walk's
 // list, and the threads take them only when they are read: looked at seldom, past several checks and
 // through the settling once the growth ends, the mycelium comes out as a full walk does. A link dropped
 // from the list makes the check search again, though the growing thread's segments add a link before
 // the check is due (a pocket of water put in their way), and the thread whose link went grows on.
 TEST(Mycelium, AGrowingMyceliumsStoppedThreadsKeepTheirCheckTimesAsAFullWalkDoes) {
-    struct Side {
-        FungiTestWorld world;
-        uint64_t mId = 0;
-        uint64_t oakId = 0;
+    struct Side : BetweenABirchAndAnOak {
         Side() {
-            const uint64_t birchId = world.plant(EntityType::Birch, vec2(-400.0f, 0.0f)).treeId;
-            oakId = world.plant(EntityType::Oak, vec2(400.0f, 0.0f)).treeId;
-            Mycelium& m = world.spawnMycelium(vec2(0.0f, 100.0f));
-            mId = world.idOf(m);
+            Mycelium& m = world.mycelium(mId);
             m.maxLength = 240.0f; // the growth ends after some fifteen seconds
             m.threads = {Thread({{-100.0f, 100.0f}, {-100.0f, 130.0f}}), // held by the birch
                          Thread({{100.0f, 100.0f}, {100.0f, 130.0f}}),   // held by the oak
@@ -1456,15 +1458,9 @@ TEST(Mycelium, AGrowingMyceliumsStoppedThreadsKeepTheirCheckTimesAsAFullWalkDoes
 // through the oak's going and the checks that then search the list and let it go.
 TEST(Mycelium, AGrowingMyceliumsStoppedThreadsDueOneByOneAreCheckedAsAFullWalkChecksThem) {
     constexpr int kStopped = 13;
-    struct Side {
-        FungiTestWorld world;
-        uint64_t mId = 0;
-        uint64_t oakId = 0;
+    struct Side : BetweenABirchAndAnOak {
         Side() {
-            const uint64_t birchId = world.plant(EntityType::Birch, vec2(-400.0f, 0.0f)).treeId;
-            oakId = world.plant(EntityType::Oak, vec2(400.0f, 0.0f)).treeId;
-            Mycelium& m = world.spawnMycelium(vec2(0.0f, 100.0f));
-            mId = world.idOf(m);
+            Mycelium& m = world.mycelium(mId);
             m.threads.clear();
             const float t = world.game().world.t;
             for (int k = 0; k < kStopped; ++k) {
