@@ -20,16 +20,18 @@ int32_t Stem::createNode(int32_t parentI, float angle) {
     const int32_t index = static_cast<int32_t>(nodes.size());
     int32_t depth = 0;
     float length = 0.0f;
+    // A plain tree stays one under a new child, unless an index stood after the slot it takes: the lists
+    // read past the slot now, and reach that stray. A new root leaves only an empty stem plain.
+    bool keepsPlain = index == 0;
     if (parentI != -1) {
         StemNode& parent = nodes[parentI];
-        int32_t* slot = nullptr;
-        for (int32_t& child : parent.childrenI)
-            if (child == -1) {
-                slot = &child;
-                break;
-            }
-        if (!slot) return -1;
-        *slot = index;
+        int32_t slot = 0;
+        while (slot < StemNode::maxChildCount && parent.childrenI[slot] != -1)
+            ++slot;
+        if (slot == StemNode::maxChildCount) return -1;
+        parent.childrenI[slot] = index;
+        keepsPlain =
+            shape.plain == 1 && (slot + 1 == StemNode::maxChildCount || parent.childrenI[slot + 1] == -1);
         depth = parent.depth + 1;
         length = parent.accumulatedLength;
     }
@@ -40,6 +42,8 @@ int32_t Stem::createNode(int32_t parentI, float angle) {
     node.parentI = parentI;
     nodes.push_back(node);
     if (depth > maxDepth) maxDepth = depth;
+    ++shape.changes;
+    shape.plain = keepsPlain ? 1 : -1;
     return index;
 }
 
@@ -143,11 +147,10 @@ template <bool Ordered>
     }
 }
 
-// True when node 0 is the stem's one root and every other node is listed once, by the node it names
-// as its parent, which comes before it. Each listed child names its lister and a list rises, so no
+// StemLinksArePlain, looked at afresh. Each listed child names its lister and a list rises, so no
 // node is listed twice, and as many listed as there are nodes after the first leaves none out: the
 // walk from node 0 then reaches every node once, from its parent, and never runs out of visits.
-bool IsPlainTree(const Stem& stem) {
+bool LinksArePlainAfresh(const Stem& stem) {
     const int32_t count = static_cast<int32_t>(stem.nodes.size());
     if (count == 0 || count > Stem::maxNodeCount || stem.nodes[0].parentI != -1) return false;
     int32_t listed = 0;
@@ -165,12 +168,17 @@ bool IsPlainTree(const Stem& stem) {
 
 } // namespace
 
+bool StemLinksArePlain(const Stem& stem) {
+    if (stem.shape.plain < 0) stem.shape.plain = LinksArePlainAfresh(stem) ? 1 : 0;
+    return stem.shape.plain == 1;
+}
+
 void CalculateStemPositions(Stem& stem, vec2 origin, float scale, StemSwayRule rule, const StemSway& sway) {
     if (stem.nodes.empty()) return;
     const SwayWorking working(stem, scale, rule, sway);
     // A plain tree's walk reaches every node once, from its parent: its nodes are placed in index order,
     // pairs of them together. Any other links take the walk itself.
-    if (IsPlainTree(stem)) {
+    if (StemLinksArePlain(stem)) {
         PlaceNodes<false>(working, stem.nodes.data(), nullptr, static_cast<int32_t>(stem.nodes.size()),
                           origin);
         return;
@@ -187,7 +195,7 @@ void CalculateStemPositions(Stem& stem, vec2 origin, float scale, StemSwayRule r
 
 bool StemPathsTo(const Stem& stem, const std::vector<int32_t>& targets, std::vector<int32_t>& order) {
     order.clear();
-    if (!IsPlainTree(stem)) return false;
+    if (!StemLinksArePlain(stem)) return false;
     // Every node lies on the walk; a climb from a target stops where it meets a path already taken.
     const int32_t count = static_cast<int32_t>(stem.nodes.size());
     bool onPath[Stem::maxNodeCount];
@@ -348,6 +356,7 @@ std::string StemFromJSON(const JSONValue& value, Stem& stem) {
     if (std::string error = ReadStrictInt(value, "maxDepth", read.maxDepth); !error.empty()) return error;
     if (std::string error = ReadStrictFloat(value, "maxLength", read.maxLength); !error.empty()) return error;
     if (std::string error = CheckStemLinks(read); !error.empty()) return error;
+    read.forgetShape();
     stem = std::move(read);
     return {};
 }

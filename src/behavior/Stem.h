@@ -108,6 +108,24 @@ struct Stem {
     int32_t maxDepth = 0;
     float maxLength = 0.0f;
 
+    // What the stem's functions know of its shape: a count of the changes they made to its links and
+    // node types (a plant that found its flower heads at one count finds the same ones while it holds),
+    // and whether its links form one plain tree (StemLinksArePlain), 1 or 0, or -1 until a look finds
+    // out. A growing stem changes its shape in few of its script's ticks, and the positions' workings
+    // ask every time. Only a memo: not part of the stem's value (it always compares equal) and never
+    // written to a record. Code that changes nodes' links or types, or the list of nodes, any other way
+    // than through createNode and setNodeType calls forgetShape().
+    struct KeptShape {
+        uint32_t changes = 0;
+        int32_t plain = -1;
+        bool operator==(const KeptShape&) const { return true; }
+    };
+    mutable KeptShape shape;
+    void forgetShape() {
+        ++shape.changes;
+        shape.plain = -1;
+    }
+
     // Appends a node under `parentI` (-1: without parent) and returns its index; -1 when refused (no
     // such parent, no free child slot, or the stem is full).
     int32_t createNode(int32_t parentI, float angle);
@@ -128,6 +146,7 @@ struct Stem {
     }
     bool setNodeType(int32_t index, int32_t type) {
         if (!isValidIndex(index)) return false;
+        if (nodes[index].type != type) ++shape.changes;
         nodes[index].type = type;
         return true;
     }
@@ -175,6 +194,11 @@ struct StemSway {
 
 // How far a node sways: the flowering plants by their share of the stem's length, the fern by depth.
 enum class StemSwayRule { ByLength, ByDepth };
+
+// True when node 0 is the stem's one root and every other node is listed once, by the earlier node it
+// names as its parent (every stem a script grows): the walk from node 0 then reaches every node once,
+// from its parent. Kept in the stem's shape memo.
+bool StemLinksArePlain(const Stem& stem);
 
 // Writes every reachable node's world position from the plant's origin and scale.
 void CalculateStemPositions(Stem& stem, vec2 origin, float scale, StemSwayRule rule, const StemSway& sway);

@@ -325,14 +325,19 @@ TEST(StemTest, ThePathsToTargetsAreWorkedOutAsTheWholeStemIs) {
     const int32_t otherRoot = twoRoots.createNode(-1, 10.0f);
     twoRoots.setNodeDistance(twoRoots.createNode(otherRoot, 5.0f), 9.0f);
     twoRoots.nodes[static_cast<std::size_t>(otherRoot)].childrenI[1] = 3; // read by no walk from node 0
+    twoRoots.forgetShape();
     Stem orphan = Umbel(); // the last flower of the first ray names the ray, which lists it no more
     orphan.nodes[9].childrenI[2] = -1;
+    orphan.forgetShape();
     Stem twice = Umbel(); // a node listed by two parents, by hand
     twice.nodes[0].childrenI[1] = 20;
+    twice.forgetShape();
     Stem moved = twice; // a node listed by a node it does not name, and no more by its parent
     moved.nodes[17].childrenI[2] = -1;
+    moved.forgetShape();
     Stem cycle = Umbel(); // a flower that lists its own ray
     cycle.nodes[20].childrenI[0] = 17;
+    cycle.forgetShape();
 
     std::vector<int32_t> middles; // the umbel's head nodes
     for (int32_t i = 0; i < static_cast<int32_t>(umbel.nodes.size()); ++i)
@@ -449,6 +454,7 @@ TEST(StemTest, TheWholeStemsPositionsAreThoseOfItsWalkOnEveryShape) {
         cases.emplace_back("a second root", twoRoots);
         Stem orphan = Umbel();
         orphan.nodes[9].childrenI[2] = -1;
+        orphan.forgetShape();
         cases.emplace_back("an orphan", orphan);
         Stem comb;
         comb.createNode(-1, 1.0f);
@@ -468,27 +474,35 @@ TEST(StemTest, TheWholeStemsPositionsAreThoseOfItsWalkOnEveryShape) {
         cases.emplace_back("chain", chain);
         Stem twice = Umbel();
         twice.nodes[0].childrenI[1] = 20;
+        twice.forgetShape();
         cases.emplace_back("listed twice", twice);
         Stem moved = twice;
         moved.nodes[17].childrenI[2] = -1;
+        moved.forgetShape();
         cases.emplace_back("listed by another", moved);
         Stem again = Umbel(); // a ray that lists its first flower twice: the walk's bound leaves one node out
         again.nodes[9].childrenI[3] = 10;
+        again.forgetShape();
         cases.emplace_back("listed twice by its parent", again);
         Stem instead = Umbel(); // a ray that lists its first flower again in place of its last
         instead.nodes[9].childrenI[2] = 10;
+        instead.forgetShape();
         cases.emplace_back("listed twice, one left out", instead);
         Stem cycle = Umbel();
         cycle.nodes[20].childrenI[0] = 17;
+        cycle.forgetShape();
         cases.emplace_back("cycle", cycle);
         Stem gap = Umbel();
         gap.nodes[8].childrenI[2] = -1;
+        gap.forgetShape();
         cases.emplace_back("gap", gap);
         Stem outOfRange = Umbel();
         outOfRange.nodes[12].childrenI[0] = 100000;
+        outOfRange.forgetShape();
         cases.emplace_back("out of range", outOfRange);
         Stem namedRoot = Umbel();
         namedRoot.nodes[0].parentI = 4;
+        namedRoot.forgetShape();
         cases.emplace_back("a root that names a parent", namedRoot);
     }
     StemSway sway;
@@ -509,6 +523,65 @@ TEST(StemTest, TheWholeStemsPositionsAreThoseOfItsWalkOnEveryShape) {
                           std::bit_cast<uint64_t>(expected[i]))
                     << "node " << i;
         }
+}
+
+// The stem's kept verdict on its links is the one a fresh look gives after every change its functions
+// make: a plant's growth (plain throughout), a second root, a full parent's refusal, a child that takes a
+// slot before an index left there by hand (the lists now reach it), and a record read over a plain stem.
+TEST(StemTest, TheKeptVerdictOnTheLinksFollowsEveryChange) {
+    const auto fresh = [](const Stem& stem) {
+        Stem copy = stem;
+        copy.forgetShape();
+        return StemLinksArePlain(copy);
+    };
+    struct Change {
+        const char* name;
+        std::function<void(Stem&)> make;
+    };
+    const Change changes[] = {
+        {"a second root", [](Stem& stem) { stem.createNode(-1, 4.0f); }},
+        {"a child of the last node",
+         [](Stem& stem) { stem.createNode(static_cast<int32_t>(stem.nodes.size()) - 1, 4.0f); }},
+        {"a child of a full parent",
+         [](Stem& stem) {
+             for (int32_t k = 0; k < StemNode::maxChildCount + 1; ++k)
+                 stem.createNode(0, static_cast<float>(k));
+         }},
+        {"a child before a stray index",
+         [](Stem& stem) {
+             stem.nodes[9].childrenI[4] = 12; // after the ray's empty slot: read by no walk yet
+             stem.forgetShape();
+             EXPECT_TRUE(StemLinksArePlain(stem));
+             stem.createNode(9, 1.0f);
+         }},
+        {"a record with two roots read over it",
+         [](Stem& stem) {
+             Stem twoRoots;
+             twoRoots.createNode(-1, 0.0f);
+             twoRoots.createNode(-1, 0.0f);
+             rapidjson::Document document;
+             ASSERT_EQ(StemFromJSON(StemToJSON(twoRoots, document.GetAllocator()), stem), "");
+         }},
+        {"a type and an angle",
+         [](Stem& stem) {
+             stem.setNodeType(3, StemFlower);
+             stem.setNodeAngle(3, 12.0f);
+         }},
+    };
+    Stem grown;
+    for (int32_t i = 0; i < 40; ++i) {
+        grown.createNode(i == 0 ? -1 : (i - 1) / 3, static_cast<float>(i));
+        ASSERT_TRUE(StemLinksArePlain(grown)) << "node " << i;
+    }
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        Stem stem = Umbel();
+        ASSERT_TRUE(StemLinksArePlain(stem));
+        change.make(stem);
+        EXPECT_EQ(StemLinksArePlain(stem), fresh(stem));
+        stem.createNode(static_cast<int32_t>(stem.nodes.size()) - 1, 2.0f); // and one more on top
+        EXPECT_EQ(StemLinksArePlain(stem), fresh(stem));
+    }
 }
 
 TEST(StemTest, RecordsRoundTripAndKeepAbsentMembers) {

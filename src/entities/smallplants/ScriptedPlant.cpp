@@ -47,6 +47,7 @@ void KeepStemBeforeTick(const Stem& stem) {
     stemBeforeTick.nodes.assign(stem.nodes.begin(), stem.nodes.end());
     stemBeforeTick.maxDepth = stem.maxDepth;
     stemBeforeTick.maxLength = stem.maxLength;
+    stemBeforeTick.shape = stem.shape;
 }
 } // namespace
 
@@ -94,6 +95,7 @@ void UmbelPlant::findHeadNodes() {
     FindStemHeadNodes(stem, _headNodes);
     _headPathsTrusted = !_headNodes.empty() && StemPathsTo(stem, _headNodes, _headPaths);
     _headNodesFor = static_cast<int32_t>(stem.nodes.size());
+    _headNodesShape = stem.shape.changes;
     _headsPlaced = false;
 }
 
@@ -124,12 +126,15 @@ void UmbelPlant::updateKind(TreeGameState& state, const UmbelPlantKind& kind) {
             settlePositions();
         const ScriptGrowthTurn turn = StepScriptGrowthInTurn(state.behaviorTrees, growth, stem);
         if (turn.ticked) {
-            _headNodesFor = -1;
+            // A tick that changed no link or type leaves the heads and their paths as they were found.
+            if (stem.shape.changes != _headNodesShape) _headNodesFor = -1;
             _headsPlaced = false;
         }
         if (deferred) {
             // The heads are found here rather than below, as they would be there with the stem as it is.
-            if (turn.ticked && state.winterAmount <= 0.0f) findHeadNodes();
+            if (turn.ticked && state.winterAmount <= 0.0f &&
+                _headNodesFor != static_cast<int32_t>(stem.nodes.size()))
+                findHeadNodes();
             if (!turn.ticked || !growth.isGrowing() || !_headNodes.empty()) settlePositionsBeforeTick();
             _positionsOwed = false;
         }

@@ -94,6 +94,9 @@ class UmbelPlant : public Entity {
     // children each step.
     std::vector<int32_t> _headNodes;
     int32_t _headNodesFor = -1;
+    // Never saved: the stem's count of shape changes (Stem::KeptShape) when `_headNodes` were found: a
+    // tick that leaves it as it was leaves them and their paths as they were.
+    uint32_t _headNodesShape = 0;
     // Never saved: a growing plant's nodes sway with the wind every step, but only the heads, a record
     // and drawing read their positions. A step keeps its sway, foot and scale here, and the positions
     // are worked out from them when one of those comes, as that step would have worked them out;

@@ -280,6 +280,54 @@ TEST_F(ScriptedPlantsTest, TheHeadNodesAreThoseOfTheWalkOverEveryChildList) {
     EXPECT_GE(flowering, 5) << "the table holds stems with heads, not only without";
 }
 
+// A plant keeps its heads through the ticks that leave its stem's shape as it was, and finds them again
+// after one that only turns a node into a flower: a tree whose ticks build an umbel of leaves, wait,
+// turn its middle ray into a flower without adding a node, and wait again.
+TEST_F(ScriptedPlantsTest, ATickThatOnlyTurnsANodeIntoAFlowerGivesThePlantItsHead) {
+    season(0.0f, 0.0f);
+    const auto leaf = [](const char* name, const char* onUpdate) {
+        BehaviorNode node;
+        node.type = BehaviorNodeType::Leaf;
+        node.name = name;
+        node.onUpdate = onUpdate;
+        return node;
+    };
+    auto tree = std::make_shared<BehaviorTree>();
+    tree->rootNode.type = BehaviorNodeType::Sequence;
+    tree->rootNode.children = {
+        leaf("Build",
+             "root = Stem.createNode(-1, 0)\nStem.setNodeDistance(root, 10)\n"
+             "hub = Stem.createNode(root, 0)\nStem.setNodeDistance(hub, 50)\nk = 0\n"
+             "while (k < 3) {\n r = Stem.createNode(hub, k * 20 - 20)\n Stem.setNodeDistance(r, 10)\n"
+             " Stem.setNodeType(r, 1)\n k += 1\n}"),
+        leaf("Wait", "n += 1\nif (n < 3) { result = Running }"),
+        leaf("Bloom", "Stem.setNodeType(3, 2)"),
+        leaf("Hold", "m += 1\nif (m < 3) { result = Running }"),
+    };
+    for (const char* name : {"n", "m"}) {
+        BehaviorTreeParameter parameter;
+        parameter.name = name;
+        tree->parameters.push_back(parameter);
+    }
+    tree->filePath = "memory/bloom.json";
+    tree->numberNodes();
+    auto& plant = static_cast<UmbelPlant&>(spawn(T::CowParsley));
+    plant.stem = Stem();
+    plant.growth.tree = tree;
+    plant.growth.stepsOwed = 0;
+    for (int steps = 0; steps < 200 && plant.growth.isGrowing(); ++steps) {
+        plant.update(state());
+        ASSERT_EQ(plant.stem.nodes.size(), 5u) << "only the first tick adds nodes";
+        const bool bloomed = plant.stem.nodes[3].type == StemFlower;
+        EXPECT_EQ(plant.flowerHeadIds.size(), bloomed ? 1u : 0u) << "step " << steps;
+    }
+    ASSERT_FALSE(plant.growth.isGrowing());
+    ASSERT_EQ(plant.flowerHeadIds.size(), 1u);
+    plant.recalculatePositionsAndBounds(state());
+    plant.update(state());
+    EXPECT_EQ(head(plant.flowerHeadIds[0])->position, plant.stem.nodes[3].position);
+}
+
 // A grown plant leaves its heads alone while its nodes stay put, and puts them again once the heads may
 // have been replaced or drawing has worked the nodes out again in another wind.
 TEST_F(ScriptedPlantsTest, AGrownPlantsHeadsFollowItsNodesWhenDrawingSwaysThem) {
@@ -323,7 +371,8 @@ TEST_F(ScriptedPlantsTest, AGrownPlantsHeadsFollowItsNodesWhenDrawingSwaysThem) 
 }
 
 // A growing plant works its positions out only when something reads them: its heads, records and
-// grown shape are those of the same plant made to work them out after every step it grows.
+// grown shape are those of the same plant made to work them out after every step it grows. The heads
+// and paths it keeps are those its stem shows.
 TEST_F(ScriptedPlantsTest, AGrowingPlantsHeadsAndRecordAreThoseOfOneWorkingItsPositionsOutEachStep) {
     season(0.0f, 0.0f);
     for (EntityType type : {T::CowParsley, T::Cranesbill}) {
@@ -347,6 +396,15 @@ TEST_F(ScriptedPlantsTest, AGrowingPlantsHeadsAndRecordAreThoseOfOneWorkingItsPo
             const Random before = state().behaviorTrees.random;
             lazy.update(state());
             state().behaviorTrees.random = before;
+            // The heads and their paths it kept through the ticks that left the stem's shape as it was.
+            if (lazy._headNodesFor == static_cast<int32_t>(lazy.stem.nodes.size())) {
+                std::vector<int32_t> heads, paths;
+                FindStemHeadNodes(lazy.stem, heads);
+                ASSERT_EQ(lazy._headNodes, heads) << ToInt(type) << " step " << i;
+                const bool trusted = !heads.empty() && StemPathsTo(lazy.stem, heads, paths);
+                ASSERT_EQ(lazy._headPathsTrusted, trusted) << ToInt(type) << " step " << i;
+                if (trusted) ASSERT_EQ(lazy._headPaths, paths) << ToInt(type) << " step " << i;
+            }
             eager.update(state());
             if (eager.growth.isGrowing()) eager.recalculatePositionsAndBounds(state());
             if (i == 0) eager.growth.stepsOwed = lazy.growth.stepsOwed;
