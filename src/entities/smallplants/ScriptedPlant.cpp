@@ -116,14 +116,23 @@ void UmbelPlant::updateKind(TreeGameState& state, const UmbelPlantKind& kind) {
         const bool ticks = stem.nodes.empty() || growth.stepsOwed + 1 >= kScriptGrowthStride;
         // Those positions are read only when the tick finishes the growth (they are then kept) or
         // leaves heads to place; otherwise the next workings overwrite every one of them. A plant
-        // without heads keeps the stem as it stands instead, and works them out from that copy
-        // after the tick only if one of the two comes to pass.
+        // keeps the stem as it stands instead, and works them out from that copy after the tick only
+        // if one of the two comes to pass. The nodes its heads stand on and the nodes leading to them
+        // are worked out first, on the stem itself: while the tick leaves the stem's shape as it was,
+        // they are all its heads read.
         const bool deferred = ticks && _positionsOwed &&
-                              _headNodesFor == static_cast<int32_t>(stem.nodes.size()) && _headNodes.empty();
-        if (deferred)
+                              _headNodesFor == static_cast<int32_t>(stem.nodes.size()) &&
+                              (_headNodes.empty() || _headPathsTrusted);
+        const bool pathsFirst = deferred && !_headNodes.empty();
+        const uint32_t shapeBefore = stem.shape.changes;
+        if (deferred) {
             KeepStemBeforeTick(stem);
-        else if (ticks)
+            if (pathsFirst)
+                CalculateStemPositionsOf(stem, _headPaths, _owedAt, _owedScale, StemSwayRule::ByLength,
+                                         _owedSway);
+        } else if (ticks) {
             settlePositions();
+        }
         const ScriptGrowthTurn turn = StepScriptGrowthInTurn(state.behaviorTrees, growth, stem);
         if (turn.ticked) {
             // A tick that changed no link or type leaves the heads and their paths as they were found.
@@ -135,8 +144,11 @@ void UmbelPlant::updateKind(TreeGameState& state, const UmbelPlantKind& kind) {
             if (turn.ticked && state.winterAmount <= 0.0f &&
                 _headNodesFor != static_cast<int32_t>(stem.nodes.size()))
                 findHeadNodes();
-            if (!turn.ticked || !growth.isGrowing() || !_headNodes.empty()) settlePositionsBeforeTick();
+            const bool headsServed = pathsFirst && stem.shape.changes == shapeBefore;
+            if (!turn.ticked || !growth.isGrowing() || (!_headNodes.empty() && !headsServed))
+                settlePositionsBeforeTick();
             _positionsOwed = false;
+            _headsPlaced = false;
         }
         GAME_ASSERT(!(turn.ticked && _positionsOwed));
     }

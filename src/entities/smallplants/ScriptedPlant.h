@@ -101,8 +101,9 @@ class UmbelPlant : public Entity {
     // and drawing read their positions. A step keeps its sway, foot and scale here, and the positions
     // are worked out from them when one of those comes, as that step would have worked them out;
     // drawing works them out itself. The script's next tick changes what they are worked out from, so
-    // they are worked out before it (for a plant without heads, on a kept copy of the stem, and only
-    // when the tick finishes its growth or leaves heads to place).
+    // they are worked out before it (on a kept copy of the stem, and only when the tick finishes its
+    // growth or leaves heads to place that the nodes on the paths to the heads it had, worked out
+    // before the tick on the stem itself, do not serve).
     bool _positionsOwed = false;
     // Never saved: every head stands where the node it sits on puts it, as found by a walk over the
     // heads while the count of container resets was `_headsPlacedResets`; the next steps leave the walk

@@ -413,6 +413,7 @@ TEST_F(ScriptedPlantsTest, AGrowingPlantsHeadsAndRecordAreThoseOfOneWorkingItsPo
                 ASSERT_EQ(head(lazy.flowerHeadIds[k])->position, head(eager.flowerHeadIds[k])->position)
                     << ToInt(type) << " step " << i;
             if (i % 997 == 0) ASSERT_EQ(text(lazy), text(eager)) << ToInt(type) << " step " << i;
+            state().world.t += state().stepLength; // the wind moves on, as between the world's steps
         }
         EXPECT_FALSE(eager.growth.isGrowing()) << ToInt(type);
         EXPECT_FALSE(lazy.flowerHeadIds.empty()) << ToInt(type);
