@@ -111,8 +111,14 @@ struct SwayWorking {
         const vec2 endB = reach(b, parentPositionB, parentAngleB);
         const float baseA = across(endA), heightA = along(endA);
         const float baseB = across(endB), heightB = along(endB);
+#if defined(__SSE2__)
+        alignas(16) float n[4];
+        _mm_store_ps(n, SimplexNoise2DFourLanes(_mm_setr_ps(baseA, baseA + yOffset, baseB, baseB + yOffset),
+                                                _mm_setr_ps(heightA, heightA, heightB, heightB)));
+#else
         const std::array<float, 4> n = SimplexNoise2DFour({baseA, baseA + yOffset, baseB, baseB + yOffset},
                                                           {heightA, heightA, heightB, heightB});
+#endif
         sway(a, endA, n[0], n[1]);
         sway(b, endB, n[2], n[3]);
     }

@@ -36,6 +36,15 @@ inline int Hash(int i) {
     return kPermutation[static_cast<uint8_t>(i & 255)];
 }
 
+// The permutation with its first entry once more after the last: Hash(j) and Hash(j + 1) side by side
+// at the low byte of j.
+constexpr std::array<uint8_t, 257> kPermutationOnce = [] {
+    std::array<uint8_t, 257> table{};
+    for (std::size_t i = 0; i < table.size(); ++i)
+        table[i] = kPermutation[i & 255];
+    return table;
+}();
+
 // The floor of a coordinate, and its cell index for hashing. Only the low bits of a cell matter, so
 // cells beyond the int range (and not-a-number) are folded into it instead of overflowing.
 struct Cell {
@@ -334,78 +343,94 @@ NoisePair SimplexNoise2DPair(float xa, float ya, float xb, float yb) {
     return {SimplexNoise2D(xa, ya), SimplexNoise2D(xb, yb)};
 }
 
-std::array<float, 4> SimplexNoise2DFour(const std::array<float, 4>& x, const std::array<float, 4>& y) {
 #if defined(__SSE2__)
-    const __m128 px = _mm_loadu_ps(x.data());
-    const __m128 py = _mm_loadu_ps(y.data());
+__m128 SimplexNoise2DFourLanes(__m128 px, __m128 py) {
     const __m128 s = _mm_mul_ps(_mm_add_ps(px, py), Lanes(kSkew));
     const __m128 xs = _mm_add_ps(px, s);
     const __m128 ys = _mm_add_ps(py, s);
     const __m128 inside =
         _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(xs, Lanes(kLowest)), _mm_cmplt_ps(xs, Lanes(kHighest))),
                    _mm_and_ps(_mm_cmpgt_ps(ys, Lanes(kLowest)), _mm_cmplt_ps(ys, Lanes(kHighest))));
-    if (_mm_movemask_ps(inside) == 0xF) {
-        const __m128 one = Lanes(kOne);
-        // The truncation, one lower where it lies above, as the pair takes it.
-        const auto floorOf = [one](__m128 v, __m128i& cell) {
-            cell = _mm_cvttps_epi32(v);
-            const __m128 below = _mm_cvtepi32_ps(cell);
-            const __m128 above = _mm_cmpgt_ps(below, v);
-            cell = _mm_add_epi32(cell, _mm_castps_si128(above));
-            return _mm_sub_ps(below, _mm_and_ps(above, one));
-        };
-        __m128i cellI, cellJ;
-        const __m128 fi = floorOf(xs, cellI);
-        const __m128 fj = floorOf(ys, cellJ);
-        const __m128 t = _mm_mul_ps(_mm_add_ps(fi, fj), Lanes(kUnskew));
-        const __m128 x0 = _mm_sub_ps(px, _mm_sub_ps(fi, t));
-        const __m128 y0 = _mm_sub_ps(py, _mm_sub_ps(fj, t));
-        const __m128 alongX = _mm_cmpgt_ps(x0, y0);
-        const __m128 x1 = _mm_add_ps(_mm_sub_ps(x0, _mm_and_ps(alongX, one)), Lanes(kUnskew));
-        const __m128 y1 = _mm_add_ps(_mm_sub_ps(y0, _mm_andnot_ps(alongX, one)), Lanes(kUnskew));
-        const __m128 x2 = _mm_add_ps(_mm_sub_ps(x0, one), Lanes(kLastUnskew));
-        const __m128 y2 = _mm_add_ps(_mm_sub_ps(y0, one), Lanes(kLastUnskew));
-        // The gradient table is read by the cell Hash would have been given. The middle corner's row
-        // hash is the first corner's or the last one's (its row is one of theirs), so each point reads
-        // the permutation twice.
-        alignas(16) int32_t cells[8];
-        _mm_store_si128(reinterpret_cast<__m128i*>(cells), cellI);
-        _mm_store_si128(reinterpret_cast<__m128i*>(cells + 4), cellJ);
-        const int mask = _mm_movemask_ps(alongX);
-        int32_t first[4], middle[4], last[4];
-        for (int k = 0; k < 4; ++k) {
-            const int i = cells[k], j = cells[4 + k];
-            const int a = i + Hash(j);
-            const int c = i + 1 + Hash(j + 1);
-            first[k] = a;
-            middle[k] = (mask >> k) & 1 ? a + 1 : c - 1;
-            last[k] = c;
-        }
-        // A corner's share at the four points, as the pair makes it.
-        const auto shares = [](__m128 cx, __m128 cy, const int32_t* g) {
-            const auto at = [g](int k) {
-                return _mm_loadl_pi(_mm_setzero_ps(),
-                                    reinterpret_cast<const __m64*>(&kGradient2[static_cast<uint8_t>(g[k])]));
-            };
-            const __m128 low = _mm_unpacklo_ps(at(0), at(1));  // gx0 gx1 gy0 gy1
-            const __m128 high = _mm_unpacklo_ps(at(2), at(3)); // gx2 gx3 gy2 gy3
-            const __m128 gx = _mm_movelh_ps(low, high);
-            const __m128 gy = _mm_movehl_ps(high, low);
-            const __m128 f = _mm_sub_ps(_mm_sub_ps(Lanes(kHalf), _mm_mul_ps(cx, cx)), _mm_mul_ps(cy, cy));
-            __m128 falloff = _mm_mul_ps(f, f);
-            falloff = _mm_mul_ps(falloff, falloff);
-            const __m128 dot = _mm_add_ps(_mm_mul_ps(gx, cx), _mm_mul_ps(gy, cy));
-            return _mm_and_ps(_mm_cmpnlt_ps(f, _mm_setzero_ps()), _mm_mul_ps(falloff, dot));
-        };
-        const __m128 sum =
-            _mm_add_ps(_mm_add_ps(shares(x0, y0, first), shares(x1, y1, middle)), shares(x2, y2, last));
-        std::array<float, 4> out;
-        _mm_storeu_ps(out.data(), _mm_mul_ps(Lanes(kScale), sum));
-        return out;
+    if (_mm_movemask_ps(inside) != 0xF) {
+        alignas(16) float x[4], y[4];
+        _mm_store_ps(x, px);
+        _mm_store_ps(y, py);
+        return _mm_setr_ps(SimplexNoise2D(x[0], y[0]), SimplexNoise2D(x[1], y[1]), SimplexNoise2D(x[2], y[2]),
+                           SimplexNoise2D(x[3], y[3]));
     }
+    const __m128 one = Lanes(kOne);
+    // The truncation, one lower where it lies above, as the pair takes it.
+    const auto floorOf = [one](__m128 v, __m128i& cell) {
+        cell = _mm_cvttps_epi32(v);
+        const __m128 below = _mm_cvtepi32_ps(cell);
+        const __m128 above = _mm_cmpgt_ps(below, v);
+        cell = _mm_add_epi32(cell, _mm_castps_si128(above));
+        return _mm_sub_ps(below, _mm_and_ps(above, one));
+    };
+    __m128i cellI, cellJ;
+    const __m128 fi = floorOf(xs, cellI);
+    const __m128 fj = floorOf(ys, cellJ);
+    const __m128 t = _mm_mul_ps(_mm_add_ps(fi, fj), Lanes(kUnskew));
+    const __m128 x0 = _mm_sub_ps(px, _mm_sub_ps(fi, t));
+    const __m128 y0 = _mm_sub_ps(py, _mm_sub_ps(fj, t));
+    const __m128 alongX = _mm_cmpgt_ps(x0, y0);
+    const __m128 x1 = _mm_add_ps(_mm_sub_ps(x0, _mm_and_ps(alongX, one)), Lanes(kUnskew));
+    const __m128 y1 = _mm_add_ps(_mm_sub_ps(y0, _mm_andnot_ps(alongX, one)), Lanes(kUnskew));
+    const __m128 x2 = _mm_add_ps(_mm_sub_ps(x0, one), Lanes(kLastUnskew));
+    const __m128 y2 = _mm_add_ps(_mm_sub_ps(y0, one), Lanes(kLastUnskew));
+    // The gradient table is read by the cell Hash would have been given, each point's three gradients as
+    // its row's two hashes come. The middle corner's row hash is the first corner's or the last one's
+    // (its row is one of theirs), so each point reads the permutation twice.
+    alignas(16) int32_t cells[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(cells), cellI);
+    _mm_store_si128(reinterpret_cast<__m128i*>(cells + 4), cellJ);
+    const int mask = _mm_movemask_ps(alongX);
+    const auto gradient = [](int cell) {
+        return _mm_loadl_pi(_mm_setzero_ps(),
+                            reinterpret_cast<const __m64*>(&kGradient2[static_cast<uint8_t>(cell)]));
+    };
+    struct Corners {
+        __m128 first, middle, last;
+    };
+    // Each lane by name, so the gradients stay in registers.
+    const auto lane = [&cells, mask, gradient](int k) {
+        const int i = cells[k];
+        const uint8_t* row = kPermutationOnce.data() + static_cast<uint8_t>(cells[4 + k]);
+        const int a = i + row[0];
+        const int c = i + 1 + row[1];
+        return Corners{gradient(a), gradient((mask >> k) & 1 ? a + 1 : c - 1), gradient(c)};
+    };
+    const Corners l0 = lane(0), l1 = lane(1), l2 = lane(2), l3 = lane(3);
+    const __m128 first[4] = {l0.first, l1.first, l2.first, l3.first};
+    const __m128 middle[4] = {l0.middle, l1.middle, l2.middle, l3.middle};
+    const __m128 last[4] = {l0.last, l1.last, l2.last, l3.last};
+    // A corner's share at the four points, as the pair makes it.
+    const auto shares = [](__m128 cx, __m128 cy, const __m128* g) {
+        const __m128 low = _mm_unpacklo_ps(g[0], g[1]);  // gx0 gx1 gy0 gy1
+        const __m128 high = _mm_unpacklo_ps(g[2], g[3]); // gx2 gx3 gy2 gy3
+        const __m128 gx = _mm_movelh_ps(low, high);
+        const __m128 gy = _mm_movehl_ps(high, low);
+        const __m128 f = _mm_sub_ps(_mm_sub_ps(Lanes(kHalf), _mm_mul_ps(cx, cx)), _mm_mul_ps(cy, cy));
+        __m128 falloff = _mm_mul_ps(f, f);
+        falloff = _mm_mul_ps(falloff, falloff);
+        const __m128 dot = _mm_add_ps(_mm_mul_ps(gx, cx), _mm_mul_ps(gy, cy));
+        return _mm_and_ps(_mm_cmpnlt_ps(f, _mm_setzero_ps()), _mm_mul_ps(falloff, dot));
+    };
+    const __m128 sum =
+        _mm_add_ps(_mm_add_ps(shares(x0, y0, first), shares(x1, y1, middle)), shares(x2, y2, last));
+    return _mm_mul_ps(Lanes(kScale), sum);
+}
 #endif
+
+std::array<float, 4> SimplexNoise2DFour(const std::array<float, 4>& x, const std::array<float, 4>& y) {
+#if defined(__SSE2__)
+    std::array<float, 4> out;
+    _mm_storeu_ps(out.data(), SimplexNoise2DFourLanes(_mm_loadu_ps(x.data()), _mm_loadu_ps(y.data())));
+    return out;
+#else
     return {SimplexNoise2D(x[0], y[0]), SimplexNoise2D(x[1], y[1]), SimplexNoise2D(x[2], y[2]),
             SimplexNoise2D(x[3], y[3])};
+#endif
 }
 
 float SimplexNoise3D(float x, float y, float z) {

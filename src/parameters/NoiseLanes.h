@@ -79,5 +79,9 @@ NoisePair SimplexNoise2DPair(float xa, float ya, float xb, float yb);
 
 // SimplexNoise2D at four points (x[k], y[k]), bit for bit: two swaying points' two directions at once.
 std::array<float, 4> SimplexNoise2DFour(const std::array<float, 4>& x, const std::array<float, 4>& y);
+#if defined(__SSE2__)
+// The same with the points' coordinates and the noises in lanes, for a caller that holds them there.
+__m128 SimplexNoise2DFourLanes(__m128 x, __m128 y);
+#endif
 
 } // namespace Process
