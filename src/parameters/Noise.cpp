@@ -306,17 +306,22 @@ NoisePair SimplexNoise2DPair(float xa, float ya, float xb, float yb) {
         // The gradient table is read by the cell Hash would have been given, one read short of its value.
         alignas(16) int32_t cells[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(cells), cell);
+        // The middle corner's row hash is the first corner's or the last one's (its row is one of
+        // theirs), so each point reads the permutation twice, its row's two hashes side by side.
         const int mask = _mm_movemask_ps(alongX);
-        const int ia = cells[0], ib = cells[1], ja = cells[2], jb = cells[3];
-        const int ia1 = mask & 1, ib1 = (mask >> 1) & 1;
+        const int ia = cells[0], ib = cells[1];
+        const uint8_t* rowA = kPermutationOnce.data() + static_cast<uint8_t>(cells[2]);
+        const uint8_t* rowB = kPermutationOnce.data() + static_cast<uint8_t>(cells[3]);
+        const int firstA = ia + rowA[0], lastA = ia + 1 + rowA[1];
+        const int firstB = ib + rowB[0], lastB = ib + 1 + rowB[1];
         const auto gradients = [](int ga, int gb) {
             const __m128 low = _mm_loadl_pi(
                 _mm_setzero_ps(), reinterpret_cast<const __m64*>(&kGradient2[static_cast<uint8_t>(ga)]));
             return _mm_loadh_pi(low, reinterpret_cast<const __m64*>(&kGradient2[static_cast<uint8_t>(gb)]));
         };
-        const __m128 g0 = gradients(ia + Hash(ja), ib + Hash(jb));
-        const __m128 g1 = gradients(ia + ia1 + Hash(ja + (1 - ia1)), ib + ib1 + Hash(jb + (1 - ib1)));
-        const __m128 g2 = gradients(ia + 1 + Hash(ja + 1), ib + 1 + Hash(jb + 1));
+        const __m128 g0 = gradients(firstA, firstB);
+        const __m128 g1 = gradients(mask & 1 ? firstA + 1 : lastA - 1, mask & 2 ? firstB + 1 : lastB - 1);
+        const __m128 g2 = gradients(lastA, lastB);
         // A corner's share: its falloff (0.5 - x*x) - y*y to the fourth times the gradient's dot product,
         // cleared to +0 where the falloff is below zero, as the one-point noise clears it. The first two
         // corners of both points fill one register (first corners low, middle ones high), the last
