@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -220,10 +221,40 @@ struct RestingTrees {
     uint64_t nextId = 0;
     RestInputs inputs;
     std::vector<uint8_t> codes;
+    // The trees as bits, 64 to a word: those that may not rest outside their slot, and those of each
+    // slot (by the slot bits of their codes), so a pass reads the codes of those trees alone.
+    std::vector<uint64_t> awake;
+    std::vector<uint64_t> bySlot;
 
     bool holdsFor(EntityVectorV2& container) const {
         return trees == &container && storage == container.rawBegin() && size == container.size() &&
                nextId == container.nextEntityId() && inputs == RestInputs::Now();
+    }
+    static int WordsFor(int count) { return (count + 63) / 64; }
+    // Every tree coded as resting outside slot 0, for a pass that codes them all.
+    void clear(int count) {
+        const auto words = static_cast<std::size_t>(WordsFor(count));
+        codes.assign(static_cast<std::size_t>(count), 0);
+        awake.assign(words, 0);
+        bySlot.assign(words * Tree::kUpdateBucketCount, 0);
+        const uint64_t all = ~uint64_t{0};
+        for (std::size_t w = 0; w < words; ++w)
+            bySlot[w] = w + 1 < words || count % 64 == 0 ? all : (uint64_t{1} << (count % 64)) - 1;
+    }
+    void setCode(int i, uint8_t code) {
+        const auto at = static_cast<std::size_t>(i);
+        const std::size_t words = awake.size();
+        const std::size_t w = at / 64;
+        const uint64_t bit = uint64_t{1} << (at % 64);
+        constexpr uint8_t kSlotBits = (1u << kRestShift) - 1;
+        bySlot[(codes[at] & kSlotBits) * words + w] &= ~bit;
+        bySlot[(code & kSlotBits) * words + w] |= bit;
+        if (code >> kRestShift != kRestsOutsideSlot) {
+            awake[w] |= bit;
+        } else {
+            awake[w] &= ~bit;
+        }
+        codes[at] = code;
     }
 };
 
@@ -264,8 +295,6 @@ void Tree::updateContainer(TreeGameState& state, EntityVectorV2& trees) {
     const std::array<uint64_t, 3> passCountsBefore = RestInputs::PassCounts();
     const uint64_t lightChangesBefore = TreeLightChangeCount();
     const uint64_t resetsBefore = ContainerResetCount();
-    resting.codes.resize(static_cast<std::size_t>(count));
-    uint8_t* const codes = resting.codes.data();
     EntityType species = EntityType::None;
     int before = 0;
     bool own = false;
@@ -293,21 +322,39 @@ void Tree::updateContainer(TreeGameState& state, EntityVectorV2& trees) {
         findSpeciesStart();
         const uint64_t slotBit = (uint64_t{1} << slot) | ~restingSlots;
         const uint64_t steps[4] = {slotBit, slotBit | easingSlots, ~uint64_t{0}, ~uint64_t{0}};
-        for (int i = 0; i < count; ++i) {
-            const uint8_t code = codes[i];
-            Tree* const tree = first + i;
-            if (((steps[code >> kRestShift] >> (code & ((1u << kRestShift) - 1))) & 1) != 0) {
-                tree->stepOwnBranches(state);
-                findSunshineTree();
-                codes[i] = RestCodeOf(*tree);
-            }
-            if (tree == sunshineTree) {
-                tree->takeSunshineTurn(state);
-                findSunshineTree();
-                codes[i] = RestCodeOf(*tree);
+        const uint8_t* const codes = resting.codes.data();
+        const auto words = static_cast<int>(resting.awake.size());
+        const uint64_t* const inSlot =
+            resting.bySlot.data() + static_cast<std::size_t>(slot) * resting.awake.size();
+        for (int w = 0; w < words; ++w) {
+            // The trees that may step, and the one the sunshine cursor names when it lies ahead.
+            uint64_t candidates =
+                state.newYearStarted ? ~uint64_t{0} : resting.awake[static_cast<std::size_t>(w)] | inSlot[w];
+            int last = w * 64 - 1;
+            for (;;) {
+                const auto sun = static_cast<int>(sunshineTree != nullptr ? sunshineTree - first : -1);
+                if (sun > last && sun < (w + 1) * 64) candidates |= uint64_t{1} << (sun - w * 64);
+                if (candidates == 0) break;
+                const int i = w * 64 + std::countr_zero(candidates);
+                candidates &= candidates - 1;
+                if (i >= count) break;
+                last = i;
+                const uint8_t code = codes[i];
+                Tree* const tree = first + i;
+                if (((steps[code >> kRestShift] >> (code & ((1u << kRestShift) - 1))) & 1) != 0) {
+                    tree->stepOwnBranches(state);
+                    findSunshineTree();
+                    resting.setCode(i, RestCodeOf(*tree));
+                }
+                if (tree == sunshineTree) {
+                    tree->takeSunshineTurn(state);
+                    findSunshineTree();
+                    resting.setCode(i, RestCodeOf(*tree));
+                }
             }
         }
     } else {
+        resting.clear(count);
         for (Tree* tree = first; tree != end; ++tree) {
             // Negative (no slot yet) turns into one far past the slots.
             const auto bucket = static_cast<uint32_t>(tree->updateBucket);
@@ -330,7 +377,7 @@ void Tree::updateContainer(TreeGameState& state, EntityVectorV2& trees) {
                 tree->takeSunshineTurn(state);
                 findSunshineTree();
             }
-            codes[tree - first] = RestCodeOf(*tree);
+            resting.setCode(static_cast<int>(tree - first), RestCodeOf(*tree));
         }
     }
     const std::array<uint64_t, 3> passCountsAfter = RestInputs::PassCounts();
