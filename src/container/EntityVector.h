@@ -50,10 +50,15 @@ template <class T> class EntityVector {
     // found at an index of a list is still there, and the indices its elements keep of each other are
     // as they were: additions only append. Only compared, so it needs no reset.
     static uint64_t RemovalCount() { return Replacements::count.load(std::memory_order_relaxed); }
+    // How many elements were added to lists of this class, in any world or copy. While it and the count
+    // of removals stand still, every list of the class has the elements it had, where it had them. Only
+    // compared, so it needs no reset.
+    static uint64_t AdditionCount() { return additionCount.load(std::memory_order_relaxed); }
 
     // Appends a default element with the next id. References taken before may be invalid after.
     T& addEntity() {
         const uint64_t entityId = _nextEntityId++;
+        additionCount.fetch_add(1, std::memory_order_relaxed);
         const int index = size();
         GAME_ASSERT_IN(_indexToEntityId.find(index) == _indexToEntityId.end(),
                        "Process::EntityVector::addEntity");
@@ -294,6 +299,8 @@ template <class T> class EntityVector {
         ForgetRemovedId(_indexToEntityId, _entityIdToIndex, entityId, deleteI, oldIndexOfMovedEntity, movedId,
                         functionName, indexChanges);
     }
+
+    static inline std::atomic<uint64_t> additionCount{0};
 
     uint64_t _nextEntityId = 1;
     std::vector<T> _entities;

@@ -95,4 +95,10 @@ inline float SumLeafLength(const Branch& b, float leafZone) {
 uint64_t TreeLightChangeCount();
 void CountTreeLightChange();
 
+// A count of the changes that may end a tree's rest between full updates, in trees of every world: its
+// lists of records to step drawn up anew (its step, its growth pass) or a light measurement of one of
+// its branches. The trees' pass keeps which trees rest while it stands still (see updateContainer).
+uint64_t TreeRestChangeCount();
+void CountTreeRestChange();
+
 } // namespace Process

@@ -121,32 +121,37 @@ uint32_t WakeSeasonKey(const Seed& seed) {
     return SeasonStep(WillowSeedEnd(seed.randomSeed));
 }
 
-// The least wake keys, read as signed numbers, of the seeds container whose keys the pass last found
-// none due among (each lane's a number no key of it lies below), so that the pass may leave the keys
-// unread in the steps before them. They speak for the container while it has added no seed and no
-// container has been reset since; every key set here lowers them, and only this file sets the seeds'
-// keys. The second lane's is known only when that scan was late in the year, and read that lane.
+// The least wake keys, read as signed numbers, of the seeds container, block by block of kKeyBlock
+// seeds (each a number no key of its block lies below), so that the pass reads the keys of the blocks
+// whose least is due alone, and none in a step before every block's. They speak for the container
+// while no container has been reset and no seed has gone since they were taken (its size and next id
+// tell: the seeds added since stand at the end, whose blocks are then taken as due); every key set here
+// lowers its block's, and only this file sets the seeds' keys. The second lane's are kept only late in
+// the year, when the pass reads that lane.
+constexpr int kKeyBlock = 256;
 struct LeastWakeKeys {
     const EntityVectorV2* seedsContainer = nullptr;
     uint64_t resets = 0;
     uint64_t nextId = 0;
-    std::array<int32_t, 2> least{};
+    int size = 0;
+    std::array<std::vector<int32_t>, 2> least;
     bool seasonsKnown = false;
 };
 thread_local LeastWakeKeys leastWakeKeys;
 WILDMERE_PROCESS_RESET("the seeds' least wake keys", [] { leastWakeKeys = LeastWakeKeys(); });
 
-bool LeastKeysHold(const LeastWakeKeys& kept, const EntityVectorV2& seeds) {
-    return kept.seedsContainer == &seeds && kept.resets == ContainerResetCount() &&
-           kept.nextId == seeds.nextEntityId();
+int KeyBlocks(int count) {
+    return (count + kKeyBlock - 1) / kKeyBlock;
 }
 
 inline void SetWakeKey(EntityVectorV2& seeds, int index, uint32_t key, int lane) {
     seeds.setWakeKey(index, key, lane);
     LeastWakeKeys& kept = leastWakeKeys;
     if (kept.seedsContainer == &seeds) {
-        int32_t& least = kept.least[static_cast<std::size_t>(lane)];
-        least = std::min(least, static_cast<int32_t>(key));
+        std::vector<int32_t>& least = kept.least[static_cast<std::size_t>(lane)];
+        // A seed added since the leasts were taken may stand past them: its block is due anyway.
+        const auto block = static_cast<std::size_t>(index / kKeyBlock);
+        if (block < least.size()) least[block] = std::min(least[block], static_cast<int32_t>(key));
     }
 }
 
@@ -522,7 +527,7 @@ template <bool Seasons>
 // seed. Returns the first index not looked at.
 template <bool Seasons>
 [[gnu::target("avx2")]] int CollectDueSeedsByEights(int count, const uint32_t* steps, int32_t now,
-                                                    const uint32_t* seasons, int32_t season,
+                                                    const uint32_t* seasons, int32_t season, int32_t base,
                                                     std::vector<int32_t>& indices) {
     constexpr int kBlock = 32;
     const __m256i nowBound = _mm256_set1_epi32(now);
@@ -541,7 +546,7 @@ template <bool Seasons>
         const __m256i bytes =
             _mm256_permutevar8x32_epi32(_mm256_packs_epi16(firstHalf, secondHalf), inKeyOrder);
         for (auto bits = ~static_cast<uint32_t>(_mm256_movemask_epi8(bytes)); bits != 0; bits &= bits - 1)
-            indices.push_back(i + std::countr_zero(bits));
+            indices.push_back(base + i + std::countr_zero(bits));
     }
     return i;
 }
@@ -553,16 +558,17 @@ bool HasWideCompares() {
 }
 #endif
 
-// The indices, in order, of the seeds whose wake key is at most `now`, or (with `Seasons`) whose
-// season key is at most `season`. In most blocks of sixteen no seed is due.
+// The indices, in order and each plus `base`, of the seeds whose wake key is at most `now`, or (with
+// `Seasons`) whose season key is at most `season`, after those `indices` holds. In most blocks of
+// sixteen no seed is due.
 template <bool Seasons>
 void CollectDueSeeds(int count, const uint32_t* steps, int32_t now, const uint32_t* seasons, int32_t season,
-                     std::vector<int32_t>& indices) {
-    indices.clear();
+                     int32_t base, std::vector<int32_t>& indices) {
     constexpr int kBlock = 16;
     int i = 0;
 #if defined(__x86_64__)
-    if (HasWideCompares()) i = CollectDueSeedsByEights<Seasons>(count, steps, now, seasons, season, indices);
+    if (HasWideCompares())
+        i = CollectDueSeedsByEights<Seasons>(count, steps, now, seasons, season, base, indices);
 #endif
 #if defined(__SSE2__)
     // Four keys to a compare. A seed is later than the bounds when its key is later in every lane
@@ -584,12 +590,12 @@ void CollectDueSeeds(int count, const uint32_t* steps, int32_t now, const uint32
             _mm_packs_epi16(_mm_packs_epi32(later(0), later(1)), _mm_packs_epi32(later(2), later(3)));
         for (uint32_t bits = ~static_cast<uint32_t>(_mm_movemask_epi8(bytes)) & 0xFFFFu; bits != 0;
              bits &= bits - 1)
-            indices.push_back(i + std::countr_zero(bits));
+            indices.push_back(base + i + std::countr_zero(bits));
     }
 #endif
     for (; i < count; ++i)
         if (static_cast<int32_t>(steps[i]) <= now || (Seasons && static_cast<int32_t>(seasons[i]) <= season))
-            indices.push_back(i);
+            indices.push_back(base + i);
 }
 
 #if defined(__x86_64__)
@@ -617,6 +623,39 @@ int32_t LeastKey(int count, const uint32_t* keys) {
     for (int i = 0; i < count; ++i)
         least = std::min(least, static_cast<int32_t>(keys[i]));
     return least;
+}
+
+// Whether the kept leasts speak for the container as it stands, once the blocks of the seeds added
+// since they were taken are made due: not for another container, after a reset, or once a seed went
+// (its last seed moved into its place, keys and all).
+bool LeastKeysTakeInAdditions(LeastWakeKeys& kept, const EntityVectorV2& seeds) {
+    if (kept.seedsContainer != &seeds || kept.resets != ContainerResetCount()) return false;
+    const uint64_t nextId = seeds.nextEntityId();
+    const int size = seeds.size();
+    if (nextId < kept.nextId || size < kept.size ||
+        static_cast<uint64_t>(size - kept.size) != nextId - kept.nextId)
+        return false;
+    if (size == kept.size) return true;
+    // From the block the old end lies in on, every block holds added seeds.
+    const auto from = static_cast<std::ptrdiff_t>(kept.size / kKeyBlock);
+    for (std::vector<int32_t>& least : kept.least) {
+        least.resize(static_cast<std::size_t>(KeyBlocks(size)));
+        std::fill(least.begin() + from, least.end(), std::numeric_limits<int32_t>::min());
+    }
+    kept.size = size;
+    kept.nextId = nextId;
+    return true;
+}
+
+// The leasts of one lane's blocks [from, to) taken from the keys.
+void TakeLeastKeys(LeastWakeKeys& kept, const EntityVectorV2& seeds, int lane, int from, int to) {
+    std::vector<int32_t>& least = kept.least[static_cast<std::size_t>(lane)];
+    least.resize(static_cast<std::size_t>(KeyBlocks(kept.size)));
+    const uint32_t* const keys = seeds.wakeKeys(lane);
+    for (int b = from; b < to; ++b) {
+        const int first = b * kKeyBlock;
+        least[static_cast<std::size_t>(b)] = LeastKey(std::min(kKeyBlock, kept.size - first), keys + first);
+    }
 }
 
 } // namespace
@@ -783,7 +822,10 @@ void WakeSeedsOfLostTrees(GameWorld& world, EntityVectorV2& seeds) {
 void Seed::updateContainer(TreeGameState& state, EntityVectorV2& seeds) {
     if (!seeds.holdsClass<Seed>()) return;
     // Kept from the first pass on: until then every seed is due.
-    if (!seeds.keepsWakeKeys()) seeds.keepWakeKeys();
+    if (!seeds.keepsWakeKeys()) {
+        seeds.keepWakeKeys();
+        if (leastWakeKeys.seedsContainer == &seeds) leastWakeKeys.seedsContainer = nullptr;
+    }
     const int count = seeds.size();
     Seed* const first = seeds.begin<Seed>();
     const uint64_t frame = state.world.frameNumber;
@@ -793,42 +835,70 @@ void Seed::updateContainer(TreeGameState& state, EntityVectorV2& seeds) {
         return;
     }
     // Nothing adds seeds while the seeds update, so neither the seeds nor their keys move; a seed
-    // changes only its own keys. Before the earliest end a willow's seed with a key for it can have,
-    // the second keys are not read.
+    // changes only its own keys (and wakes others, which lowers their blocks' leasts).
     WakeSeedsOfLostTrees(state.world, seeds);
     const uint32_t* const steps = seeds.wakeKeys(0);
+    const uint32_t* const seasons = seeds.wakeKeys(1);
     const auto now = static_cast<int32_t>(frame);
+    // Before the earliest end a willow's seed with a key for it can have, the second keys are not read.
     const bool late = state.yearPhase > kWillowSeedEnd;
     const int32_t season = late ? static_cast<int32_t>(SeasonStep(state.yearPhase)) : 0;
-    // While every first key is later than this step (and, late in the year, every second key later
-    // than the season's), no seed is due, and the keys are left unread.
     LeastWakeKeys& kept = leastWakeKeys;
-    const bool holds = LeastKeysHold(kept, seeds);
-    if (holds && now < kept.least[0] && (!late || (kept.seasonsKnown && season < kept.least[1]))) return;
+    if (!LeastKeysTakeInAdditions(kept, seeds)) {
+        kept.seedsContainer = &seeds;
+        kept.resets = ContainerResetCount();
+        kept.nextId = seeds.nextEntityId();
+        kept.size = count;
+        kept.seasonsKnown = false;
+        kept.least[1].assign(static_cast<std::size_t>(KeyBlocks(count)), std::numeric_limits<int32_t>::min());
+        TakeLeastKeys(kept, seeds, 0, 0, KeyBlocks(count));
+    }
+    if (!late) {
+        kept.seasonsKnown = false;
+    } else if (!kept.seasonsKnown) {
+        TakeLeastKeys(kept, seeds, 1, 0, KeyBlocks(count));
+        kept.seasonsKnown = true;
+    }
     // Scratch, kept from step to step so that the pass does not allocate.
     thread_local std::vector<int32_t> due;
-    SeedsDue(count, steps, now, late ? seeds.wakeKeys(1) : nullptr, season, due);
-    if (!due.empty()) {
-        // The updates set keys anew; the least is taken again in a step where none is due.
+    thread_local std::vector<int32_t> blocksRead;
+    due.clear();
+    blocksRead.clear();
+    // Only the blocks whose least is due hold a seed that is: their keys are read, in order.
+    const int32_t* const leastStep = kept.least[0].data();
+    const int32_t* const leastSeason = kept.least[1].data();
+    const int blocks = KeyBlocks(count);
+    for (int b = 0; b < blocks; ++b) {
+        const auto at = static_cast<std::size_t>(b);
+        if (now < leastStep[at] && (!late || season < leastSeason[at])) continue;
+        blocksRead.push_back(b);
+        const int from = b * kKeyBlock;
+        const int keys = std::min(kKeyBlock, count - from);
+        if (late)
+            CollectDueSeeds<true>(keys, steps + from, now, seasons + from, season, from, due);
+        else
+            CollectDueSeeds<false>(keys, steps + from, now, nullptr, 0, from, due);
+    }
+    UpdateSeedsAt(state, seeds, first, due);
+    if (seeds.size() != count || seeds.nextEntityId() != kept.nextId) {
         kept.seedsContainer = nullptr;
-        UpdateSeedsAt(state, seeds, first, due);
         return;
     }
-    // None due, so no key changes in this pass: the least keys now are those of the next steps.
-    kept.least[1] = late ? LeastKey(count, seeds.wakeKeys(1)) : holds ? kept.least[1] : 0;
-    kept.seasonsKnown = late || (holds && kept.seasonsKnown);
-    kept.least[0] = LeastKey(count, steps);
-    kept.seedsContainer = &seeds;
-    kept.resets = ContainerResetCount();
-    kept.nextId = seeds.nextEntityId();
+    // The updates set their seeds' keys anew, and a block read that held no due seed had a least below
+    // its keys': the leasts of the blocks read are taken again.
+    for (const int b : blocksRead) {
+        TakeLeastKeys(kept, seeds, 0, b, b + 1);
+        if (kept.seasonsKnown) TakeLeastKeys(kept, seeds, 1, b, b + 1);
+    }
 }
 
 void SeedsDue(int count, const uint32_t* steps, int32_t now, const uint32_t* seasons, int32_t season,
               std::vector<int32_t>& indices) {
+    indices.clear();
     if (seasons != nullptr)
-        CollectDueSeeds<true>(count, steps, now, seasons, season, indices);
+        CollectDueSeeds<true>(count, steps, now, seasons, season, 0, indices);
     else
-        CollectDueSeeds<false>(count, steps, now, nullptr, 0, indices);
+        CollectDueSeeds<false>(count, steps, now, nullptr, 0, 0, indices);
 }
 
 float AddedStepByStep(float value, float step, uint64_t steps, float cap) {

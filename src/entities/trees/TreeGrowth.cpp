@@ -258,6 +258,8 @@ void Tree::updateMaxAge(TreeGameState& state, float yearDuration) {
 }
 
 void Tree::growBranches(float time, Random& random, TreeGameState& state) {
+    // The pass draws up the lists of records to step anew.
+    CountTreeRestChange();
     const TreeParameters& species = parameters(state);
     const float year = state.parameters.game.yearDuration;
     const float now = state.world.t;

@@ -2,6 +2,7 @@
 // every branch a ray meets on the way is shade. One branch of the whole forest is measured per step.
 #include "GameWorld.h"
 #include "TreeGameState.h"
+#include "entities/trees/BranchStepping.h"
 #include "entities/trees/Seed.h"
 #include "entities/trees/Tree.h"
 #include "entities/trees/TreeLight.h"
@@ -87,6 +88,7 @@ void MeasureSunshine(Branch& branch, Tree& tree, TreeGameState& state, const Sha
     branch.forgetLeafLength();
     // The tree's list of branches to ease is drawn up again.
     ++tree.lightMeasurements;
+    CountTreeRestChange();
     Path& path = branch.targetPath;
     if (branch.isRoot) {
         // Roots see no light, but keep one record per segment like every branch (their burning).

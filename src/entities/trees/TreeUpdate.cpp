@@ -6,6 +6,7 @@
 #include "base/FloatBits.h"
 #include "base/Log.h"
 #include "base/ProcessReset.h"
+#include "container/ContainerResets.h"
 #include "entities/trees/BranchStepping.h"
 #include "entities/trees/Tree.h"
 #include "model/Achievement.h"
@@ -13,7 +14,9 @@
 #include "parameters/TreeParameters.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -50,6 +53,19 @@ uint64_t TreeLightChangeCount() {
 
 void CountTreeLightChange() {
     treeLightChanges.fetch_add(1, std::memory_order_relaxed);
+}
+
+namespace {
+// Trees of every world count here; the trees' pass only compares, so the count needs no reset.
+std::atomic<uint64_t> treeRestChanges{0};
+} // namespace
+
+uint64_t TreeRestChangeCount() {
+    return treeRestChanges.load(std::memory_order_relaxed);
+}
+
+void CountTreeRestChange() {
+    treeRestChanges.fetch_add(1, std::memory_order_relaxed);
 }
 
 BranchStepAmounts StepAmountsOf(const Tree& tree, TreeGameState& state) {
@@ -143,6 +159,124 @@ void Tree::update(TreeGameState& state) {
     updateSunshineStep(state);
 }
 
+namespace {
+
+// How a tree rests between its full updates, kept for each tree of a container in the top two bits of a
+// byte whose low six hold its update slot: outside its slot; outside its slot and the steps in which it
+// eases its light; or never (a tree of no slot yet, or with records to grow or lists that no longer hold).
+constexpr uint8_t kRestsOutsideSlot = 0;
+constexpr uint8_t kRestsUnlessEasing = 1;
+constexpr uint8_t kNeverRests = 2;
+constexpr int kRestShift = 6;
+static_assert(Tree::kUpdateBucketCount <= (1 << kRestShift));
+
+uint8_t RestCodeOf(const Tree& tree) {
+    const auto bucket = static_cast<uint32_t>(tree.updateBucket);
+    const auto code = [bucket](uint8_t rest) { return static_cast<uint8_t>(rest << kRestShift | bucket); };
+    if (bucket >= static_cast<uint32_t>(Tree::kUpdateBucketCount)) return kNeverRests << kRestShift;
+    if (!ListsLeaveNothingToStep(tree, false)) return code(kNeverRests);
+    return ListsLeaveNothingToStep(tree, true) ? code(kRestsOutsideSlot) : code(kRestsUnlessEasing);
+}
+
+// The counts that tell that no tree's rest can have ended without the trees' pass seeing it. What the
+// passes over the trees do themselves (a record added, a record gone, a tree's lists drawn up or a
+// branch measured) touches the lists of the tree they step alone, which the pass codes again; so of
+// those three the counts are of what came from elsewhere. Of the others (a light changed, a container
+// reset), which end the rest of every tree, the counts are whole.
+struct RestInputs {
+    uint64_t branchAdditions = 0;
+    uint64_t branchRemovals = 0;
+    uint64_t restChanges = 0;
+    uint64_t lightChanges = 0;
+    uint64_t resets = 0;
+
+    // The counts of the changes a pass may make to the trees it steps, as they stand.
+    static std::array<uint64_t, 3> PassCounts() {
+        return {EntityVector<Branch>::AdditionCount(), EntityVector<Branch>::RemovalCount(),
+                TreeRestChangeCount()};
+    }
+    static RestInputs Now();
+    bool operator==(const RestInputs&) const = default;
+};
+
+// How much of the pass counts the passes over the trees made (the trees' passes run on one thread).
+thread_local std::array<uint64_t, 3> countedInPasses{};
+
+RestInputs RestInputs::Now() {
+    const std::array<uint64_t, 3> all = PassCounts();
+    return {all[0] - countedInPasses[0], all[1] - countedInPasses[1], all[2] - countedInPasses[2],
+            TreeLightChangeCount(), ContainerResetCount()};
+}
+
+// How each tree of one species' container rests, as the last pass over it left them, with what that
+// holds for: the container as it was (its storage, size and next id) and the counts above as that pass
+// left them. The pass codes every tree it stepped or measured again as it goes, so while all of it
+// holds, each code says of its tree what the tree's own lists say. Kept only for a container whose
+// trees are all of its species, the species' own, and through a pass that changed no light and reset no
+// container. Not saved.
+struct RestingTrees {
+    const EntityVectorV2* trees = nullptr;
+    const std::byte* storage = nullptr;
+    int size = -1;
+    uint64_t nextId = 0;
+    RestInputs inputs;
+    std::vector<uint8_t> codes;
+    // The trees as bits, 64 to a word: those that may not rest outside their slot, and those of each
+    // slot (by the slot bits of their codes), so a pass reads the codes of those trees alone.
+    std::vector<uint64_t> awake;
+    std::vector<uint64_t> bySlot;
+
+    bool holdsFor(EntityVectorV2& container) const {
+        return trees == &container && storage == container.rawBegin() && size == container.size() &&
+               nextId == container.nextEntityId() && inputs == RestInputs::Now();
+    }
+    static int WordsFor(int count) { return (count + 63) / 64; }
+    // Every tree coded as resting outside slot 0, for a pass that codes them all.
+    void clear(int count) {
+        const auto words = static_cast<std::size_t>(WordsFor(count));
+        codes.assign(static_cast<std::size_t>(count), 0);
+        awake.assign(words, 0);
+        bySlot.assign(words * Tree::kUpdateBucketCount, 0);
+        const uint64_t all = ~uint64_t{0};
+        for (std::size_t w = 0; w < words; ++w)
+            bySlot[w] = w + 1 < words || count % 64 == 0 ? all : (uint64_t{1} << (count % 64)) - 1;
+    }
+    void setCode(int i, uint8_t code) {
+        const auto at = static_cast<std::size_t>(i);
+        const std::size_t words = awake.size();
+        const std::size_t w = at / 64;
+        const uint64_t bit = uint64_t{1} << (at % 64);
+        constexpr uint8_t kSlotBits = (1u << kRestShift) - 1;
+        bySlot[(codes[at] & kSlotBits) * words + w] &= ~bit;
+        bySlot[(code & kSlotBits) * words + w] |= bit;
+        if (code >> kRestShift != kRestsOutsideSlot) {
+            awake[w] |= bit;
+        } else {
+            awake[w] &= ~bit;
+        }
+        codes[at] = code;
+    }
+};
+
+// The kept rests of the containers the pass has met lately (a world's species; the tests' worlds).
+thread_local std::vector<RestingTrees> restingTrees;
+WILDMERE_PROCESS_RESET("the trees' kept rests", [] {
+    restingTrees.clear();
+    countedInPasses = {};
+});
+
+RestingTrees& RestingTreesOf(const EntityVectorV2& container) {
+    constexpr std::size_t kMostKept = 16;
+    for (RestingTrees& kept : restingTrees)
+        if (kept.trees == &container) return kept;
+    if (restingTrees.size() >= kMostKept) restingTrees.clear();
+    RestingTrees& kept = restingTrees.emplace_back();
+    kept.trees = &container;
+    return kept;
+}
+
+} // namespace
+
 void Tree::updateContainer(TreeGameState& state, EntityVectorV2& trees) {
     if (!trees.holdsClass<Tree>()) return;
     // No tree's step adds or removes a tree at once (a tree that dies is only marked), so neither the
@@ -157,6 +291,10 @@ void Tree::updateContainer(TreeGameState& state, EntityVectorV2& trees) {
     constexpr uint64_t kEverySlot = (uint64_t{1} << kUpdateBucketCount) - 1;
     const uint64_t restingSlots = state.newYearStarted ? 0 : kEverySlot & ~(uint64_t{1} << slot);
     const uint64_t easingSlots = EasingSlotsAt(frame);
+    RestingTrees& resting = RestingTreesOf(trees);
+    const std::array<uint64_t, 3> passCountsBefore = RestInputs::PassCounts();
+    const uint64_t lightChangesBefore = TreeLightChangeCount();
+    const uint64_t resetsBefore = ContainerResetCount();
     EntityType species = EntityType::None;
     int before = 0;
     bool own = false;
@@ -167,36 +305,97 @@ void Tree::updateContainer(TreeGameState& state, EntityVectorV2& trees) {
         const int at = state.sunshineTreeIndex - before;
         sunshineTree = own && at >= 0 && at < count ? first + at : nullptr;
     };
+    const auto findSpeciesStart = [&] {
+        // Only a tree in its own species' container has its forest index (forestIndex) at hand.
+        own = isTreeType(species) && &state.world.untypedContainer(species) == &trees;
+        before = 0;
+        for (int type = ToInt(EntityType::Birch); own && type < ToInt(species); ++type)
+            before += state.world.entities[static_cast<std::size_t>(type)].size();
+        findSunshineTree();
+    };
     Tree* const end = first + count;
-    for (Tree* tree = first; tree != end; ++tree) {
-        // Negative (no slot yet) turns into one far past the slots.
-        const auto bucket = static_cast<uint32_t>(tree->updateBucket);
-        const bool rests = bucket < kUpdateBucketCount && ((restingSlots >> bucket) & 1) != 0 &&
-                           ListsLeaveNothingToStep(*tree, ((easingSlots >> bucket) & 1) != 0);
-        if (!rests) {
-            tree->stepOwnBranches(state);
-            findSunshineTree();
+    bool uniform = true;
+    if (count > 0 && resting.holdsFor(trees)) {
+        // Every tree is of the container's species, its own: a tree is stepped by its code alone, the
+        // rest of the trees left unread.
+        species = first->treeEntityType;
+        findSpeciesStart();
+        const uint64_t slotBit = (uint64_t{1} << slot) | ~restingSlots;
+        const uint64_t steps[4] = {slotBit, slotBit | easingSlots, ~uint64_t{0}, ~uint64_t{0}};
+        const uint8_t* const codes = resting.codes.data();
+        const auto words = static_cast<int>(resting.awake.size());
+        const uint64_t* const inSlot =
+            resting.bySlot.data() + static_cast<std::size_t>(slot) * resting.awake.size();
+        for (int w = 0; w < words; ++w) {
+            // The trees that may step, and the one the sunshine cursor names when it lies ahead.
+            uint64_t candidates =
+                state.newYearStarted ? ~uint64_t{0} : resting.awake[static_cast<std::size_t>(w)] | inSlot[w];
+            int last = w * 64 - 1;
+            for (;;) {
+                const auto sun = static_cast<int>(sunshineTree != nullptr ? sunshineTree - first : -1);
+                if (sun > last && sun < (w + 1) * 64) candidates |= uint64_t{1} << (sun - w * 64);
+                if (candidates == 0) break;
+                const int i = w * 64 + std::countr_zero(candidates);
+                candidates &= candidates - 1;
+                if (i >= count) break;
+                last = i;
+                const uint8_t code = codes[i];
+                Tree* const tree = first + i;
+                if (((steps[code >> kRestShift] >> (code & ((1u << kRestShift) - 1))) & 1) != 0) {
+                    tree->stepOwnBranches(state);
+                    findSunshineTree();
+                    resting.setCode(i, RestCodeOf(*tree));
+                }
+                if (tree == sunshineTree) {
+                    tree->takeSunshineTurn(state);
+                    findSunshineTree();
+                    resting.setCode(i, RestCodeOf(*tree));
+                }
+            }
         }
-        if (tree->treeEntityType != species) [[unlikely]] {
-            species = tree->treeEntityType;
-            // Only a tree in its own species' container has its forest index (forestIndex) at hand.
-            own = isTreeType(species) && &state.world.untypedContainer(species) == &trees;
-            before = 0;
-            for (int type = ToInt(EntityType::Birch); own && type < ToInt(species); ++type)
-                before += state.world.entities[static_cast<std::size_t>(type)].size();
-            findSunshineTree();
-        }
-        if (!own) {
-            tree->updateSunshineStep(state);
-        } else if (tree == sunshineTree) {
-            // What updateSunshineStep finds by the counts and the tree's forest index.
-            tree->takeSunshineTurn(state);
-            findSunshineTree();
+    } else {
+        resting.clear(count);
+        for (Tree* tree = first; tree != end; ++tree) {
+            // Negative (no slot yet) turns into one far past the slots.
+            const auto bucket = static_cast<uint32_t>(tree->updateBucket);
+            const bool rests = bucket < kUpdateBucketCount && ((restingSlots >> bucket) & 1) != 0 &&
+                               ListsLeaveNothingToStep(*tree, ((easingSlots >> bucket) & 1) != 0);
+            if (!rests) {
+                tree->stepOwnBranches(state);
+                findSunshineTree();
+            }
+            if (tree->treeEntityType != species) [[unlikely]] {
+                uniform = uniform && tree == first;
+                species = tree->treeEntityType;
+                findSpeciesStart();
+            }
+            uniform = uniform && own;
+            if (!own) {
+                tree->updateSunshineStep(state);
+            } else if (tree == sunshineTree) {
+                // What updateSunshineStep finds by the counts and the tree's forest index.
+                tree->takeSunshineTurn(state);
+                findSunshineTree();
+            }
+            resting.setCode(static_cast<int>(tree - first), RestCodeOf(*tree));
         }
     }
+    const std::array<uint64_t, 3> passCountsAfter = RestInputs::PassCounts();
+    for (std::size_t k = 0; k < countedInPasses.size(); ++k)
+        countedInPasses[k] += passCountsAfter[k] - passCountsBefore[k];
+    // Kept when nothing the codes depend on changed in the pass but the lists of the trees it coded.
+    const bool keep = uniform && TreeLightChangeCount() == lightChangesBefore &&
+                      ContainerResetCount() == resetsBefore && trees.size() == count &&
+                      trees.begin<Tree>() == first;
+    resting.storage = keep ? trees.rawBegin() : nullptr;
+    resting.size = count;
+    resting.nextId = trees.nextEntityId();
+    resting.inputs = RestInputs::Now();
 }
 
 void Tree::stepOwnBranches(TreeGameState& state) {
+    // Whatever the step finds, the trees' pass codes this tree again.
+    CountTreeRestChange();
     if (state.newYearStarted) {
         autoSeedsReleasedThisYear = 0;
         if (!(health > 0.0f)) health -= 0.01f;

@@ -34,7 +34,9 @@ namespace {
 
 class SeedWorld {
   public:
-    explicit SeedWorld(bool everySeedEveryStep) {
+    // `hung` seeds at first: the pass reads the keys of a few hundred seeds at a time, so a world of
+    // more reads some of them and leaves the rest.
+    explicit SeedWorld(bool everySeedEveryStep, int hung = 60) : firstHung(hung) {
         Tree::nextUpdateBucket = 0;
         world.flatGround(0.0f, -4000.0f, 4000.0f);
         // Without the kind's own pass the step calls every seed's update, as it does for other kinds.
@@ -46,7 +48,7 @@ class SeedWorld {
         }
         // Just before the willows' seeds begin to go.
         world.startAt(0.548f);
-        hangSeeds(0, 60);
+        hangSeeds(0, hung);
     }
 
     EntityVectorV2& seeds() { return world.container(EntityType::Seed); }
@@ -92,7 +94,7 @@ class SeedWorld {
     // The same changes at the same steps in either world.
     void change(int step) {
         TreeGameState& state = world.game();
-        if (step == 40) hangSeeds(60, 12);
+        if (step == 40) hangSeeds(firstHung, 12);
         if (step == 70) {
             EntityTypeRecord& record = state.entityTypeRecord(EntityType::Seed);
             record.removeEntity(&seeds().at<Seed>(3), true);
@@ -112,18 +114,20 @@ class SeedWorld {
             world.container(EntityType::Oak).markEntityForDeletion<Tree>(world.tree(EntityType::Oak, 0));
     }
 
+    int firstHung = 0;
     TreeTestWorld world;
 };
 
 // Steps a world that updates every seed and one that runs the seeds' pass, `start` steps on, with the
 // same changes, and expects them alike after every step.
-void ExpectScheduledLikeEverySeed(uint64_t start) {
+void ExpectScheduledLikeEverySeed(uint64_t start, int hung = 60) {
     SCOPED_TRACE(start);
+    SCOPED_TRACE(hung);
     constexpr int kSteps = 300;
     // One world after the other: trees take their update slots from a count the process shares.
     std::vector<std::string> expected;
     {
-        SeedWorld everySeed(true);
+        SeedWorld everySeed(true, hung);
         everySeed.world.game().world.frameNumber += start;
         for (int step = 0; step < kSteps; ++step) {
             everySeed.change(step);
@@ -131,7 +135,7 @@ void ExpectScheduledLikeEverySeed(uint64_t start) {
             expected.push_back(everySeed.digest());
         }
     }
-    SeedWorld scheduled(false);
+    SeedWorld scheduled(false, hung);
     scheduled.world.game().world.frameNumber += start;
     ASSERT_TRUE(scheduled.world.game().entityTypeRecord(EntityType::Seed).updateAll);
     for (int step = 0; step < kSteps; ++step) {
@@ -143,12 +147,13 @@ void ExpectScheduledLikeEverySeed(uint64_t start) {
     // The run met what it is meant to: seeds let go and flew, seeds went, willows' seeds among them.
     EXPECT_GT(scheduled.flying().size(), 0);
     // From the first step most seeds go; started late in the year fewer have gone by the end.
-    EXPECT_LT(scheduled.seeds().size(), start == 0 ? 72 - 20 : 72 - 15);
+    const int all = hung + 12;
+    EXPECT_LT(scheduled.seeds().size(), start == 0 ? all - 20 : all - 15);
     int willows = 0;
     for (int i = 0; i < scheduled.seeds().size(); ++i)
         willows += scheduled.seeds().at<Seed>(i).treeEntityType == EntityType::Willow;
     EXPECT_GT(willows, 0);
-    EXPECT_LT(willows, 24);
+    EXPECT_LT(willows, all / 3);
 }
 
 TEST(SeedSchedule, OnlyTheDueSeedsAreVisitedAndEverythingHappensAsIfEverySeedWere) {
@@ -156,6 +161,11 @@ TEST(SeedSchedule, OnlyTheDueSeedsAreVisitedAndEverythingHappensAsIfEverySeedWer
     // (2^31 - 2) and visits every seed.
     for (const uint64_t start : {uint64_t{0}, (uint64_t{1} << 31) - 150})
         ExpectScheduledLikeEverySeed(start);
+}
+
+TEST(SeedSchedule, AmongSeedsInTheirThousandsOnlyTheDueAreVisitedWhereverSeedsComeAndGo) {
+    // The seeds added run from a part-filled block of keys into a new one.
+    ExpectScheduledLikeEverySeed(0, 1020);
 }
 
 TEST(SeedSchedule, ASeedFindsItsTreeAndBranchWhereverTheyMoved) {

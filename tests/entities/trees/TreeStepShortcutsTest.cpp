@@ -18,6 +18,7 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <bit>
 #include <functional>
 #include <limits>
 #include <string>
@@ -468,6 +469,106 @@ TEST(TreeStepShortcuts, TheGrowthPassListsWhatTheNextStepMoves) {
     EXPECT_GT(compared, 0);
     EXPECT_GT(moving, 0);
     EXPECT_GT(still, 0);
+}
+
+// What a step leaves of every tree's branches and roots and of its lists, as a hash of the bits.
+uint64_t TreesDigest(TreeTestWorld& world) {
+    uint64_t hash = 1469598103934665603ull;
+    const auto mix = [&hash](uint64_t v) { hash = (hash ^ v) * 1099511628211ull; };
+    const auto bits = [](float v) { return static_cast<uint64_t>(std::bit_cast<uint32_t>(v)); };
+    for (Tree& tree : AllTrees(world.game().world)) {
+        mix(tree.treeId);
+        mix(static_cast<uint64_t>(tree.updateBucket));
+        mix(tree.growingBranches.indices.size() << 32 | tree.easingBranches.indices.size());
+        for (const EntityVector<Branch>* records : {&tree.treeBranches, &tree.rootBranches}) {
+            for (const Branch& b : records->entities()) {
+                mix(bits(b.length) << 32 | bits(b.trailingLength));
+                mix(bits(b.growthStep) << 1 | (b.lightSettled ? 1 : 0));
+                for (const BranchSegmentData& data : b.perSegmentData)
+                    mix(bits(data.smoothSunshine.x) << 32 |
+                        bits(data.smoothSunshine.y) ^ bits(data.burntAmount));
+            }
+        }
+    }
+    return hash;
+}
+
+// The pass over a species' trees visits only the trees its kept codes say may not rest, and must leave
+// every tree as every tree's own update would: two forests built alike, one stepped by the pass and one
+// by the trees' own updates, stay alike after every step through a new year and through what may end a
+// tree's rest from outside the pass: a branch broken and a root gone, a fire, a light measured, a branch
+// added by hand, a growth pass run by hand and a tree planted.
+TEST(TreeStepShortcuts, ThePassOverTheTreesStepsWhatEveryTreesOwnUpdateWould) {
+    constexpr int kSteps = 400;
+    const auto change = [](TreeTestWorld& world, int step) {
+        TreeGameState& game = world.game();
+        std::vector<Tree*> trees;
+        for (Tree& tree : AllTrees(game.world))
+            trees.push_back(&tree);
+        Tree& tree = *trees[static_cast<std::size_t>(step / 10) % trees.size()];
+        if (step == 30 && !tree.stem().childIndices.empty()) {
+            Branch& side = tree.treeBranches[tree.stem().childIndices.front()];
+            tree.breakBranch(game, side, 0, false);
+            tree.deleteBranch(game, tree.rootBranches[tree.rootBranches.size() - 1]);
+        }
+        if (step == 60) {
+            const Branch& stem = tree.stem();
+            Fire::Spawn(game, stem.targetPath.pointAtDistance(0.5f * stem.length), tree.treeEntityType,
+                        tree.treeId, static_cast<int64_t>(tree.treeBranches.idOfEntityAtIndex(0)),
+                        vec2(0.5f * stem.length, 0.0f), false);
+        }
+        if (step == 90) tree.stem().calcSunshine(tree, game);
+        if (step == 120) {
+            // Added by hand with no light of its own yet, so that no count of light changes moves.
+            const vec2 base = tree.stem().targetPath.pointAtDistance(0.3f * tree.stem().length);
+            EntityVector<Branch>& branches = tree.treeBranches;
+            Branch& child = branches.addEntity();
+            child.index = branches.size() - 1;
+            child.widthToLength = 0.02f;
+            child.length = 10.0f;
+            child.targetPath.editKeyFrames() = {KeyFrame{base, vec2(0.0f), vec2(0.0f)},
+                                                KeyFrame{base + vec2(40.0f, 30.0f), vec2(0.0f), vec2(0.0f)}};
+            child.targetPath.rebuild();
+            child.parentIndices = {0};
+            branches[0].childIndices.push_back(child.index);
+            TreeTestWorld::Refresh(branches);
+        }
+        if (step == 150) tree.growBranches(1.0f, game.world.random, game);
+        if (step == 200) world.plant(EntityType::Oak, vec2(-900.0f, 0.0f));
+    };
+    const auto forest = [](TreeTestWorld& world, bool everyTreesUpdate) {
+        if (everyTreesUpdate)
+            for (int type = ToInt(EntityType::Birch); type <= ToInt(EntityType::MountainBirch); ++type)
+                world.game().entityTypeRecord(ToEntityType(type)).updateAll = nullptr;
+        for (int type = ToInt(EntityType::Birch); type <= ToInt(EntityType::MountainBirch); ++type)
+            world.species(ToEntityType(type)).branch.maxLength = 10.0f;
+        world.plantMixedForest(30, 120.0f);
+        world.run(3000);
+        // A new year comes within the steps compared.
+        world.startAt(world.game().springStart - 250.0f / static_cast<float>(world.stepsPerYear()));
+    };
+    // One forest after the other: trees take their update slots from a count the process shares.
+    std::vector<uint64_t> expected;
+    {
+        TreeTestWorld world;
+        forest(world, true);
+        for (int step = 0; step < kSteps; ++step) {
+            change(world, step);
+            world.step();
+            expected.push_back(TreesDigest(world));
+        }
+    }
+    TreeTestWorld world;
+    forest(world, false);
+    ASSERT_TRUE(world.game().entityTypeRecord(EntityType::Birch).updateAll);
+    int newYears = 0;
+    for (int step = 0; step < kSteps; ++step) {
+        change(world, step);
+        world.step();
+        newYears += world.game().newYearStarted ? 1 : 0;
+        ASSERT_EQ(TreesDigest(world), expected[static_cast<std::size_t>(step)]) << "after step " << step;
+    }
+    EXPECT_EQ(newYears, 1);
 }
 
 // Whatever measures or resets a branch's light unsettles it, so the easing takes the new light up.
