@@ -166,6 +166,37 @@ TEST_F(MeadowFlowersTest, ABellflowersHeadHangsBesideItsStemOnTheSideItsNoiseOff
     }
 }
 
+// The head's point keeps the lean's noise for the full height and noise offset it was worked out for:
+// through every change of either, of the time, the wind and the foot, it must be stemPoint's to the bit.
+TEST_F(MeadowFlowersTest, ABellflowersKeptHeadPointIsItsStemPointAtTheHeadsHeight) {
+    SpawnBellflower(state(), false, vec2(0.0f), 0.0f);
+    Bellflower& bellflower = last<Bellflower>(T::Bellflower);
+    struct Case {
+        float maxSize;
+        float n;
+        float t;
+        float wind;
+        vec2 foot;
+    };
+    const Case cases[] = {
+        {100.0f, 3.5f, 0.0f, 0.0f, vec2(0.0f)},         {100.0f, 3.5f, 1.25f, 0.7f, vec2(0.0f)},
+        {100.0f, 3.5f, 2.5f, 0.7f, vec2(40.0f, -3.0f)}, {100.0f, 17.0f, 2.5f, 0.7f, vec2(40.0f, -3.0f)},
+        {6.0f, 17.0f, 9.0f, 1.5f, vec2(40.0f, -3.0f)},  {0.0f, 17.0f, 9.0f, 1.5f, vec2(-7.0f, 2.0f)},
+        {-0.0f, 17.0f, 9.0f, 1.5f, vec2(-7.0f, 2.0f)},  {117.0f, -0.0f, 30.0f, 0.2f, vec2(-7.0f, 2.0f)},
+        {117.0f, 0.0f, 30.0f, 0.2f, vec2(-7.0f, 2.0f)}, {117.0f, 0.0f, 31.0f, 0.2f, vec2(-7.0f, 2.0f)},
+    };
+    for (const Case& c : cases) {
+        bellflower.maxSize = c.maxSize;
+        bellflower.position = c.foot;
+        state().world.t = c.t;
+        state().world.windAmount = c.wind;
+        const vec2 kept = bellflower.headStemPoint(state().world, c.n);
+        const vec2 plain = bellflower.stemPoint(state().world, c.maxSize - 8.0f, c.n);
+        EXPECT_TRUE(SameBits(kept.x, plain.x) && SameBits(kept.y, plain.y))
+            << "height " << c.maxSize << ", offset " << c.n << ", time " << c.t;
+    }
+}
+
 // The poppies' pass works out their sways four at a time: it must put every head and grow every
 // poppy as each poppy's own update does, bit for bit, for any count (groups of four and a rest) and
 // any offset, one far beyond the short way of the noise among them.
