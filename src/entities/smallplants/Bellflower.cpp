@@ -38,9 +38,26 @@ vec2 Bellflower::stemPoint(const GameWorld& world, float h, float n) const {
                 position.y - h);
 }
 
+vec2 Bellflower::headStemPoint(const GameWorld& world, float n) {
+    const float h = maxSize - 8.0f;
+    if (!_headLeanKnown || !SameBits(_headLeanMaxSize, maxSize) || !SameBits(_headLeanNoise, n)) {
+        const float full = std::max(maxSize, 1e-3f);
+        const float lean = std::clamp(2.0f * h / full, 0.0f, 1.0f);
+        _headLean = SimplexNoise1D(0.01f * h + n) * lean * 19.0f;
+        _headSwayShare = std::clamp(h / full, 0.0f, 1.0f);
+        _headLeanMaxSize = maxSize;
+        _headLeanNoise = n;
+        _headLeanKnown = true;
+    }
+    // As stemPoint adds them: the foot and the lean first, then the sway.
+    return vec2(position.x + _headLean +
+                    _headSwayShare * 1.5f * SimplexNoise1D(32.123f * n + world.t) * world.windAmount,
+                position.y - h);
+}
+
 void Bellflower::update(TreeGameState& state) {
     UpdateStemFlower(state, *this, EntityType::Bellflower, 10.0f, 25.0f, [this, &state](float n) {
-        const vec2 p = stemPoint(state.world, maxSize - 8.0f, n);
+        const vec2 p = headStemPoint(state.world, n);
         return vec2(n > 15.0f ? p.x - 5.0f : p.x + 5.0f, p.y + 2.0f);
     });
 }

@@ -1,8 +1,10 @@
 #include "entities/smallplants/BerryBushes.h"
 
 #include "TreeGameState.h"
+#include "base/ProcessReset.h"
 #include "entities/smallplants/FootBox.h"
 #include "entities/smallplants/PlantShared.h"
+#include "entities/smallplants/StillPlants.h"
 #include "parameters/Noise.h"
 #include "parameters/Path.h"
 #include "parameters/SmallPlantParameters.h"
@@ -173,16 +175,53 @@ template <bool kNote>
     SetBoxFromFoot(bush, vec2(-25.0f, -60.0f), vec2(25.0f, -0.0f));
 }
 
-// Every bush of a kind, in the container's order. A bush's step changes only the bush and the
-// world's generator, so the season, read from the state and the tuning, is the same for all of them.
+// A look over a kind's bushes (StillPlants.h): besides the bush, a bush's step reads the season alone
+// (the rest of the tuning only when a stem grows), so while the season is the look's, a bush that was
+// still in it stays so and its box stays where it was put.
+struct StillBushes {
+    StillLook look;
+    BerryBush::Season season;
+};
+
+template <class Bush> StillBushes& KeptStillBushes() {
+    static StillBushes kept;
+    return kept;
+}
+
+WILDMERE_PROCESS_RESET("the berry bushes' still looks", [] {
+    KeptStillBushes<BlueberryBush>() = StillBushes();
+    KeptStillBushes<LingonberryBush>() = StillBushes();
+});
+
+// Whether a step of every bush in the season would leave each as it is, bit for bit: each found itself
+// still in that very season (its box, set from its foot alone, is where the step just put it). The
+// bushes have just been stepped with it.
+template <class Bush> bool LookStill(EntityVectorV2& bushes, const BerryBush::Season& season) {
+    for (const Bush& bush : EntityRange<Bush>(bushes))
+        if (!bush._stillKnown || !SameSeason(bush._stillIn, season)) return false;
+    return true;
+}
+
+// Every bush of a kind, in the container's order, left unvisited while a look holds. A bush's step
+// changes only the bush and the world's generator, so the season, read from the state and the tuning,
+// is the same for all of them.
 template <class Bush>
 void UpdateBushes(TreeGameState& state, EntityVectorV2& bushes, const BerryBushParameters& parameters) {
     const BerryBush::Season season = SeasonOf(state, parameters);
+    const bool leaves = StillPlantsLeftUnvisited();
+    StillBushes& kept = KeptStillBushes<Bush>();
+    if (leaves) {
+        if (kept.look.holds(bushes, season.stepLength) && SameSeason(kept.season, season)) return;
+        kept.look.forget();
+    }
     Random& random = state.world.random;
     Bush* const first = bushes.begin<Bush>();
     const int count = bushes.size();
     for (int i = 0; i < count; ++i)
         UpdateBush(first[i], parameters, season, random);
+    if (!leaves || !kept.look.looksNow(bushes)) return;
+    kept.look.found(LookStill<Bush>(bushes, season), bushes, season.stepLength);
+    kept.season = season;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "serialization/RecordDescription.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -165,6 +166,19 @@ void FlowerHead::update(TreeGameState& state) {
     });
 }
 
+namespace {
+
+// Whether the four heads from `first` on are all free, asked in one branch: a free head's claim is
+// None, so its type's bits differ from None's in none of them.
+[[gnu::always_inline]] inline bool NoneClaimed(const FlowerHead* first) {
+    const auto bits = [first](int k) {
+        return static_cast<uint32_t>(ToInt(first[k].targetedByEntityType) ^ ToInt(EntityType::None));
+    };
+    return (bits(0) | bits(1) | bits(2) | bits(3)) == 0;
+}
+
+} // namespace
+
 void FlowerHead::updateContainer(TreeGameState& state, EntityVectorV2& heads) {
     if (!heads.holdsClass<FlowerHead>()) return;
     // No record or container is added or moved during the pass, and marking a head for deletion moves
@@ -187,8 +201,15 @@ void FlowerHead::updateContainer(TreeGameState& state, EntityVectorV2& heads) {
     const int known = std::min(keptOwners.known(state.world, heads), count);
     // Kept when every owner was found, each in a container whose losses its size tells.
     bool keep = true;
-    // The heads whose owners are known have only their claims looked up, and most hold none.
-    for (int i = 0; i < known; ++i)
+    // The heads whose owners are known have only their claims looked up, and most hold none: four heads
+    // are passed over together when none of them holds one (a claim's look changes its own head alone).
+    int i = 0;
+    for (; i + 4 <= known; i += 4) {
+        if (NoneClaimed(first + i)) continue;
+        for (int k = i; k < i + 4; ++k)
+            if (!first[k].isFree()) WatchLinks(first[k], heads, kindOf, true);
+    }
+    for (; i < known; ++i)
         if (!first[i].isFree()) WatchLinks(first[i], heads, kindOf, true);
     for (int i = known; i < count; ++i) {
         if (!WatchLinks(first[i], heads, kindOf)) keep = false;

@@ -20,7 +20,9 @@
 #include "serialization/EntityNames.h"
 #include "serialization/RecordDescription.h"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <string>
 
 namespace Process {
@@ -168,15 +170,57 @@ bool SpawnLichen(TreeGameState& state, bool nearby, const vec2& point, float) {
 
 namespace {
 
+// The trees of every species, each container looked up the first time a lichen names it: no lichen's
+// step adds, removes or moves a tree, so a pass finds them as FindTreeByHint would.
+class LichenTrees {
+  public:
+    explicit LichenTrees(GameWorld& world) : _world(world) {}
+
+    // The host as FollowLichenHost finds it.
+    [[gnu::always_inline]] LichenHost follow(Lichen& lichen) {
+        LichenHost host;
+        if (!isTreeType(lichen.targetEntityType)) return host;
+        Species& species = _species[static_cast<std::size_t>(ToInt(lichen.targetEntityType) - kFirst)];
+        if (species.all == nullptr) {
+            species.all = &_world.untypedContainer(lichen.targetEntityType);
+            species.first = species.all->holdsClass<Tree>() ? species.all->begin<Tree>() : nullptr;
+        }
+        if (species.first == nullptr) return host;
+        // Nearly every lichen finds its tree and branch where they stood last step.
+        const uint64_t treeId = lichen.targetEntityId;
+        host.tree = treeId != 0 && species.all->idAtIndexOrZero(lichen._treeHint) == treeId
+                        ? species.first + lichen._treeHint
+                        : FindByHint<Tree>(*species.all, treeId, lichen._treeHint);
+        if (host.tree == nullptr) return host;
+        EntityVector<Branch>& branches = host.tree->treeBranches;
+        const uint64_t branchId = lichen.targetBranchId;
+        host.branch = branchId != 0 && branches.idAtIndexOrZero(lichen._branchHint) == branchId
+                          ? &branches[lichen._branchHint]
+                          : FindByHint<Branch>(branches, branchId, lichen._branchHint);
+        if (host.branch != nullptr && lichen.offset > host.branch->length) host.branch = nullptr;
+        return host;
+    }
+
+  private:
+    static constexpr int kFirst = ToInt(EntityType::TreeTypeStart) + 1;
+    struct Species {
+        EntityVectorV2* all = nullptr; // not looked up yet
+        Tree* first = nullptr;         // null when the container holds no trees
+    };
+    GameWorld& _world;
+    std::array<Species, static_cast<std::size_t>(ToInt(EntityType::TreeTypeEnd) - kFirst)> _species{};
+};
+
 // A lichen's step; `lichens` is its container, `storm` whether a storm blows and `growth` what it grows
 // by in the step. It changes only the lichen (it marks itself) and, in a storm, the world's generator.
+template <class FindHost>
 [[gnu::always_inline]] inline void StepLichen(TreeGameState& state, Lichen& lichen, EntityVectorV2& lichens,
-                                              bool storm, float growth) {
+                                              bool storm, float growth, FindHost&& findHost) {
     if (storm && state.world.random.chance(kStormLoss)) {
         lichens.markEntityForDeletion<Lichen>(lichen);
         return;
     }
-    const LichenHost host = FollowLichenHost(state.world, lichen);
+    const LichenHost host = findHost(lichen);
     if (host.branch == nullptr) {
         lichens.markEntityForDeletion<Lichen>(lichen);
         return;
@@ -190,16 +234,17 @@ namespace {
 } // namespace
 
 void Lichen::update(TreeGameState& state) {
-    StepLichen(state, *this, Lichens(state.world), state.world.stormEndT != -1.0f,
-               state.stepLength * kGrowth);
+    StepLichen(state, *this, Lichens(state.world), state.world.stormEndT != -1.0f, state.stepLength * kGrowth,
+               [&state](Lichen& lichen) { return FollowLichenHost(state.world, lichen); });
 }
 
 void Lichen::updateContainer(TreeGameState& state, EntityVectorV2& lichens) {
     // No lichen's step adds a lichen or changes the storm or the step's length.
     const bool storm = state.world.stormEndT != -1.0f;
     const float growth = state.stepLength * kGrowth;
+    LichenTrees trees(state.world);
     for (Lichen& lichen : EntityRange<Lichen>(lichens))
-        StepLichen(state, lichen, lichens, storm, growth);
+        StepLichen(state, lichen, lichens, storm, growth, [&trees](Lichen& l) { return trees.follow(l); });
 }
 
 namespace {

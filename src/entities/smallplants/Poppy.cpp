@@ -5,12 +5,16 @@
 #include "entities/smallplants/FootBox.h"
 #include "entities/smallplants/PlantShared.h"
 #include "parameters/Noise.h"
+#include "parameters/NoiseLanes.h"
 #include "parameters/Path.h"
 #include "serialization/EntityJson.h"
 #include "serialization/RecordDescription.h"
 #include "view/RendererLayers.h"
 #include "widgets/DrawListAdditions.h"
 #include "widgets/TextHelpers.h"
+
+#include <array>
+#include <cstddef>
 
 namespace Process {
 
@@ -60,16 +64,17 @@ PoppyWeather PoppyWeatherOf(const TreeGameState& state) {
             state.winterStarted};
 }
 
-// A poppy's step; `poppies` is its container and `heads` the heads'.
+// A poppy's step; `poppies` is its container, `heads` the heads' and `noise` SimplexNoise1D at the
+// time plus the poppy's offset.
 [[gnu::always_inline]] inline void StepPoppy(TreeGameState& state, Poppy& poppy, const PoppyWeather& weather,
-                                             EntityVectorV2& poppies, EntityVectorV2& heads) {
+                                             EntityVectorV2& poppies, EntityVectorV2& heads, float noise) {
     if (poppy.flowerHeadEntityId == 0) {
         poppy.flowerHeadEntityId =
             AddFlowerHead(state, EntityType::Poppy, poppies.idOfEntity(poppy), 1.0f, poppy.position);
     }
     // The head sways with the wind, so it is put anew nearly every step: found at the index it stood
     // at, as the lookup would find it there, and looked up only when it is not.
-    const float sway = SimplexNoise1D(weather.t + poppy.noiseOffset) * weather.wind * weather.noiseFactor;
+    const float sway = noise * weather.wind * weather.noiseFactor;
     const vec2 at(poppy.position.x + poppy.size * poppy.up.x + sway,
                   poppy.position.y + poppy.size * poppy.up.y - 3.0f);
     const uint64_t id = poppy.flowerHeadEntityId;
@@ -86,15 +91,29 @@ PoppyWeather PoppyWeatherOf(const TreeGameState& state) {
 } // namespace
 
 void Poppy::update(TreeGameState& state) {
-    StepPoppy(state, *this, PoppyWeatherOf(state), Poppies(state.world),
-              state.world.container<FlowerHead>(EntityType::FlowerHead));
+    const PoppyWeather weather = PoppyWeatherOf(state);
+    StepPoppy(state, *this, weather, Poppies(state.world),
+              state.world.container<FlowerHead>(EntityType::FlowerHead),
+              SimplexNoise1D(weather.t + noiseOffset));
 }
 
 void Poppy::updateContainer(TreeGameState& state, EntityVectorV2& poppies) {
     const PoppyWeather weather = PoppyWeatherOf(state);
     EntityVectorV2& heads = state.world.container<FlowerHead>(EntityType::FlowerHead);
-    for (Poppy& poppy : EntityRange<Poppy>(poppies))
-        StepPoppy(state, poppy, weather, poppies, heads);
+    Poppy* const first = poppies.begin<Poppy>();
+    const int count = poppies.size();
+    // A poppy's noise reads the time and its own offset alone, which no poppy's step changes: four
+    // poppies' noises are worked out together before their steps.
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const std::array<float, 4> noise =
+            SimplexNoise1DFour({weather.t + first[i].noiseOffset, weather.t + first[i + 1].noiseOffset,
+                                weather.t + first[i + 2].noiseOffset, weather.t + first[i + 3].noiseOffset});
+        for (int k = 0; k < 4; ++k)
+            StepPoppy(state, first[i + k], weather, poppies, heads, noise[static_cast<std::size_t>(k)]);
+    }
+    for (; i < count; ++i)
+        StepPoppy(state, first[i], weather, poppies, heads, SimplexNoise1D(weather.t + first[i].noiseOffset));
 }
 
 namespace {

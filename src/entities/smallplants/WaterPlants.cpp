@@ -263,22 +263,34 @@ void StepReed(TreeGameState& state, Reed& reed, const WaterBodyLookup& bodies) {
         GrowReed(reed, *body, state.stepLength);
 }
 
+void GrowLily(WaterLily& lily, const WaterBody& body, float dt) {
+    GrowTop(lily, dt);
+    // The stem ends at the surface: a deeper pond lets it grow again, a shallower one cuts it next step.
+    lily.maxSize = std::abs(body.surfaceY - lily.position.y);
+    SetBoxAboveFoot(lily, 50.0f, lily.size + 30.0f);
+}
+
+// Where a full-grown lily's head stands: above its foot, just under the surface.
+vec2 LilyHeadPoint(const WaterLily& lily, const WaterBody& body) {
+    return vec2(lily.position.x, body.surfaceY - 5.0f);
+}
+
+// Whether a full-grown lily's head stands where the lily would put it: still in its container (none
+// has left it since this one was found) and put at that very point last.
+bool LilyHeadInPlace(const WaterLily& lily, vec2 at, const EntityVectorV2& heads) {
+    return lily._headFoundIn.lostNoneSince(heads) &&
+           lily.flowerHeadLink.placedAlready(lily.flowerHeadId, at, ContainerResetCount());
+}
+
 void StepWaterLily(TreeGameState& state, WaterLily& lily, const WaterBodyLookup& bodies) {
     const WaterBody* body = BodyOrRemove(state, T::WaterLily, lily, bodies);
     if (body == nullptr) return;
-    const float surface = body->surfaceY;
-    GrowTop(lily, state.stepLength);
-    // The stem ends at the surface: a deeper pond lets it grow again, a shallower one cuts it next step.
-    lily.maxSize = std::abs(surface - lily.position.y);
-    SetBoxAboveFoot(lily, 50.0f, lily.size + 30.0f);
+    GrowLily(lily, *body, state.stepLength);
     if (lily.topSize != 1.0f) return;
-    const vec2 at(lily.position.x, surface - 5.0f);
-    // A head still in its container (none has left it since this one was found) that was put at the
-    // same point last step stands there already: nothing to look up, add or put.
+    const vec2 at = LilyHeadPoint(lily, *body);
+    // A head in place stands there already: nothing to look up, add or put.
     EntityVectorV2& heads = state.world.untypedContainer(T::FlowerHead);
-    if (lily._headFoundIn.lostNoneSince(heads) &&
-        lily.flowerHeadLink.placedAlready(lily.flowerHeadId, at, ContainerResetCount()))
-        return;
+    if (LilyHeadInPlace(lily, at, heads)) return;
     if (FindFlowerHead(state, lily.flowerHeadId, lily.flowerHeadLink.hint) == nullptr) {
         const uint64_t ownId = state.world.container<WaterLily>(T::WaterLily).idOfEntity(lily);
         lily.flowerHeadId = AddFlowerHead(state, T::WaterLily, ownId, 10.0f, lily.position);
@@ -306,6 +318,9 @@ void StepAll(TreeGameState& state, EntityVectorV2& plants) {
 struct StillWaterPlants {
     StillLook look;
     ContainerMark bodies;
+    // The lilies' look also keeps the heads' container's: a full-grown lily whose head was in place in
+    // it then has it in place while the container has lost no head since.
+    ContainerMark heads;
 };
 
 template <class Plant> StillWaterPlants& KeptStillWaterPlants() {
@@ -317,6 +332,7 @@ WILDMERE_PROCESS_RESET("the water plants' still looks", [] {
     KeptStillWaterPlants<GreenAlgae>() = StillWaterPlants();
     KeptStillWaterPlants<PondWeed>() = StillWaterPlants();
     KeptStillWaterPlants<Reed>() = StillWaterPlants();
+    KeptStillWaterPlants<WaterLily>() = StillWaterPlants();
 });
 
 // Whether a step of every plant would leave each as it is, bit for bit: its body found (with the same
@@ -336,6 +352,10 @@ bool LookStill(TreeGameState& state, EntityVectorV2& plants, const WaterBodyLook
             return false;
         if constexpr (std::is_base_of_v<SegmentedWaterPlant, Plant>)
             if (!SameBits(stepped.topSize, plant.topSize)) return false;
+        if constexpr (std::is_same_v<Plant, WaterLily>)
+            if (plant.topSize == 1.0f && !LilyHeadInPlace(plant, LilyHeadPoint(plant, *body),
+                                                          state.world.untypedContainer(T::FlowerHead)))
+                return false;
     }
     return true;
 }
@@ -348,9 +368,11 @@ void StepAllUnlessStill(TreeGameState& state, EntityVectorV2& plants) {
     StillWaterPlants& kept = KeptStillWaterPlants<Plant>();
     EntityVectorV2& bodies = state.world.untypedContainer(T::WaterBody);
     if (leaves) {
-        if (kept.look.holds(plants, state.stepLength) && kept.bodies.size == bodies.size() &&
-            kept.bodies.lostNoneSince(bodies))
-            return;
+        bool holds = kept.look.holds(plants, state.stepLength) && kept.bodies.size == bodies.size() &&
+                     kept.bodies.lostNoneSince(bodies);
+        if constexpr (std::is_same_v<Plant, WaterLily>)
+            holds = holds && kept.heads.lostNoneSince(state.world.untypedContainer(T::FlowerHead));
+        if (holds) return;
         kept.look.forget();
     }
     StepAll<Plant, kStep>(state, plants);
@@ -358,6 +380,8 @@ void StepAllUnlessStill(TreeGameState& state, EntityVectorV2& plants) {
     kept.look.found(LookStill<Plant, kGrow>(state, plants, WaterBodyLookup(state.world)), plants,
                     state.stepLength);
     kept.bodies = ContainerMark::Of(bodies);
+    if constexpr (std::is_same_v<Plant, WaterLily>)
+        kept.heads = ContainerMark::Of(state.world.untypedContainer(T::FlowerHead));
 }
 
 } // namespace
@@ -391,7 +415,7 @@ void WaterLily::update(TreeGameState& state) {
 }
 
 void WaterLily::updateContainer(TreeGameState& state, EntityVectorV2& lilies) {
-    StepAll<WaterLily, StepWaterLily>(state, lilies);
+    StepAllUnlessStill<WaterLily, StepWaterLily, GrowLily>(state, lilies);
 }
 
 // ---------------------------------------------------------------------------------------------------

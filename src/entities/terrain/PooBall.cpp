@@ -1093,10 +1093,18 @@ template <class Ahead = BallLanes<4>>
                                                   float landedGravity, float halfYear) {
     ball.gravityForce = landedGravity;
     ball.age += dt;
-    if (ball.age > halfYear)
+    if (ball.age > halfYear) [[unlikely]]
         state.world.container<PooBall>(EntityType::PooBall).markEntityForDeletion<PooBall>(ball);
+#if defined(__SSE2__)
+    // position - 10 and position + 10 in one register: x + (-10) is x - 10 to the bit.
+    const __m128 at = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&ball.position));
+    const __m128 box = _mm_add_ps(_mm_movelh_ps(at, at), _mm_setr_ps(-10.0f, -10.0f, 10.0f, 10.0f));
+    _mm_storel_pi(reinterpret_cast<__m64*>(&ball.boundsMin), box);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(&ball.boundsMax), box);
+#else
     ball.boundsMin = ball.position - vec2(10.0f);
     ball.boundsMax = ball.position + vec2(10.0f);
+#endif
 }
 
 } // namespace
@@ -1140,15 +1148,22 @@ template <int N>
     int lane = 0;                  // the next of `ahead`'s lanes to be used
     int scanned = 0;               // the balls before this one have been looked at for `ahead`
     for (int i = 0; i < count; ++i) {
+        // Most balls, once the droppings of a while ago lie still, have settled: their step only ages
+        // them. They are taken in a run up to the next ball a lane holds, or one that has not settled.
+        const int runEnd = ahead != nullptr && lane < ahead->count ? ahead->index[lane] : count;
+        while (i < runEnd && HasSettled(first[i])) {
+            AgeSettledBall(first[i], state, dt, landedGravity, halfYear);
+            ++i;
+        }
+        if (i == count) break;
         PooBall& ball = first[i];
-        if (ahead != nullptr && lane < ahead->count && ahead->index[lane] == i) {
+        if (i == runEnd) {
             ahead->noteStep(lane, ball, balls.idAtIndexOrZero(i),
                             StepBall(ball, state, ground, water, true, ahead, lane));
             ++lane;
             continue;
         }
         if (HasSettled(ball)) {
-            // Most balls, once the droppings of a while ago lie still: their step only ages them.
             AgeSettledBall(ball, state, dt, landedGravity, halfYear);
             continue;
         }

@@ -65,6 +65,37 @@ TEST_F(FlowerHeadTest, AClaimWhoseInsectIsGoneIsFreedAndAnOrphanClearsItsClaimIn
     EXPECT_EQ(head(orphan), nullptr);
 }
 
+// The heads' pass passes over four heads whose owners it knows at once while none of them holds a
+// claim: a claim anywhere, in a group of four or in the rest, is still looked at, kept while its
+// insect is there and freed once it is gone.
+TEST_F(FlowerHeadTest, EveryClaimIsLookedAtWhereverItsHeadStandsAmongTheOthers) {
+    constexpr int kHeads = 23; // five groups of four, then three
+    for (int i = 0; i < kHeads; ++i)
+        SpawnDaisy(state(), false, vec2(-1000.0f + 90.0f * static_cast<float>(i), 0.0f), 0.0f);
+    step();
+    step();
+    EntityVectorV2& heads = container(T::FlowerHead);
+    ASSERT_EQ(heads.size(), kHeads);
+    // Any kind with entities stands in for the insect: the claim only asks whether it is still there.
+    // Each of the first four groups holds one claim, in another of its places, whose insect is gone.
+    const uint64_t there = idOf(T::Daisy, plant<Daisy>(T::Daisy, 0));
+    struct Claim {
+        int head;
+        bool gone;
+    };
+    const Claim claims[] = {{0, true},   {5, true},  {10, true}, {15, true},
+                            {16, false}, {21, true}, {22, false}};
+    for (const Claim& claim : claims) {
+        FlowerHead& claimed = heads.at<FlowerHead>(claim.head);
+        claimed.targetedByEntityType = T::Daisy;
+        claimed.targetedByEntityId = claim.gone ? 999999 : there;
+    }
+    step();
+    ASSERT_EQ(heads.size(), kHeads);
+    for (const Claim& claim : claims)
+        EXPECT_EQ(heads.at<FlowerHead>(claim.head).isFree(), claim.gone) << "head " << claim.head;
+}
+
 // When each owner makes its head, and where it keeps it.
 TEST_F(FlowerHeadTest, PoppiesAndDaisiesMakeTheirHeadAtOnceTheLilyFamilyOnlyWhenFullGrownWithoutWinter) {
     season(0.6f, 0.0f);

@@ -166,6 +166,67 @@ TEST_F(MeadowFlowersTest, ABellflowersHeadHangsBesideItsStemOnTheSideItsNoiseOff
     }
 }
 
+// The head's point keeps the lean's noise for the full height and noise offset it was worked out for:
+// through every change of either, of the time, the wind and the foot, it must be stemPoint's to the bit.
+TEST_F(MeadowFlowersTest, ABellflowersKeptHeadPointIsItsStemPointAtTheHeadsHeight) {
+    SpawnBellflower(state(), false, vec2(0.0f), 0.0f);
+    Bellflower& bellflower = last<Bellflower>(T::Bellflower);
+    struct Case {
+        float maxSize;
+        float n;
+        float t;
+        float wind;
+        vec2 foot;
+    };
+    const Case cases[] = {
+        {100.0f, 3.5f, 0.0f, 0.0f, vec2(0.0f)},         {100.0f, 3.5f, 1.25f, 0.7f, vec2(0.0f)},
+        {100.0f, 3.5f, 2.5f, 0.7f, vec2(40.0f, -3.0f)}, {100.0f, 17.0f, 2.5f, 0.7f, vec2(40.0f, -3.0f)},
+        {6.0f, 17.0f, 9.0f, 1.5f, vec2(40.0f, -3.0f)},  {0.0f, 17.0f, 9.0f, 1.5f, vec2(-7.0f, 2.0f)},
+        {-0.0f, 17.0f, 9.0f, 1.5f, vec2(-7.0f, 2.0f)},  {117.0f, -0.0f, 30.0f, 0.2f, vec2(-7.0f, 2.0f)},
+        {117.0f, 0.0f, 30.0f, 0.2f, vec2(-7.0f, 2.0f)}, {117.0f, 0.0f, 31.0f, 0.2f, vec2(-7.0f, 2.0f)},
+    };
+    for (const Case& c : cases) {
+        bellflower.maxSize = c.maxSize;
+        bellflower.position = c.foot;
+        state().world.t = c.t;
+        state().world.windAmount = c.wind;
+        const vec2 kept = bellflower.headStemPoint(state().world, c.n);
+        const vec2 plain = bellflower.stemPoint(state().world, c.maxSize - 8.0f, c.n);
+        EXPECT_TRUE(SameBits(kept.x, plain.x) && SameBits(kept.y, plain.y))
+            << "height " << c.maxSize << ", offset " << c.n << ", time " << c.t;
+    }
+}
+
+// The poppies' pass works out their sways four at a time: it must put every head and grow every
+// poppy as each poppy's own update does, bit for bit, for any count (groups of four and a rest) and
+// any offset, one far beyond the short way of the noise among them.
+TEST(PoppyPassTest, ThePassPutsTheHeadsAndGrowsThePoppiesAsTheirOwnUpdatesDo) {
+    for (const int count : {1, 4, 7, 9}) {
+        SCOPED_TRACE(count);
+        MeadowTestWorld pass;
+        MeadowTestWorld own;
+        for (MeadowTestWorld* w : {&pass, &own}) {
+            w->state().world.windVelocity = vec2(3.0f, -1.5f);
+            w->season(0.0f, 0.0f);
+            for (int i = 0; i < count; ++i)
+                SpawnPoppy(w->state(), false, vec2(-400.0f + 90.0f * static_cast<float>(i), 0.0f), 0.0f);
+            if (count > 4) w->plant<Poppy>(T::Poppy, 5).noiseOffset = 3.0e9f;
+            w->plant<Poppy>(T::Poppy, 0).noiseOffset = -17.25f;
+        }
+        for (int step = 0; step < 40 && !::testing::Test::HasFailure(); ++step) {
+            for (MeadowTestWorld* w : {&pass, &own})
+                w->state().world.t = 0.37f * static_cast<float>(step);
+            Poppy::updateContainer(pass.state(), pass.container(T::Poppy));
+            for (int i = 0; i < count; ++i)
+                own.plant<Poppy>(T::Poppy, i).update(own.state());
+            ASSERT_EQ(SavedContainerText(pass, T::Poppy), SavedContainerText(own, T::Poppy))
+                << "step " << step;
+            ASSERT_EQ(SavedContainerText(pass, T::FlowerHead), SavedContainerText(own, T::FlowerHead))
+                << "step " << step;
+        }
+    }
+}
+
 // The vertices of one plant's drawing.
 struct Drawn {
     std::vector<ImDrawVert> vertices;

@@ -240,6 +240,80 @@ TEST_F(SurfacePlantsTest, LichenFollowsItsBranchSpreadsToTheNearestAndEndsWithIt
     EXPECT_EQ(world.count(T::Lichen), 0);
 }
 
+// The lichens' pass looks each species' trees up once and tries the kept indices of a lichen's tree
+// and branch inline: it must step every lichen as the lichen's own update does, wherever its host
+// went. Two worlds alike, one stepped by the pass and one lichen by lichen, meet the same changes.
+TEST(LichenPassTest, ThePassStepsEveryLichenAsItsOwnUpdateDoesWhateverBecameOfItsHost) {
+    TreeTestWorld pass;
+    TreeTestWorld own;
+    for (TreeTestWorld* w : {&pass, &own}) {
+        w->flatGround(0.0f, -4000.0f, 4000.0f);
+        for (const auto& [type, x] :
+             {std::pair(T::Oak, 0.0f), std::pair(T::Birch, 800.0f), std::pair(T::Oak, 1600.0f)}) {
+            Tree& tree = w->plant(type, vec2(x, 0.0f));
+            TreeTestWorld::SetPath(tree.stem(), {vec2(x, 0.0f), vec2(x, -300.0f), vec2(x, -600.0f)});
+            TreeTestWorld::AddBranch(tree, tree.treeBranches, 0,
+                                     {vec2(x, -300.0f), vec2(x + 200.0f, -300.0f)});
+            TreeTestWorld::AddBranch(tree, tree.treeBranches, 0,
+                                     {vec2(x, -350.0f), vec2(x - 100.0f, -350.0f)});
+        }
+        GameWorld& world = w->game().world;
+        const auto place = [&](T type, int tree, int branch, float offset) {
+            const Tree& host = w->tree(type, tree);
+            ASSERT_TRUE(PlaceLichenOnTree(w->game(), vec2(0.0f, -300.0f), type, host.treeId,
+                                          host.treeBranches.idOfEntityAtIndex(branch), offset, false));
+        };
+        w->game().parameters.plants.lichen.minDistance = 0.0f;
+        place(T::Oak, 0, 1, 50.0f);
+        place(T::Oak, 1, 1, 150.0f);
+        place(T::Birch, 0, 2, 60.0f);
+        place(T::Oak, 0, 2, 90.0f);
+        place(T::Oak, 1, 2, 20.0f);
+        place(T::Birch, 0, 1, 120.0f);
+        // One names a kind that is no tree, one a tree that never was, one a branch its tree lacks.
+        place(T::Oak, 0, 1, 10.0f);
+        world.container<Lichen>(T::Lichen).last<Lichen>().targetEntityType = T::Stone;
+        place(T::Oak, 0, 1, 30.0f);
+        world.container<Lichen>(T::Lichen).last<Lichen>().targetEntityId = 999;
+        place(T::Birch, 0, 1, 40.0f);
+        world.container<Lichen>(T::Lichen).last<Lichen>().targetBranchId = 999;
+    }
+    const std::function<void(TreeTestWorld&)> changes[] = {
+        [](TreeTestWorld&) {},
+        // A branch's path moves, then it is cut shorter than a lichen's offset.
+        [](TreeTestWorld& w) { w.tree(T::Oak, 1).treeBranches[1].targetPath.translate(vec2(5.0f, -2.0f)); },
+        [](TreeTestWorld& w) { w.tree(T::Oak, 1).treeBranches[1].length = 100.0f; },
+        // The first oak goes: the second stands at its index, which the lichens kept for it.
+        [](TreeTestWorld& w) {
+            EntityTypeRecord& oaks = w.game().entityTypeRecord(T::Oak);
+            ASSERT_TRUE(oaks.removeEntity(&w.tree(T::Oak, 0), false));
+            oaks.processPendingDeletions();
+        },
+        // The birch's first branch goes: the second stands at its index.
+        [](TreeTestWorld& w) {
+            EntityVector<Branch>& branches = w.tree(T::Birch, 0).treeBranches;
+            branches.deleteEntityWithIdAndIndex(branches.idOfEntityAtIndex(1), 1);
+        },
+        [](TreeTestWorld&) {},
+    };
+    int phase = 0;
+    for (const auto& change : changes) {
+        change(pass);
+        change(own);
+        for (int step = 0; step < 3 && !::testing::Test::HasFailure(); ++step) {
+            Lichen::updateContainer(pass.game(), pass.container(T::Lichen));
+            for (int i = 0; i < own.container(T::Lichen).size(); ++i)
+                own.container(T::Lichen).at<Lichen>(i).update(own.game());
+            for (TreeTestWorld* w : {&pass, &own})
+                w->game().entityTypeRecord(T::Lichen).processPendingDeletions();
+            ASSERT_EQ(SavedContainerText(pass, T::Lichen), SavedContainerText(own, T::Lichen))
+                << "change " << phase << ", step " << step;
+        }
+        ++phase;
+    }
+    EXPECT_EQ(own.count(T::Lichen), 2) << "the lichens whose hosts are left";
+}
+
 TEST_F(SurfacePlantsTest, ALichenDrawsTheSameStrandsEveryFrameAndLighterWhenSelected) {
     TreeGameState& s = state();
     world.lookAt(vec2(100.0f, -280.0f), 2.0f);

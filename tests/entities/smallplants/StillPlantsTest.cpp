@@ -1,5 +1,6 @@
 // The passes that leave still small plants unvisited, against passes that visit every plant.
 #include "entities/smallplants/StillPlants.h"
+#include "entities/smallplants/BerryBushes.h"
 #include "entities/smallplants/Daisy.h"
 #include "entities/smallplants/Heather.h"
 #include "entities/smallplants/MeadowTestWorld.h"
@@ -23,8 +24,9 @@ namespace {
 using T = EntityType;
 
 // The kinds whose passes keep a look, and the heads some of them put.
-constexpr T kStillKinds[] = {T::TallGrass, T::Heather,    T::Daisy,    T::Lily, T::Orchid,
-                             T::Moss,      T::GreenAlgae, T::PondWeed, T::Reed, T::FlowerHead};
+constexpr T kStillKinds[] = {T::TallGrass,  T::Heather,       T::Daisy,          T::Lily, T::Orchid,
+                             T::Moss,       T::GreenAlgae,    T::PondWeed,       T::Reed, T::WaterLily,
+                             T::FlowerHead, T::BlueberryBush, T::LingonberryBush};
 
 // A patch of moss on the surface, as a placement leaves it.
 void AddMoss(MeadowTestWorld& w, vec2 at, T surface, uint64_t surfaceId) {
@@ -93,6 +95,11 @@ TEST_F(StillPlantsTwins,
         SpawnGreenAlgae(w.state(), false, vec2(300.0f, 0.0f), 0.0f);
         SpawnPondWeed(w.state(), false, vec2(400.0f, 0.0f), 0.0f);
         SpawnReed(w.state(), false, vec2(500.0f, 0.0f), 0.0f);
+        SpawnWaterLily(w.state(), false, vec2(350.0f, 0.0f), 0.0f);
+        SpawnWaterLily(w.state(), false, vec2(450.0f, 0.0f), 0.0f);
+        SpawnBlueberryBush(w.state(), false, vec2(-250.0f, 0.0f), 0.0f);
+        SpawnBlueberryBush(w.state(), false, vec2(-280.0f, 0.0f), 0.0f);
+        SpawnLingonberryBush(w.state(), false, vec2(-40.0f, 0.0f), 0.0f);
     });
     runBoth(kept.stepsPerYear() / 3, "spring and summer");
 
@@ -112,8 +119,8 @@ TEST_F(StillPlantsTwins,
     });
     runBoth(20, "after plants were planted");
 
-    for (const T type :
-         {T::TallGrass, T::Heather, T::Daisy, T::Lily, T::Orchid, T::Stone, T::GreenAlgae, T::WaterBody}) {
+    for (const T type : {T::TallGrass, T::Heather, T::Daisy, T::Lily, T::Orchid, T::Stone, T::GreenAlgae,
+                         T::FlowerHead, T::WaterLily, T::WaterBody, T::BlueberryBush}) {
         bothDo([type](MeadowTestWorld& w) {
             EntityTypeRecord& record = w.state().entityTypeRecord(type);
             record.removeEntity(record.begin().entityAt(record.begin().count - 1), false);
@@ -159,6 +166,9 @@ TEST_F(StillPlantsTwins, EachKindsPassMatchesTheFullOneThroughSeasonsSetByHand) 
         SpawnGreenAlgae(w.state(), false, vec2(300.0f, 0.0f), 0.0f);
         SpawnPondWeed(w.state(), false, vec2(400.0f, 0.0f), 0.0f);
         SpawnReed(w.state(), false, vec2(500.0f, 0.0f), 0.0f);
+        SpawnWaterLily(w.state(), false, vec2(350.0f, 0.0f), 0.0f);
+        SpawnBlueberryBush(w.state(), false, vec2(-250.0f, 0.0f), 0.0f);
+        SpawnLingonberryBush(w.state(), false, vec2(-40.0f, 0.0f), 0.0f);
     });
     const auto passes = [](MeadowTestWorld& w) {
         TreeGameState& state = w.state();
@@ -171,6 +181,9 @@ TEST_F(StillPlantsTwins, EachKindsPassMatchesTheFullOneThroughSeasonsSetByHand) 
         GreenAlgae::updateContainer(state, w.container(T::GreenAlgae));
         PondWeed::updateContainer(state, w.container(T::PondWeed));
         Reed::updateContainer(state, w.container(T::Reed));
+        WaterLily::updateContainer(state, w.container(T::WaterLily));
+        BlueberryBush::updateContainer(state, w.container(T::BlueberryBush));
+        LingonberryBush::updateContainer(state, w.container(T::LingonberryBush));
     };
     struct Season {
         float winter;
