@@ -8,6 +8,7 @@
 #include "entities/AnimalKit.h"
 #include "entities/AnimalKitKeptXs.h"
 #include "entities/mammals/GroundWalker.h"
+#include "entities/mammals/SeedsOfTrees.h"
 #include "entities/mammals/TreeClimbing.h"
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/WaterBody.h"
@@ -72,6 +73,13 @@ Seed* FindSquirrelSeed(TreeGameState& state, uint64_t id) {
     EntityVectorV2& seeds = state.world.untypedContainer(EntityType::Seed);
     if (!seeds.holdsClass<Seed>()) return nullptr;
     return seeds.findEntity<Seed>(id);
+}
+
+// The indices of the seeds of the tree a squirrel climbs, filled afresh by every look: nothing of one
+// look reaches the next, so no reset is needed.
+std::vector<int32_t>& SquirrelTreeSeeds() {
+    static std::vector<int32_t> indices;
+    return indices;
 }
 
 Branch* FindTreeBranch(Tree& tree, uint64_t id) {
@@ -518,12 +526,16 @@ void Squirrel::climbTree(TreeGameState& game) {
             return;
         }
     } else {
-        // The nearest seed of this tree along the branches, not promised to another squirrel.
+        // The nearest seed of this tree along the branches, not promised to another squirrel. The tree's
+        // own seeds are met in container order, as a walk over every seed meets them, so the first of
+        // equally near seeds is taken.
         const EntityInfo& info = SquirrelInfo(game);
         EntityVectorV2& seeds = game.world.untypedContainer(EntityType::Seed);
         float best = kSquirrelNoPath;
         if (seeds.holdsClass<Seed>()) {
-            for (int i = 0; i < seeds.size(); ++i) {
+            std::vector<int32_t>& own = SquirrelTreeSeeds();
+            SeedsOfTree(seeds, treeEntityType, targetTreeId, own);
+            for (const int32_t i : own) {
                 Seed& candidate = seeds.at<Seed>(i);
                 if (candidate.treeEntityType != treeEntityType || candidate.treeId != targetTreeId) continue;
                 const uint64_t candidateId = seeds.idOfEntityAtIndex(i);
