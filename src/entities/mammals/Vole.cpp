@@ -5,11 +5,13 @@
 #include "audio/AudioManager.h"
 #include "base/Log.h"
 #include "base/ProcessReset.h"
+#include "container/ContainerMark.h"
 #include "entities/AnimalKit.h"
 #include "entities/AnimalKitKeptXs.h"
 #include "entities/mammals/DirtParticle.h"
 #include "entities/mammals/GroundWalker.h"
 #include "entities/mammals/RootChewing.h"
+#include "entities/smallplants/SmallPlantMoves.h"
 #include "entities/smallplants/TallGrass.h"
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/WaterBody.h"
@@ -58,11 +60,18 @@ VoleParameters& VoleValues(TreeGameState& state) {
 
 namespace {
 
-// The blades' xs, kept sorted from one pass over the voles to the next.
-KeptSortedXs& KeptBladeXs() {
-    static KeptSortedXs xs;
-    WILDMERE_PROCESS_RESET("the voles' kept blade xs", [] { xs = KeptSortedXs(); });
-    return xs;
+// The blades' xs, kept sorted from one pass over the voles to the next, with the grass's container as
+// it was when they were gathered and the count of small plants moved by other code then.
+struct KeptVoleBlades {
+    KeptSortedXs xs;
+    ContainerMark mark; // no container: gathered from none that holds blades
+    uint64_t moves = 0;
+};
+
+KeptVoleBlades& KeptBlades() {
+    static KeptVoleBlades kept;
+    WILDMERE_PROCESS_RESET("the voles' kept blade xs", [] { kept = KeptVoleBlades(); });
+    return kept;
 }
 
 } // namespace
@@ -79,7 +88,7 @@ class VoleGrass {
     // reach is found by a search, and it passes when any does.
     bool tuftWithin(float ahead) {
         if (!_gathered) gather();
-        const std::vector<float>& xs = KeptBladeXs().sorted();
+        const std::vector<float>& xs = KeptBlades().xs.sorted();
         const auto first = std::partition_point(xs.begin(), xs.end(),
                                                 [ahead](float x) { return !(ahead - x < kVoleTuftReach); });
         return first != xs.end() && ahead - *first > -kVoleTuftReach;
@@ -88,16 +97,25 @@ class VoleGrass {
   private:
     void gather() {
         _gathered = true;
-        KeptSortedXs& xs = KeptBladeXs();
-        xs.start();
+        KeptVoleBlades& kept = KeptBlades();
         EntityVectorV2& grass = _state.world.untypedContainer(EntityType::TallGrass);
-        if (grass.holdsClass<TallGrassLeaf>()) {
+        const bool holds = grass.holdsClass<TallGrassLeaf>();
+        // While the container holds the same blades, each where it stood, and no other code moved any (a
+        // blade's own step never moves it), the xs are the ones gathered last.
+        if (holds && kept.mark.container != nullptr && grass.usesEntityIds() &&
+            kept.mark.size == grass.size() && kept.mark.lostNoneSince(grass) &&
+            kept.moves == SmallPlantMoveCount())
+            return;
+        kept.xs.start();
+        if (holds) {
             const TallGrassLeaf* const blades = grass.begin<TallGrassLeaf>();
             const int n = grass.size();
             for (int i = 0; i < n; ++i)
-                xs.add(blades[i].position.x);
+                kept.xs.add(blades[i].position.x);
         }
-        xs.finish();
+        kept.xs.finish();
+        kept.mark = holds ? ContainerMark::Of(grass) : ContainerMark();
+        kept.moves = SmallPlantMoveCount();
     }
 
     TreeGameState& _state;

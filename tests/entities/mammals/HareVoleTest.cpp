@@ -9,6 +9,7 @@
 #include "entities/mammals/DirtParticle.h"
 #include "entities/mammals/Hare.h"
 #include "entities/mammals/Vole.h"
+#include "entities/smallplants/SmallPlantMoves.h"
 #include "entities/smallplants/TallGrass.h"
 #include "entities/trees/TreeSaving.h"
 #include "model/Achievement.h"
@@ -274,10 +275,12 @@ TEST(VoleTest, AVoleNibblesATuftJustAheadWhereverItStandsAmongTheGrass) {
     }
 }
 
-// The voles keep the blades sorted from one step to the next and sort them again only when the grass
-// is not what it was: a blade moved into reach is a tuft at once; one taken away, or moved out of reach
-// while the count of blades stays the same, is none.
-TEST(VoleTest, AVoleSeesTheGrassAsItIsNowAfterBladesMoveOrGo) {
+// The voles keep the blades sorted from one step to the next and gather them again only when the grass
+// is not what it was: blades planted or taken away (the container tells), or moved by code other than
+// the grass's own, which says so as the ground's edits do (CountSmallPlantMoves). A blade moved into
+// reach is a tuft at once; one taken away, or moved out of reach while the count of blades stays the
+// same, is none; one planted in reach is a tuft.
+TEST(VoleTest, AVoleSeesTheGrassAsItIsNowAfterBladesMoveComeOrGo) {
     SmallMammalWorld world;
     world.putVole(0.0f, 1.0f).speed = 0.0f;
     world.step();
@@ -293,18 +296,30 @@ TEST(VoleTest, AVoleSeesTheGrassAsItIsNowAfterBladesMoveOrGo) {
     const auto walks = [&] {
         return StepsUntil(world, 600, [&] { return world.vole().state == Vole::State::Walking; }) >= 0;
     };
-    grass.at<TallGrassLeaf>(2).position.x = ahead + 9.5f;
+    const auto move = [&](int blade, float x) {
+        grass.at<TallGrassLeaf>(blade).position.x = x;
+        CountSmallPlantMoves();
+    };
+    move(2, ahead + 9.5f);
     EXPECT_TRUE(eats()) << "a blade moved into reach";
     grass.markEntityForDeletion(2);
     ASSERT_TRUE(walks());
     ASSERT_EQ(world.count(T::TallGrass), 2);
     EXPECT_FALSE(eats()) << "the blade in reach taken away";
 
-    grass.at<TallGrassLeaf>(1).position.x = ahead + 9.5f;
+    move(1, ahead + 9.5f);
     EXPECT_TRUE(eats()) << "another blade moved into reach";
     ASSERT_TRUE(walks());
-    grass.at<TallGrassLeaf>(1).position.x = ahead - 10.0f;
+    move(1, ahead - 10.0f);
     EXPECT_FALSE(eats()) << "that blade moved to just out of reach";
+
+    grass.addEntity<TallGrassLeaf>().position = vec2(ahead - 9.0f, 0.0f);
+    EXPECT_TRUE(eats()) << "a blade planted in reach";
+    ASSERT_TRUE(walks());
+    grass.markEntityForDeletion(2);
+    grass.addEntity<TallGrassLeaf>().position = vec2(ahead + 40.0f, 0.0f);
+    ASSERT_TRUE(walks());
+    EXPECT_FALSE(eats()) << "the blade in reach taken away as another is planted out of reach";
 }
 
 TEST(VoleTest, AClickDigsWhereNoRootLiesToItsDepthAndBackWithoutTheAllowance) {
