@@ -26,6 +26,7 @@
 #include "serialization/EntityNames.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -207,7 +208,8 @@ namespace {
 // works in: they only grow, so a pass allocates nothing once they have.
 struct SquirrelTreeLists {
     KeptSortedXs xs;
-    std::vector<Tree*> trees; // the asking pass's trees, in the walk's order: gathered by every pass
+    std::vector<Tree*> trees;    // the last asking pass's trees, in the walk's order
+    std::vector<float> walkedXs; // their xs, in the same order
     std::vector<int32_t> passed;
 };
 
@@ -253,17 +255,38 @@ class SquirrelTrees {
     void gather() {
         _gathered = true;
         SquirrelTreeLists& lists = KeptSquirrelTreeLists();
+        if (sameAsLastGathered(lists)) return;
         lists.xs.start();
         lists.trees.clear();
+        lists.walkedXs.clear();
         for (int i = 0; i < kTreeSpeciesCount; ++i) {
             EntityVectorV2& species = _world.untypedContainer(ToEntityType(ToInt(EntityType::Birch) + i));
             if (species.empty()) continue;
             for (Tree& tree : EntityRange<Tree>(species)) {
                 lists.trees.push_back(&tree);
+                lists.walkedXs.push_back(tree.position.x);
                 lists.xs.add(tree.position.x);
             }
         }
         lists.xs.finish();
+    }
+
+    // Whether the walk meets the very trees the last gathering met, in its order, each at an x with the
+    // same bits: then the lists hold what a gathering would make of them.
+    bool sameAsLastGathered(const SquirrelTreeLists& lists) const {
+        const std::size_t count = lists.trees.size();
+        std::size_t at = 0;
+        for (int i = 0; i < kTreeSpeciesCount; ++i) {
+            EntityVectorV2& species = _world.untypedContainer(ToEntityType(ToInt(EntityType::Birch) + i));
+            if (species.empty()) continue;
+            for (Tree& tree : EntityRange<Tree>(species)) {
+                if (at == count || lists.trees[at] != &tree ||
+                    std::bit_cast<uint32_t>(lists.walkedXs[at]) != std::bit_cast<uint32_t>(tree.position.x))
+                    return false;
+                ++at;
+            }
+        }
+        return at == count;
     }
 
     GameWorld& _world;
