@@ -4,15 +4,11 @@
 #include "TreeGameState.h"
 #include "audio/AudioManager.h"
 #include "base/Log.h"
-#include "base/ProcessReset.h"
-#include "container/ContainerMark.h"
 #include "entities/AnimalKit.h"
-#include "entities/AnimalKitKeptXs.h"
 #include "entities/mammals/DirtParticle.h"
 #include "entities/mammals/GroundWalker.h"
 #include "entities/mammals/RootChewing.h"
-#include "entities/smallplants/SmallPlantMoves.h"
-#include "entities/smallplants/TallGrass.h"
+#include "entities/mammals/TallGrassTufts.h"
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/WaterBody.h"
 #include "entities/trees/Tree.h"
@@ -58,68 +54,17 @@ VoleParameters& VoleValues(TreeGameState& state) {
 
 } // namespace
 
-namespace {
-
-// The blades' xs, kept sorted from one pass over the voles to the next, with the grass's container as
-// it was when they were gathered and the count of small plants moved by other code then.
-struct KeptVoleBlades {
-    KeptSortedXs xs;
-    ContainerMark mark; // no container: gathered from none that holds blades
-    uint64_t moves = 0;
-};
-
-KeptVoleBlades& KeptBlades() {
-    static KeptVoleBlades kept;
-    WILDMERE_PROCESS_RESET("the voles' kept blade xs", [] { kept = KeptVoleBlades(); });
-    return kept;
-}
-
-} // namespace
-
-// The x of every tall grass blade, gathered on the first ask and kept for the rest of a pass over the
-// voles: nothing a vole does adds, removes or moves grass.
+// What a pass over the voles asks of the tall grass.
 class VoleGrass {
   public:
     explicit VoleGrass(TreeGameState& state) : _state(state) {}
 
     // Whether some blade stands within the vole's reach of `ahead`: |ahead - x| < reach, the test each
-    // blade is put to. The difference, rounded as the test rounds it, never rises as x rises, so the
-    // blades that pass lie together in the sorted xs: the first blade whose difference falls below the
-    // reach is found by a search, and it passes when any does.
-    bool tuftWithin(float ahead) {
-        if (!_gathered) gather();
-        const std::vector<float>& xs = KeptBlades().xs.sorted();
-        const auto first = std::partition_point(xs.begin(), xs.end(),
-                                                [ahead](float x) { return !(ahead - x < kVoleTuftReach); });
-        return first != xs.end() && ahead - *first > -kVoleTuftReach;
-    }
+    // blade is put to.
+    bool tuftWithin(float ahead) { return TallGrassTuftWithin(_state, ahead, kVoleTuftReach); }
 
   private:
-    void gather() {
-        _gathered = true;
-        KeptVoleBlades& kept = KeptBlades();
-        EntityVectorV2& grass = _state.world.untypedContainer(EntityType::TallGrass);
-        const bool holds = grass.holdsClass<TallGrassLeaf>();
-        // While the container holds the same blades, each where it stood, and no other code moved any (a
-        // blade's own step never moves it), the xs are the ones gathered last.
-        if (holds && kept.mark.container != nullptr && grass.usesEntityIds() &&
-            kept.mark.size == grass.size() && kept.mark.lostNoneSince(grass) &&
-            kept.moves == SmallPlantMoveCount())
-            return;
-        kept.xs.start();
-        if (holds) {
-            const TallGrassLeaf* const blades = grass.begin<TallGrassLeaf>();
-            const int n = grass.size();
-            for (int i = 0; i < n; ++i)
-                kept.xs.add(blades[i].position.x);
-        }
-        kept.xs.finish();
-        kept.mark = holds ? ContainerMark::Of(grass) : ContainerMark();
-        kept.moves = SmallPlantMoveCount();
-    }
-
     TreeGameState& _state;
-    bool _gathered = false;
 };
 
 bool Vole::isUnderground() const {

@@ -8,6 +8,7 @@
 #include "base/ProcessReset.h"
 #include "entities/mammals/DirtParticle.h"
 #include "entities/mammals/Hare.h"
+#include "entities/mammals/TallGrassTufts.h"
 #include "entities/mammals/Vole.h"
 #include "entities/smallplants/SmallPlantMoves.h"
 #include "entities/smallplants/TallGrass.h"
@@ -21,7 +22,10 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
+#include <vector>
 
 namespace Process {
 namespace {
@@ -320,6 +324,42 @@ TEST(VoleTest, AVoleSeesTheGrassAsItIsNowAfterBladesMoveComeOrGo) {
     grass.addEntity<TallGrassLeaf>().position = vec2(ahead + 40.0f, 0.0f);
     ASSERT_TRUE(walks());
     EXPECT_FALSE(eats()) << "the blade in reach taken away as another is planted out of reach";
+}
+
+// The hares and the voles ask the kept sorted blades whether a tuft stands near a point: the answer is
+// the walk over every blade's, for blades in any order, repeated, at -0 and +0, at no number, and at
+// points and reaches that fall on, just inside and just outside a blade; and the blades are gathered
+// again only when the grass changed.
+TEST(VoleTest, TheKeptBladesAnswerWhetherATuftStandsNearAsAWalkOverEveryBlade) {
+    SmallMammalWorld world;
+    EntityVectorV2& grass = world.container(T::TallGrass);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<float> blades = {40.0f, -7.5f, 40.0f, 1.0e6f, -0.0f, 0.0f, nan, 13.25f, -300.0f, 0.1f};
+    const auto walk = [&](float ahead, float reach) {
+        for (int i = 0; i < grass.size(); ++i)
+            if (std::fabs(ahead - grass.at<TallGrassLeaf>(i).position.x) < reach) return true;
+        return false;
+    };
+    const auto expectAsAWalk = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (const float ahead : {-310.0f, -300.0f, -290.0f, -17.5f, -7.5f, -0.0f, 0.0f, 3.0f, 10.0f, 10.1f,
+                                  23.25f, 30.0f, 49.99f, 50.0f, 1.0e6f + 64.0f, nan})
+            for (const float reach : {0.0f, 1.0e-3f, 4.0f, 10.0f, 100.0f})
+                EXPECT_EQ(TallGrassTuftWithin(world.game(), ahead, reach), walk(ahead, reach))
+                    << "at " << ahead << " within " << reach;
+    };
+    expectAsAWalk("no grass");
+    for (const float x : blades)
+        grass.addEntity<TallGrassLeaf>().position = vec2(x, 0.0f);
+    expectAsAWalk("blades in no order");
+    const int64_t gathered = TallGrassTuftGatherings();
+    expectAsAWalk("the same blades again");
+    EXPECT_EQ(TallGrassTuftGatherings(), gathered) << "the grass unchanged is not gathered again";
+    grass.deleteEntityAtIndex<TallGrassLeaf>(1);
+    expectAsAWalk("a blade gone, the last moved into its place");
+    grass.at<TallGrassLeaf>(0).position.x = 3.5f;
+    CountSmallPlantMoves();
+    expectAsAWalk("a blade moved by other code");
 }
 
 TEST(VoleTest, AClickDigsWhereNoRootLiesToItsDepthAndBackWithoutTheAllowance) {
