@@ -1008,7 +1008,7 @@ void WalkAnimator::keepBob(const Mesh& mesh, const std::array<int32_t, 4>& joint
     k.bobPivots = pivots;
 }
 
-void WalkAnimator::bobHead(Mesh& mesh, const HeadBob& bob) {
+[[gnu::always_inline]] inline void WalkAnimator::bobHeadWith(Mesh& mesh, const HeadBob& bob) {
     // Nothing is made first: the stride is read through posedPosition, a turn left due goes after those
     // already due (due legs are solved first), and one made at once makes them first.
     const float phase = StridePhase(*this, mesh);
@@ -1069,6 +1069,10 @@ void WalkAnimator::bobHead(Mesh& mesh, const HeadBob& bob) {
     if (bob.head != 0.0f) leaveTurnDue(mesh, _headJointI, swing(head, bob.head));
     if (bob.ear != 0.0f) leaveTurnDue(mesh, _earJointI, swing(head, bob.ear));
     if (bob.nose != 0.0f) leaveTurnDue(mesh, _noseJointI, swing(phase + 1.0f, bob.nose));
+}
+
+void WalkAnimator::bobHead(Mesh& mesh, const HeadBob& bob) {
+    bobHeadWith(mesh, bob);
 }
 
 void WalkAnimator::dropFeetOnGround(Mesh& mesh, const Path& ground, FootDrop drop) {
@@ -1213,7 +1217,7 @@ void WalkAnimator::update(Mesh& mesh, const Path& ground, float dt) {
     runAction(mesh, ground, dt, later);
     const int32_t nose = traits().moveToNoseTarget;
     if (_action == WalkActionCode::kMoveForwards || (nose != -1 && _action == nose)) {
-        if (traits().deerHeadBob) bobHead(mesh);
+        if (traits().deerHeadBob) bobHeadWith(mesh, kDeerHeadBob);
         if (traits().sway) traits().sway(*this, mesh);
     }
     if (loopWalk && _action == WalkActionCode::kMoveForwards) wrapLoopWalk(mesh, ground, dt);

@@ -507,6 +507,8 @@ class WalkAnimator {
     void leaveTurnDue(Mesh& mesh, int32_t joint, const Mesh::DueTurn& angle) const;
     // Keeps the head bob's turns for `joints` (neck, head, ear, nose) from their kept lists.
     void keepBob(const Mesh& mesh, const std::array<int32_t, 4>& joints) const;
+    // bobHead, inline where the step bobs the head with the deer's bob, whose amplitudes are then known.
+    void bobHeadWith(Mesh& mesh, const HeadBob& bob);
     // Whether the carry and the tilt of the body set every joint of `joints` afresh from the rest shape,
     // reading none of them first.
     bool tiltSetsAfresh(const Mesh& mesh, uint64_t joints) const;

@@ -7,7 +7,7 @@
 #include "base/Log.h"
 #include "entities/AnimalKit.h"
 #include "entities/mammals/GroundWalker.h"
-#include "entities/smallplants/TallGrass.h"
+#include "entities/mammals/TallGrassTufts.h"
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/PooBall.h"
 #include "entities/terrain/WaterBody.h"
@@ -84,15 +84,9 @@ bool HareSwimLevel(TreeGameState& state, float x, float& level) {
     return found;
 }
 
-// The first tuft of tall grass a hopping hare lands in front of, or null.
-const TallGrassLeaf* TuftAhead(TreeGameState& state, float x, float facing) {
-    EntityVectorV2& grass = state.world.untypedContainer(EntityType::TallGrass);
-    if (!grass.holdsClass<TallGrassLeaf>()) return nullptr;
-    for (int i = 0; i < grass.size(); ++i) {
-        const TallGrassLeaf& blade = grass.at<TallGrassLeaf>(i);
-        if (std::fabs(facing * kHareTuftAhead + x - blade.position.x) < kHareTuftReach) return &blade;
-    }
-    return nullptr;
+// Whether a tuft of tall grass stands where a hopping hare lands in front of it.
+bool TuftAhead(TreeGameState& state, float x, float facing) {
+    return TallGrassTuftWithin(state, facing * kHareTuftAhead + x, kHareTuftReach);
 }
 
 } // namespace
@@ -199,8 +193,7 @@ void Hare::step(TreeGameState& state, Mesh& mesh) {
         groundPosition = ground.path.closestPointNearX(groundPosition);
         // A hop cycle has just ended: a tuft in front may make a meal.
         if (f < prev && hasWalked) {
-            const TallGrassLeaf* tuft = TuftAhead(state, groundPosition.x, directionX);
-            if (tuft != nullptr && state.winterAmount < 1.0f &&
+            if (TuftAhead(state, groundPosition.x, directionX) && state.winterAmount < 1.0f &&
                 state.world.random.uniform(0.0f, 1.0f) < values.eatChance && velocityY == 0.0f) {
                 if (state.audio != nullptr && state.isRectOnScreen(boundsMin, boundsMax))
                     state.audio->playChewing(state);

@@ -8,6 +8,7 @@
 #include "entities/AnimalKit.h"
 #include "entities/AnimalKitKeptXs.h"
 #include "entities/mammals/GroundWalker.h"
+#include "entities/mammals/SeedsOfTrees.h"
 #include "entities/mammals/TreeClimbing.h"
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/WaterBody.h"
@@ -25,6 +26,7 @@
 #include "serialization/EntityNames.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -72,6 +74,13 @@ Seed* FindSquirrelSeed(TreeGameState& state, uint64_t id) {
     EntityVectorV2& seeds = state.world.untypedContainer(EntityType::Seed);
     if (!seeds.holdsClass<Seed>()) return nullptr;
     return seeds.findEntity<Seed>(id);
+}
+
+// The indices of the seeds of the tree a squirrel climbs, filled afresh by every look: nothing of one
+// look reaches the next, so no reset is needed.
+std::vector<int32_t>& SquirrelTreeSeeds() {
+    static std::vector<int32_t> indices;
+    return indices;
 }
 
 Branch* FindTreeBranch(Tree& tree, uint64_t id) {
@@ -199,7 +208,8 @@ namespace {
 // works in: they only grow, so a pass allocates nothing once they have.
 struct SquirrelTreeLists {
     KeptSortedXs xs;
-    std::vector<Tree*> trees; // the asking pass's trees, in the walk's order: gathered by every pass
+    std::vector<Tree*> trees;    // the last asking pass's trees, in the walk's order
+    std::vector<float> walkedXs; // their xs, in the same order
     std::vector<int32_t> passed;
 };
 
@@ -245,17 +255,38 @@ class SquirrelTrees {
     void gather() {
         _gathered = true;
         SquirrelTreeLists& lists = KeptSquirrelTreeLists();
+        if (sameAsLastGathered(lists)) return;
         lists.xs.start();
         lists.trees.clear();
+        lists.walkedXs.clear();
         for (int i = 0; i < kTreeSpeciesCount; ++i) {
             EntityVectorV2& species = _world.untypedContainer(ToEntityType(ToInt(EntityType::Birch) + i));
             if (species.empty()) continue;
             for (Tree& tree : EntityRange<Tree>(species)) {
                 lists.trees.push_back(&tree);
+                lists.walkedXs.push_back(tree.position.x);
                 lists.xs.add(tree.position.x);
             }
         }
         lists.xs.finish();
+    }
+
+    // Whether the walk meets the very trees the last gathering met, in its order, each at an x with the
+    // same bits: then the lists hold what a gathering would make of them.
+    bool sameAsLastGathered(const SquirrelTreeLists& lists) const {
+        const std::size_t count = lists.trees.size();
+        std::size_t at = 0;
+        for (int i = 0; i < kTreeSpeciesCount; ++i) {
+            EntityVectorV2& species = _world.untypedContainer(ToEntityType(ToInt(EntityType::Birch) + i));
+            if (species.empty()) continue;
+            for (Tree& tree : EntityRange<Tree>(species)) {
+                if (at == count || lists.trees[at] != &tree ||
+                    std::bit_cast<uint32_t>(lists.walkedXs[at]) != std::bit_cast<uint32_t>(tree.position.x))
+                    return false;
+                ++at;
+            }
+        }
+        return at == count;
     }
 
     GameWorld& _world;
@@ -518,12 +549,16 @@ void Squirrel::climbTree(TreeGameState& game) {
             return;
         }
     } else {
-        // The nearest seed of this tree along the branches, not promised to another squirrel.
+        // The nearest seed of this tree along the branches, not promised to another squirrel. The tree's
+        // own seeds are met in container order, as a walk over every seed meets them, so the first of
+        // equally near seeds is taken.
         const EntityInfo& info = SquirrelInfo(game);
         EntityVectorV2& seeds = game.world.untypedContainer(EntityType::Seed);
         float best = kSquirrelNoPath;
         if (seeds.holdsClass<Seed>()) {
-            for (int i = 0; i < seeds.size(); ++i) {
+            std::vector<int32_t>& own = SquirrelTreeSeeds();
+            SeedsOfTree(seeds, treeEntityType, targetTreeId, own);
+            for (const int32_t i : own) {
                 Seed& candidate = seeds.at<Seed>(i);
                 if (candidate.treeEntityType != treeEntityType || candidate.treeId != targetTreeId) continue;
                 const uint64_t candidateId = seeds.idOfEntityAtIndex(i);

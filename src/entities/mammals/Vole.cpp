@@ -4,13 +4,11 @@
 #include "TreeGameState.h"
 #include "audio/AudioManager.h"
 #include "base/Log.h"
-#include "base/ProcessReset.h"
 #include "entities/AnimalKit.h"
-#include "entities/AnimalKitKeptXs.h"
 #include "entities/mammals/DirtParticle.h"
 #include "entities/mammals/GroundWalker.h"
 #include "entities/mammals/RootChewing.h"
-#include "entities/smallplants/TallGrass.h"
+#include "entities/mammals/TallGrassTufts.h"
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/WaterBody.h"
 #include "entities/trees/Tree.h"
@@ -56,52 +54,17 @@ VoleParameters& VoleValues(TreeGameState& state) {
 
 } // namespace
 
-namespace {
-
-// The blades' xs, kept sorted from one pass over the voles to the next.
-KeptSortedXs& KeptBladeXs() {
-    static KeptSortedXs xs;
-    WILDMERE_PROCESS_RESET("the voles' kept blade xs", [] { xs = KeptSortedXs(); });
-    return xs;
-}
-
-} // namespace
-
-// The x of every tall grass blade, gathered on the first ask and kept for the rest of a pass over the
-// voles: nothing a vole does adds, removes or moves grass.
+// What a pass over the voles asks of the tall grass.
 class VoleGrass {
   public:
     explicit VoleGrass(TreeGameState& state) : _state(state) {}
 
     // Whether some blade stands within the vole's reach of `ahead`: |ahead - x| < reach, the test each
-    // blade is put to. The difference, rounded as the test rounds it, never rises as x rises, so the
-    // blades that pass lie together in the sorted xs: the first blade whose difference falls below the
-    // reach is found by a search, and it passes when any does.
-    bool tuftWithin(float ahead) {
-        if (!_gathered) gather();
-        const std::vector<float>& xs = KeptBladeXs().sorted();
-        const auto first = std::partition_point(xs.begin(), xs.end(),
-                                                [ahead](float x) { return !(ahead - x < kVoleTuftReach); });
-        return first != xs.end() && ahead - *first > -kVoleTuftReach;
-    }
+    // blade is put to.
+    bool tuftWithin(float ahead) { return TallGrassTuftWithin(_state, ahead, kVoleTuftReach); }
 
   private:
-    void gather() {
-        _gathered = true;
-        KeptSortedXs& xs = KeptBladeXs();
-        xs.start();
-        EntityVectorV2& grass = _state.world.untypedContainer(EntityType::TallGrass);
-        if (grass.holdsClass<TallGrassLeaf>()) {
-            const TallGrassLeaf* const blades = grass.begin<TallGrassLeaf>();
-            const int n = grass.size();
-            for (int i = 0; i < n; ++i)
-                xs.add(blades[i].position.x);
-        }
-        xs.finish();
-    }
-
     TreeGameState& _state;
-    bool _gathered = false;
 };
 
 bool Vole::isUnderground() const {

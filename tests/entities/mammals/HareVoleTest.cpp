@@ -8,7 +8,9 @@
 #include "base/ProcessReset.h"
 #include "entities/mammals/DirtParticle.h"
 #include "entities/mammals/Hare.h"
+#include "entities/mammals/TallGrassTufts.h"
 #include "entities/mammals/Vole.h"
+#include "entities/smallplants/SmallPlantMoves.h"
 #include "entities/smallplants/TallGrass.h"
 #include "entities/trees/TreeSaving.h"
 #include "model/Achievement.h"
@@ -20,7 +22,10 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
+#include <vector>
 
 namespace Process {
 namespace {
@@ -274,10 +279,12 @@ TEST(VoleTest, AVoleNibblesATuftJustAheadWhereverItStandsAmongTheGrass) {
     }
 }
 
-// The voles keep the blades sorted from one step to the next and sort them again only when the grass
-// is not what it was: a blade moved into reach is a tuft at once; one taken away, or moved out of reach
-// while the count of blades stays the same, is none.
-TEST(VoleTest, AVoleSeesTheGrassAsItIsNowAfterBladesMoveOrGo) {
+// The voles keep the blades sorted from one step to the next and gather them again only when the grass
+// is not what it was: blades planted or taken away (the container tells), or moved by code other than
+// the grass's own, which says so as the ground's edits do (CountSmallPlantMoves). A blade moved into
+// reach is a tuft at once; one taken away, or moved out of reach while the count of blades stays the
+// same, is none; one planted in reach is a tuft.
+TEST(VoleTest, AVoleSeesTheGrassAsItIsNowAfterBladesMoveComeOrGo) {
     SmallMammalWorld world;
     world.putVole(0.0f, 1.0f).speed = 0.0f;
     world.step();
@@ -293,18 +300,66 @@ TEST(VoleTest, AVoleSeesTheGrassAsItIsNowAfterBladesMoveOrGo) {
     const auto walks = [&] {
         return StepsUntil(world, 600, [&] { return world.vole().state == Vole::State::Walking; }) >= 0;
     };
-    grass.at<TallGrassLeaf>(2).position.x = ahead + 9.5f;
+    const auto move = [&](int blade, float x) {
+        grass.at<TallGrassLeaf>(blade).position.x = x;
+        CountSmallPlantMoves();
+    };
+    move(2, ahead + 9.5f);
     EXPECT_TRUE(eats()) << "a blade moved into reach";
     grass.markEntityForDeletion(2);
     ASSERT_TRUE(walks());
     ASSERT_EQ(world.count(T::TallGrass), 2);
     EXPECT_FALSE(eats()) << "the blade in reach taken away";
 
-    grass.at<TallGrassLeaf>(1).position.x = ahead + 9.5f;
+    move(1, ahead + 9.5f);
     EXPECT_TRUE(eats()) << "another blade moved into reach";
     ASSERT_TRUE(walks());
-    grass.at<TallGrassLeaf>(1).position.x = ahead - 10.0f;
+    move(1, ahead - 10.0f);
     EXPECT_FALSE(eats()) << "that blade moved to just out of reach";
+
+    grass.addEntity<TallGrassLeaf>().position = vec2(ahead - 9.0f, 0.0f);
+    EXPECT_TRUE(eats()) << "a blade planted in reach";
+    ASSERT_TRUE(walks());
+    grass.markEntityForDeletion(2);
+    grass.addEntity<TallGrassLeaf>().position = vec2(ahead + 40.0f, 0.0f);
+    ASSERT_TRUE(walks());
+    EXPECT_FALSE(eats()) << "the blade in reach taken away as another is planted out of reach";
+}
+
+// The hares and the voles ask the kept sorted blades whether a tuft stands near a point: the answer is
+// the walk over every blade's, for blades in any order, repeated, at -0 and +0, at no number, and at
+// points and reaches that fall on, just inside and just outside a blade; and the blades are gathered
+// again only when the grass changed.
+TEST(VoleTest, TheKeptBladesAnswerWhetherATuftStandsNearAsAWalkOverEveryBlade) {
+    SmallMammalWorld world;
+    EntityVectorV2& grass = world.container(T::TallGrass);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<float> blades = {40.0f, -7.5f, 40.0f, 1.0e6f, -0.0f, 0.0f, nan, 13.25f, -300.0f, 0.1f};
+    const auto walk = [&](float ahead, float reach) {
+        for (int i = 0; i < grass.size(); ++i)
+            if (std::fabs(ahead - grass.at<TallGrassLeaf>(i).position.x) < reach) return true;
+        return false;
+    };
+    const auto expectAsAWalk = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (const float ahead : {-310.0f, -300.0f, -290.0f, -17.5f, -7.5f, -0.0f, 0.0f, 3.0f, 10.0f, 10.1f,
+                                  23.25f, 30.0f, 49.99f, 50.0f, 1.0e6f + 64.0f, nan})
+            for (const float reach : {0.0f, 1.0e-3f, 4.0f, 10.0f, 100.0f})
+                EXPECT_EQ(TallGrassTuftWithin(world.game(), ahead, reach), walk(ahead, reach))
+                    << "at " << ahead << " within " << reach;
+    };
+    expectAsAWalk("no grass");
+    for (const float x : blades)
+        grass.addEntity<TallGrassLeaf>().position = vec2(x, 0.0f);
+    expectAsAWalk("blades in no order");
+    const int64_t gathered = TallGrassTuftGatherings();
+    expectAsAWalk("the same blades again");
+    EXPECT_EQ(TallGrassTuftGatherings(), gathered) << "the grass unchanged is not gathered again";
+    grass.deleteEntityAtIndex<TallGrassLeaf>(1);
+    expectAsAWalk("a blade gone, the last moved into its place");
+    grass.at<TallGrassLeaf>(0).position.x = 3.5f;
+    CountSmallPlantMoves();
+    expectAsAWalk("a blade moved by other code");
 }
 
 TEST(VoleTest, AClickDigsWhereNoRootLiesToItsDepthAndBackWithoutTheAllowance) {
