@@ -40,6 +40,49 @@ TEST(HugePageHeap, TheRequestIsAddedOnlyWhereItIsWantedAndKeepsWhatIsThere) {
     }
 }
 
+// Whether the C library took the request is read from the heap's mapping: only its own entries count,
+// any of them advised is enough, and the start is the first entry's.
+TEST(HugePageHeap, TheHeapsAdviceAndStartAreReadFromItsOwnMappings) {
+    const std::string code = "555555554000-555555556000 r-xp 00000000 08:01 42   /usr/games/wildmere\n"
+                             "Size:                  8 kB\n"
+                             "VmFlags: rd ex mr mw me hg \n";
+    const auto heapEntry = [](const char* range, const char* flags) {
+        return std::string(range) + " rw-p 00000000 00:00 0                          [heap]\n" +
+               "Size:                384 kB\nAnonHugePages:         0 kB\nTHPeligible:    0\n" +
+               "VmFlags: " + flags + "\n";
+    };
+    const std::string stack =
+        "7ffd1000-7ffd2000 rw-p 00000000 00:00 0    [stack]\nVmFlags: rd wr mr mw me gd ac hg \n";
+    struct Case {
+        const char* name;
+        std::string smaps;
+        std::optional<HeapMapping> heap;
+    };
+    const Case cases[] = {
+        {"no heap", code + stack, std::nullopt},
+        {"a heap in small pages beside advised mappings",
+         code + heapEntry("55d60e977000-55d60eb77000", "rd wr mr mw me ac sd ") + stack,
+         HeapMapping{0x55d60e977000, false}},
+        {"an advised heap", heapEntry("55d60e977000-55d60eb77000", "rd wr mr mw me ac sd hg"),
+         HeapMapping{0x55d60e977000, true}},
+        {"a flag that only starts like the advice", heapEntry("1000-2000", "rd wr hgx "),
+         HeapMapping{0x1000, false}},
+        {"a heap split by advice over its later part",
+         heapEntry("55d60e977000-55d60e979000", "rd wr mr mw me ac sd ") +
+             heapEntry("55d60e979000-55d60eb77000", "rd wr mr mw me ac sd hg ") + stack,
+         HeapMapping{0x55d60e977000, true}},
+        {"an unreadable range", "zz-2000 rw-p 00000000 00:00 0 [heap]\nVmFlags: rd hg\n", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<HeapMapping> heap = HeapMappingOf(c.smaps);
+        ASSERT_EQ(heap.has_value(), c.heap.has_value());
+        if (!heap) continue;
+        EXPECT_EQ(heap->start, c.heap->start);
+        EXPECT_EQ(heap->advisedHuge, c.heap->advisedHuge);
+    }
+}
+
 TEST(HugePageHeap, TheLogReadsTheRequestFromThisRunsTunables) {
     const char* before = std::getenv("GLIBC_TUNABLES");
     const std::string kept = before ? before : "";
