@@ -45,6 +45,13 @@ struct StepProbe : Entity {
 std::vector<std::string> StepProbe::log;
 std::function<void(TreeGameState&, StepProbe&)> StepProbe::onUpdate;
 
+// A probe of the same size that writes "twin:<label>": read as a StepProbe, its bytes would pass.
+struct TwinProbe : StepProbe {
+    using StepProbe::StepProbe;
+    void update(TreeGameState&) override { log.push_back("twin:" + std::to_string(label)); }
+};
+static_assert(sizeof(TwinProbe) == sizeof(StepProbe));
+
 // Deer and birch containers hold probes; everything else is as the registration leaves it.
 HeadlessOptions WithProbes() {
     HeadlessOptions options;
@@ -179,6 +186,24 @@ TEST_F(SimulationStepTest, EntitiesUpdateTypeByTypeThenIndexByIndex) {
 
     ASSERT_EQ(game.runSteps(1), 1);
     const std::vector<std::string> expected = {"51:1", "51:2", "95:1", "95:2"};
+    EXPECT_EQ(StepProbe::log, expected);
+}
+
+// The pass calls a class record's update through the record's class; a container bound by size alone
+// that came to hold another class of that size is still updated through each entity's own table.
+TEST_F(SimulationStepTest, EveryEntityIsUpdatedAsItsOwnClass) {
+    HeadlessGame game(WithProbes());
+    TreeGameState& state = game.state();
+    EntityVectorV2& deer = state.world.entities[ToInt(EntityType::Deer)];
+    deer.setEntityByteSize(sizeof(StepProbe));
+    EntityTypeRecord& record = state.entityTypeRecord(EntityType::Deer);
+    ASSERT_NE(record.updateEach, nullptr);
+    deer.addEntity<TwinProbe>(EntityType::Deer, 1);
+    deer.addEntity<TwinProbe>(EntityType::Deer, 2);
+    AddProbe(state, EntityType::Birch, 1);
+
+    UpdateAllEntities(state);
+    const std::vector<std::string> expected = {"51:1", "twin:1", "twin:2"};
     EXPECT_EQ(StepProbe::log, expected);
 }
 
