@@ -476,6 +476,50 @@ TEST_F(SimulationStepTest, ThePassAfterACleanOneAppliesEveryMarkQueuedSince) {
     }
 }
 
+// The reproduction pass passes over the pending passes of the kinds that are not tree species while
+// nothing has been queued since a clean pass. What a species' pending pass in the reproduction pass
+// queues for a kind after it must still be applied in that kind's turn, as its own turn would.
+TEST_F(SimulationStepTest, TheReproductionPassAppliesWhatASpeciesQueuesForALaterKind) {
+    using T = EntityType;
+    struct Case {
+        const char* queued;
+        std::function<void(EntityVectorV2& ferns)> queue;
+        int fernsAfter;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](EntityVectorV2&) {}, 2},
+        {"a mark", [](EntityVectorV2& ferns) { ferns.markEntityForDeletion(0); }, 1},
+        {"an id marked",
+         [](EntityVectorV2& ferns) { ferns.markEntityIDForDeletion(ferns.idOfEntityAtIndex(1)); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.queued);
+        HeadlessOptions options = WithProbes();
+        options.bindMore = [probes = options.bindMore](TreeGameState& state, GameWorld& world) {
+            probes(state, world);
+            BindForTest<StepProbe>(world, T::Fern);
+        };
+        HeadlessGame game(options);
+        TreeGameState& state = game.state();
+        for (const EntityType kind : {T::Birch, T::Fern}) {
+            AddProbe(state, kind, 1);
+            AddProbe(state, kind, 2);
+        }
+        ProcessAllPendingDeletions(state);
+        ASSERT_FALSE(PendingPassHasWork(state, T::Fern));
+        EntityVectorV2& ferns = state.world.untypedContainer(T::Fern);
+        EntityTypeRecord& birches = state.entityTypeRecord(T::Birch);
+        birches.processPendingDeletions = [&ferns, &c, own = birches.processPendingDeletions] {
+            own();
+            c.queue(ferns);
+        };
+
+        ReproduceEveryType(state);
+        EXPECT_EQ(ProbeCount(state, T::Fern), c.fernsAfter);
+        EXPECT_FALSE(ContainerHoldsPendingWork(ferns));
+    }
+}
+
 // What the species' pass would find without the links kept from earlier looks: a tree with a link
 // to an entity that is gone.
 bool SomeLinkIsDangling(TreeGameState& state, EntityType species) {
