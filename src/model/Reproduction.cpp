@@ -436,6 +436,8 @@ struct QuietWarnings {
     float yearDuration = 0.0f;
     float oldestCircleT = FLT_MAX;
     std::vector<uint64_t> circleIds;
+    // No animal had a circle: then each id is compared with 0, without reading the kept ones.
+    bool noneWarned = false;
     bool kept = false;
 
     bool stillHolds(TreeGameState& state, EntityType type, const EntityInfo& info,
@@ -460,6 +462,16 @@ struct QuietWarnings {
         const auto circleAt = [](const uint8_t* animal) {
             return reinterpret_cast<const Entity*>(animal)->warningCircleId;
         };
+        if (noneWarned) {
+            uint64_t any = 0;
+            int64_t left = entities.count;
+            for (; left >= 4; left -= 4, at += 4 * stride)
+                any |= circleAt(at) | circleAt(at + stride) | circleAt(at + 2 * stride) |
+                       circleAt(at + 3 * stride);
+            for (; left > 0; --left, at += stride)
+                any |= circleAt(at);
+            return any == 0;
+        }
         const uint64_t* kept = circleIds.data();
         const uint64_t* const end = kept + circleIds.size();
         for (; end - kept >= 4; kept += 4, at += 4 * stride) {
@@ -543,8 +555,12 @@ WILDMERE_PROCESS_RESET("the quiet animal warnings", [] { quietWarnings.clear(); 
     quiet.yearDuration = yearDuration;
     quiet.oldestCircleT = oldest;
     quiet.circleIds.resize(static_cast<std::size_t>(count));
-    for (int64_t k = 0; k < count; ++k)
-        quiet.circleIds[static_cast<std::size_t>(k)] = entities.entityAt(k)->warningCircleId;
+    quiet.noneWarned = true;
+    for (int64_t k = 0; k < count; ++k) {
+        const uint64_t circle = entities.entityAt(k)->warningCircleId;
+        quiet.circleIds[static_cast<std::size_t>(k)] = circle;
+        quiet.noneWarned = quiet.noneWarned && circle == 0;
+    }
     quiet.kept = true;
 }
 
