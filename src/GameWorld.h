@@ -21,6 +21,7 @@
 #include "registry/EntityTypeRecord.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <unordered_map>
@@ -145,15 +146,21 @@ class GameWorld {
     // The container of a type value, for what needs no class: sizes, ids, marks, binding, saving.
     // Inline: the step asks for containers tens of thousands of times.
     EntityVectorV2& untypedContainer(EntityType type) {
-        GAME_ASSERT(ToInt(type) >= 0 && ToInt(type) < static_cast<int>(entities.size()));
-        return entities[ToInt(type)];
+        // The value's place in bytes against the array's length in bytes: the same check as the value
+        // against the count (a negative value is out of range as an unsigned one), without dividing.
+        const std::size_t offset =
+            static_cast<std::size_t>(static_cast<uint32_t>(ToInt(type))) * sizeof(EntityVectorV2);
+        auto* const first = reinterpret_cast<std::byte*>(entities.data());
+        GAME_ASSERT(offset < static_cast<std::size_t>(
+                                 reinterpret_cast<std::byte*>(entities.data() + entities.size()) - first));
+        return *reinterpret_cast<EntityVectorV2*>(first + offset);
     }
     const EntityVectorV2& untypedContainer(EntityType type) const {
         return const_cast<GameWorld*>(this)->untypedContainer(type);
     }
     // The container of a type value read as T. T must be the very class the value holds (another
     // class of the same size is fatal too). An unbound container passes; using it is fatal anyway.
-    template <class T> EntityVectorV2& container(EntityType type);
+    template <class T> [[gnu::always_inline]] inline EntityVectorV2& container(EntityType type);
     template <class T> const EntityVectorV2& container(EntityType type) const {
         return const_cast<GameWorld*>(this)->container<T>(type);
     }
@@ -178,7 +185,8 @@ class GameWorld {
     const std::vector<EntityTypeRecord>& entityTypeRecords() const { return _entityTypeRecords; }
 };
 
-template <class T> EntityVectorV2& GameWorld::container(EntityType type) {
+// Inline in every caller: a call would cost more than the two checks.
+template <class T> [[gnu::always_inline]] inline EntityVectorV2& GameWorld::container(EntityType type) {
     EntityVectorV2& vector = untypedContainer(type);
     GAME_ASSERT(vector.entityByteSize() == 0 || vector.holdsClass<T>());
     return vector;

@@ -351,6 +351,12 @@ void UpdateAllEntities(TreeGameState& state) {
             record.updateAll(state);
             continue;
         }
+        if (record.updateEach != nullptr) {
+            if (EntityVectorV2* container = record.begin.container()) {
+                record.updateEach(state, *container);
+                continue;
+            }
+        }
         // The range's own count ends the walk (the record's end is the same snapshot), and the walk
         // steps an address by the stride instead of multiplying an index for every entity.
         const EntityIterator range = record.begin();

@@ -45,6 +45,13 @@ struct StepProbe : Entity {
 std::vector<std::string> StepProbe::log;
 std::function<void(TreeGameState&, StepProbe&)> StepProbe::onUpdate;
 
+// A probe of the same size that writes "twin:<label>": read as a StepProbe, its bytes would pass.
+struct TwinProbe : StepProbe {
+    using StepProbe::StepProbe;
+    void update(TreeGameState&) override { log.push_back("twin:" + std::to_string(label)); }
+};
+static_assert(sizeof(TwinProbe) == sizeof(StepProbe));
+
 // Deer and birch containers hold probes; everything else is as the registration leaves it.
 HeadlessOptions WithProbes() {
     HeadlessOptions options;
@@ -179,6 +186,24 @@ TEST_F(SimulationStepTest, EntitiesUpdateTypeByTypeThenIndexByIndex) {
 
     ASSERT_EQ(game.runSteps(1), 1);
     const std::vector<std::string> expected = {"51:1", "51:2", "95:1", "95:2"};
+    EXPECT_EQ(StepProbe::log, expected);
+}
+
+// The pass calls a class record's update through the record's class; a container bound by size alone
+// that came to hold another class of that size is still updated through each entity's own table.
+TEST_F(SimulationStepTest, EveryEntityIsUpdatedAsItsOwnClass) {
+    HeadlessGame game(WithProbes());
+    TreeGameState& state = game.state();
+    EntityVectorV2& deer = state.world.entities[ToInt(EntityType::Deer)];
+    deer.setEntityByteSize(sizeof(StepProbe));
+    EntityTypeRecord& record = state.entityTypeRecord(EntityType::Deer);
+    ASSERT_NE(record.updateEach, nullptr);
+    deer.addEntity<TwinProbe>(EntityType::Deer, 1);
+    deer.addEntity<TwinProbe>(EntityType::Deer, 2);
+    AddProbe(state, EntityType::Birch, 1);
+
+    UpdateAllEntities(state);
+    const std::vector<std::string> expected = {"51:1", "twin:1", "twin:2"};
     EXPECT_EQ(StepProbe::log, expected);
 }
 
@@ -448,6 +473,50 @@ TEST_F(SimulationStepTest, ThePassAfterACleanOneAppliesEveryMarkQueuedSince) {
                 ContainerHoldsPendingWork(state.world.untypedContainer(static_cast<EntityType>(value))))
                 << "kind " << value;
         }
+    }
+}
+
+// The reproduction pass passes over the pending passes of the kinds that are not tree species while
+// nothing has been queued since a clean pass. What a species' pending pass in the reproduction pass
+// queues for a kind after it must still be applied in that kind's turn, as its own turn would.
+TEST_F(SimulationStepTest, TheReproductionPassAppliesWhatASpeciesQueuesForALaterKind) {
+    using T = EntityType;
+    struct Case {
+        const char* queued;
+        std::function<void(EntityVectorV2& ferns)> queue;
+        int fernsAfter;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](EntityVectorV2&) {}, 2},
+        {"a mark", [](EntityVectorV2& ferns) { ferns.markEntityForDeletion(0); }, 1},
+        {"an id marked",
+         [](EntityVectorV2& ferns) { ferns.markEntityIDForDeletion(ferns.idOfEntityAtIndex(1)); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.queued);
+        HeadlessOptions options = WithProbes();
+        options.bindMore = [probes = options.bindMore](TreeGameState& state, GameWorld& world) {
+            probes(state, world);
+            BindForTest<StepProbe>(world, T::Fern);
+        };
+        HeadlessGame game(options);
+        TreeGameState& state = game.state();
+        for (const EntityType kind : {T::Birch, T::Fern}) {
+            AddProbe(state, kind, 1);
+            AddProbe(state, kind, 2);
+        }
+        ProcessAllPendingDeletions(state);
+        ASSERT_FALSE(PendingPassHasWork(state, T::Fern));
+        EntityVectorV2& ferns = state.world.untypedContainer(T::Fern);
+        EntityTypeRecord& birches = state.entityTypeRecord(T::Birch);
+        birches.processPendingDeletions = [&ferns, &c, own = birches.processPendingDeletions] {
+            own();
+            c.queue(ferns);
+        };
+
+        ReproduceEveryType(state);
+        EXPECT_EQ(ProbeCount(state, T::Fern), c.fernsAfter);
+        EXPECT_FALSE(ContainerHoldsPendingWork(ferns));
     }
 }
 

@@ -188,12 +188,13 @@ void SpendBalancePoints(TreeGameState& state, int amount, EntityType type, Activ
 void TreeGameState::trimBPWindow() {
     const float yearStart = world.t - parameters.game.yearDuration;
     for (auto& [type, stats] : world.entityStats) {
+        // Up to the first gain of the last year, oldest first (a time that compares false with every
+        // other, as no gain's should, is kept with all after it).
         auto& entries = stats.bpLastYearEntries;
-        auto firstKept = std::find_if(entries.begin(), entries.end(),
-                                      [&](const BPGainEntry& entry) { return entry.t >= yearStart; });
-        for (auto it = entries.begin(); it != firstKept; ++it)
-            stats.bpLastYear -= it->value;
-        entries.erase(entries.begin(), firstKept);
+        while (!entries.empty() && !(entries.front().t >= yearStart)) {
+            stats.bpLastYear -= entries.front().value;
+            entries.pop_front();
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "model/EntityType.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <vector>
 
@@ -49,7 +50,9 @@ struct BPGain {
 
 struct EntityStats {
     std::map<BPHistoryType, BPHistoryEntry> entries;
-    std::vector<BPGainEntry> bpLastYearEntries; // oldest first
+    // Oldest first. A deque: the step drops the oldest gains as they turn a year old, a few at a time, and
+    // a vector would move the whole year's gains down each time.
+    std::deque<BPGainEntry> bpLastYearEntries;
     int32_t bpLastYear = 0;                     // the sum of bpLastYearEntries
 
     bool operator==(const EntityStats&) const = default;

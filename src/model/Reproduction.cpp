@@ -436,6 +436,8 @@ struct QuietWarnings {
     float yearDuration = 0.0f;
     float oldestCircleT = FLT_MAX;
     std::vector<uint64_t> circleIds;
+    // No animal had a circle: then each id is compared with 0, without reading the kept ones.
+    bool noneWarned = false;
     bool kept = false;
 
     bool stillHolds(TreeGameState& state, EntityType type, const EntityInfo& info,
@@ -460,6 +462,16 @@ struct QuietWarnings {
         const auto circleAt = [](const uint8_t* animal) {
             return reinterpret_cast<const Entity*>(animal)->warningCircleId;
         };
+        if (noneWarned) {
+            uint64_t any = 0;
+            int64_t left = entities.count;
+            for (; left >= 4; left -= 4, at += 4 * stride)
+                any |= circleAt(at) | circleAt(at + stride) | circleAt(at + 2 * stride) |
+                       circleAt(at + 3 * stride);
+            for (; left > 0; --left, at += stride)
+                any |= circleAt(at);
+            return any == 0;
+        }
         const uint64_t* kept = circleIds.data();
         const uint64_t* const end = kept + circleIds.size();
         for (; end - kept >= 4; kept += 4, at += 4 * stride) {
@@ -543,8 +555,12 @@ WILDMERE_PROCESS_RESET("the quiet animal warnings", [] { quietWarnings.clear(); 
     quiet.yearDuration = yearDuration;
     quiet.oldestCircleT = oldest;
     quiet.circleIds.resize(static_cast<std::size_t>(count));
-    for (int64_t k = 0; k < count; ++k)
-        quiet.circleIds[static_cast<std::size_t>(k)] = entities.entityAt(k)->warningCircleId;
+    quiet.noneWarned = true;
+    for (int64_t k = 0; k < count; ++k) {
+        const uint64_t circle = entities.entityAt(k)->warningCircleId;
+        quiet.circleIds[static_cast<std::size_t>(k)] = circle;
+        quiet.noneWarned = quiet.noneWarned && circle == 0;
+    }
     quiet.kept = true;
 }
 
@@ -762,19 +778,17 @@ void ShowFirstTimeNotices(TreeGameState& state) {
 
 namespace {
 
-// Whether a kind's turn would do nothing before its pending deletions: it is not spring's first step
-// (which starts the yearly counts afresh and looks at the plants' habitats), the kind has no share of
-// its yearly quota to make now (and so no notice to show), and an animal's warnings are as quiet as its
-// last walk over them left them. ReproduceType asks the same of the same state in the same order.
+// Whether a kind's turn would do nothing before its pending deletions, in a step that is not spring's
+// first (which starts the yearly counts afresh and looks at the plants' habitats): the kind has no share
+// of its yearly quota to make now (and so no notice to show), and an animal's warnings are as quiet as
+// its last walk over them left them. ReproduceType asks the same of the same state in the same order.
+// Whether the quotas are due (the year's phase is past spring's start) is the same for every kind.
 [[gnu::always_inline]] inline bool TurnIsQuietBeforePending(TreeGameState& state, EntityType type,
-                                                            const EntityTypeRecord& record) {
-    if (state.springStarted) return false;
+                                                            const EntityTypeRecord& record, bool quotasDue) {
     const bool animal = isAnimalType(type);
-    if (animal || isTreeType(type) || record.spawn) {
+    if (quotasDue && (animal || isTreeType(type) || record.spawn)) {
         const DynamicEntityInfo& counts = record.info->dynamicInfo;
-        if (state.yearPhase >= state.springStart &&
-            counts.autoReproductionsTriggeredThisYear < counts.reproductionPerYear)
-            return false;
+        if (counts.autoReproductionsTriggeredThisYear < counts.reproductionPerYear) return false;
     }
     if (!animal) return true;
     const auto value = static_cast<std::size_t>(ToInt(type));
@@ -782,20 +796,40 @@ namespace {
            quietWarnings[value].stillHolds(state, type, *record.info, EntitiesOf(record));
 }
 
+// Whether nothing has been queued anywhere since a pending pass over every kind left no container with
+// work: then no kind but a tree species has a pending pass to make (as PendingPassHasWork knows).
+bool NothingQueuedSinceCleanPass(const TreeGameState& state) {
+    return detail::lastCleanPendingPass.state == &state &&
+           detail::lastCleanPendingPass.queued == PendingWorkQueuedCount();
+}
+
 } // namespace
 
 void ReproduceEveryType(TreeGameState& state) {
     std::vector<EntityTypeRecord>& records = state.entityTypeRecords();
+    // No turn changes the calendar: spring's first step is one for every kind, and so is the quotas' being
+    // due. In spring's first step every kind's turn is taken whole.
+    if (state.springStarted) {
+        for (size_t value = 0; value < records.size(); ++value)
+            if (records[value].info != nullptr)
+                ReproduceType(state, static_cast<EntityType>(value), records[value]);
+        return;
+    }
+    const bool quotasDue = state.yearPhase >= state.springStart;
+    // Asked again after every turn or pass taken, as either may queue work.
+    bool nothingQueued = NothingQueuedSinceCleanPass(state);
     for (size_t value = 0; value < records.size(); ++value) {
         EntityTypeRecord& record = records[value];
         if (record.info == nullptr) continue;
         const auto type = static_cast<EntityType>(value);
-        if (!TurnIsQuietBeforePending(state, type, record)) {
+        if (!TurnIsQuietBeforePending(state, type, record, quotasDue)) {
             ReproduceType(state, type, record);
+            nothingQueued = NothingQueuedSinceCleanPass(state);
         } else if (record.processPendingDeletions && !record.hasNoContainer &&
-                   PendingPassHasWork(state, type)) {
+                   ((!nothingQueued || isTreeType(type)) && detail::PendingPassHasWorkInFull(state, type))) {
             // All that the kind's turn would do.
             record.processPendingDeletions();
+            nothingQueued = NothingQueuedSinceCleanPass(state);
         }
     }
 }

@@ -10,13 +10,13 @@
 
 namespace Process {
 
-EntityTypeRecord::EntityTypeRecord(const std::function<EntityIterator()>& begin,
-                                   const std::function<EntityIterator()>& end,
+EntityTypeRecord::EntityTypeRecord(EntityRangeOperation begin, EntityRangeOperation end,
                                    const std::function<void()>& processPendingDeletions,
                                    const std::function<bool(Entity*, bool)>& removeEntity, EntityInfo* info,
                                    const SpawnFunction& spawn, bool hasNoContainer)
-    : removeEntity(removeEntity), processPendingDeletions(processPendingDeletions), spawn(spawn), info(info),
-      begin(begin), end(end), hasNoContainer(hasNoContainer) {}
+    : hasNoContainer(hasNoContainer), info(info), begin(std::move(begin)),
+      processPendingDeletions(processPendingDeletions), spawn(spawn), end(std::move(end)),
+      removeEntity(removeEntity) {}
 
 namespace {
 // Moves one callable over and leaves the source empty, whatever the library does with moved-from
@@ -44,6 +44,8 @@ EntityTypeRecord& EntityTypeRecord::operator=(EntityTypeRecord&& other) noexcept
     TakeCallable(begin, other.begin);
     TakeCallable(end, other.end);
     TakeCallable(updateAll, other.updateAll);
+    updateEach = other.updateEach;
+    other.updateEach = nullptr;
     hasNoContainer = other.hasNoContainer;
     return *this;
 }
@@ -65,11 +67,10 @@ uint64_t EntityTypeRecord::lastEntityId(const TreeGameState&) const {
 namespace {
 EntityTypeRecord DefaultRecordWith(EntityInfo* info) {
     // Nothing stands behind these: every walk is empty and every removal refuses.
-    auto emptyRange = [] { return EntityIterator{}; };
     auto refuseRemoval = [](Entity*, bool) { return false; };
     auto nothingPending = [] {};
-    return EntityTypeRecord(emptyRange, emptyRange, nothingPending, refuseRemoval, info, SpawnFunction{},
-                            true);
+    return EntityTypeRecord(EntityRangeOperation::Empty(), EntityRangeOperation::Empty(), nothingPending,
+                            refuseRemoval, info, SpawnFunction{}, true);
 }
 } // namespace
 

@@ -5,6 +5,7 @@
 // water-body preview and water body), and each record reaches only the container of its own value.
 #include "GameWorld.h"
 #include "base/ProcessReset.h"
+#include "container/EntityVectorAccess.h"
 #include "container/EntityVectorV2.h"
 #include "model/Entity.h"
 #include "model/EntityInfo.h"
@@ -16,15 +17,6 @@
 namespace Process {
 
 namespace RecordOperations {
-
-// Both ends carry the same start and stride, so a walk may run either way.
-inline EntityIterator RangeAt(GameWorld* world, EntityType type, bool atEnd) {
-    // Containers are looked up again at every call: records keep no container pointer.
-    EntityVectorV2& container = world->untypedContainer(type);
-    const int64_t count = container.size();
-    auto* start = reinterpret_cast<uint8_t*>(container.rawBegin());
-    return EntityIterator(start, count, container.entityByteSize(), atEnd ? count : 0);
-}
 
 template <class T> Entity* Find(GameWorld* world, EntityType type, uint64_t id) {
     return static_cast<Entity*>(world->template find<T>(type, id));
@@ -46,6 +38,22 @@ template <class T> void ProcessPending(GameWorld* world, EntityType type) {
     world->template container<T>(type).template processPendingDeletions<T>();
 }
 
+// Every entity's update through T itself: the container holds T and nothing else, so T's own update is
+// the one each entity's table would name. A container that has come to hold another class (one bound by
+// size alone) is walked through the tables.
+template <class T> void UpdateEach(TreeGameState& state, EntityVectorV2& container) {
+    const int64_t count = container.size();
+    auto* at = reinterpret_cast<uint8_t*>(container.rawBegin());
+    const uint64_t stride = container.entityByteSize();
+    if (!container.template holdsClass<T>()) {
+        for (int64_t left = count; left > 0; --left, at += stride)
+            reinterpret_cast<Entity*>(at)->update(state);
+        return;
+    }
+    for (int64_t left = count; left > 0; --left, at += stride)
+        reinterpret_cast<T*>(at)->T::update(state);
+}
+
 } // namespace RecordOperations
 
 template <class T>
@@ -56,14 +64,16 @@ EntityTypeRecord MakeEntityTypeRecord(GameWorld& world, EntityType type, EntityI
     static EntityInfo defaultInfo;
     WILDMERE_PROCESS_RESET("a class's default description", [] { defaultInfo = EntityInfo(); });
 
-    // Each operation holds only {world address, type value}, small enough to sit inside the callable.
+    // Each operation holds only {world address, type value}, small enough to sit inside the callable. The
+    // ranges look at the value's container itself, which stays where the world made it.
     GameWorld* w = &world;
     using namespace RecordOperations;
-    EntityTypeRecord record([w, type] { return RangeAt(w, type, false); }, //
-                            [w, type] { return RangeAt(w, type, true); },
-                            [w, type] { ProcessPending<T>(w, type); },
-                            [w, type](Entity* entity, bool now) { return Remove<T>(w, type, entity, now); },
-                            info != nullptr ? info : &defaultInfo, spawn, false);
+    EntityVectorV2& container = world.untypedContainer(type);
+    EntityTypeRecord record(
+        EntityRangeOperation::OfContainer(container, false),
+        EntityRangeOperation::OfContainer(container, true), [w, type] { ProcessPending<T>(w, type); },
+        [w, type](Entity* entity, bool now) { return Remove<T>(w, type, entity, now); },
+        info != nullptr ? info : &defaultInfo, spawn, false);
     record.idOfEntity = [w, type](Entity& entity) { return IdOf<T>(w, type, entity); };
     record.findEntity = [w, type](uint64_t id) { return Find<T>(w, type, id); };
     // A class with its own pass over the container: `static void updateContainer(TreeGameState&,
@@ -74,6 +84,13 @@ EntityTypeRecord MakeEntityTypeRecord(GameWorld& world, EntityType type, EntityI
         record.updateAll = [w, type](TreeGameState& state) {
             T::updateContainer(state, w->template container<T>(type));
         };
+    // Only where T's update with the step's one argument is the override itself: not where T hides
+    // it behind another update (one with more parameters, say), nor where T's is out of reach.
+    if constexpr (requires(T & entity, TreeGameState & state) {
+                      static_cast<void (T::*)(TreeGameState&)>(&T::update);
+                      entity.T::update(state);
+                  })
+        record.updateEach = &UpdateEach<T>;
     record.type = type;
     return record;
 }

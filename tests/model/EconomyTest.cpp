@@ -315,6 +315,23 @@ TEST(EconomyTest, ChangesAfterAQuietStepAreWarnedAbout) {
     }
 }
 
+// A kind whose last walk left no animal warned is quiet while every circle id is still 0: an id given to
+// any one of them, among the first four or the rest, is looked at (one that names no circle is dropped).
+TEST(EconomyTest, AnIdAmongAnimalsNoneOfWhichWasWarnedIsLookedAt) {
+    for (const int index : {0, 3, 4}) {
+        SpringWorld world;
+        TreeGameState& state = world.state;
+        EntityTypeRecord& foxes = FiveFoxesWhereThreeFit(world);
+        foxes.info->maxEntityCount = 5;
+        ReproduceType(state, T::Fox, foxes);
+        ReproduceType(state, T::Fox, foxes);
+        PlainEntity& fox = state.world.entities[ToInt(T::Fox)].at<PlainEntity>(index);
+        fox.warningCircleId = 12345;
+        ReproduceType(state, T::Fox, foxes);
+        EXPECT_EQ(fox.warningCircleId, 0u) << "fox " << index;
+    }
+}
+
 TEST(EconomyTest, ARemedyWithinTheYearTakesTheWarningAway) {
     SpringWorld world;
     EntityTypeRecord& foxes = world.bind(T::Fox);

@@ -88,6 +88,23 @@ TEST(EntityTypeRecordValue, MoveAssignmentEmptiesTheSourceAndKeepsItsPlainMember
     EXPECT_TRUE(target.spawn && target.begin && target.findEntity);
 }
 
+// A class record's ranges look at its container in place; a callable given instead is what answers.
+TEST(EntityTypeRecordValue, ARangeGivenACallableAnswersInsteadOfTheContainer) {
+    GameWorld world;
+    EntityTypeRecord& record = BindForTest<PlainEntity>(world, EntityType::Vole);
+    world.entities[ToInt(EntityType::Vole)].addEntity<PlainEntity>(7);
+    ASSERT_EQ(record.begin.container(), &world.entities[ToInt(EntityType::Vole)]);
+    ASSERT_EQ(record.end().index, 1);
+
+    const EntityIterator given(nullptr, 5, 8, 2);
+    record.begin = [given] { return given; };
+    record.end = nullptr;
+    EXPECT_EQ(record.begin().count, 5);
+    EXPECT_EQ(record.begin().index, 2);
+    EXPECT_EQ(record.begin.container(), nullptr);
+    EXPECT_FALSE(record.end);
+}
+
 TEST(EntityTypeRecordValue, CopyReachesTheSameContainer) {
     GameWorld world;
     EntityTypeRecord& record = BindForTest<PlainEntity>(world, EntityType::Vole);

@@ -147,8 +147,25 @@ TEST(ClassRecordBuild, FillsEveryOperationButTheSpareOne) {
     EXPECT_FALSE(record.hasNoContainer);
     EXPECT_TRUE(record.idOfEntity && record.findEntity && record.removeEntity &&
                 record.processPendingDeletions && record.begin && record.end);
+    EXPECT_NE(record.updateEach, nullptr);
     EXPECT_FALSE(record.spareOperation);
     EXPECT_FALSE(record.spawn);
+}
+
+// A class whose update with the step's one argument is hidden behind another of its own: its entities'
+// tables still name the override, which the class's name would not reach.
+struct HiddenUpdateEntity : PlainEntity {
+    int calls = 0;
+    void update(TreeGameState&, int times = 1) { calls += times; }
+};
+
+TEST(ClassRecordBuild, UpdatesThroughTheClassOnlyWhereTheClassNamesTheOverride) {
+    GameWorld world;
+    EXPECT_NE(MakeEntityTypeRecord<PlainEntity>(world, EntityType::Owl, nullptr, SpawnFunction{}).updateEach,
+              nullptr);
+    EXPECT_EQ(
+        MakeEntityTypeRecord<HiddenUpdateEntity>(world, EntityType::Owl, nullptr, SpawnFunction{}).updateEach,
+        nullptr);
 }
 
 TEST(ClassRecordWithoutIds, LookupsByIdAreFatal) {

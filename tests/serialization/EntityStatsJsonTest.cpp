@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 
 namespace Process {
@@ -70,7 +71,7 @@ TEST(EntityStatsJsonTest, ReadingMergesIntoWhatIsThereAndResizesTheGains) {
     EXPECT_EQ(poop.entries.at(EntityType::Deer), 6);        // the later of two pairs wins
     EXPECT_EQ(poop.entries.at(EntityType::Click), 3);       // not named: kept
     EXPECT_EQ(stats.entries[BPHistoryType::None].value, 3); // unknown names both land in None, in order
-    EXPECT_EQ(stats.bpLastYearEntries, (std::vector<BPGainEntry>{{10, 1.0f}, {2, 20.0f}, {3, 3.0f}}));
+    EXPECT_EQ(stats.bpLastYearEntries, (std::deque<BPGainEntry>{{10, 1.0f}, {2, 20.0f}, {3, 3.0f}}));
     EXPECT_EQ(stats.bpLastYear, 15); // absent: kept, not recomputed
 }
 
