@@ -90,10 +90,10 @@ void SetInsectLoose(TreeGameState& state, FlyingInsect& insect, bool fromAnimalL
 namespace {
 
 // The floor under the ground's point found near x: the ground's, or a higher pond surface over it.
-float FloorAt(EntityVectorV2& ponds, vec2 ground) {
+float FloorAt(const WaterBody* ponds, int count, vec2 ground) {
     float floor = ground.y;
-    for (int i = 0; i < ponds.size(); ++i) {
-        const WaterBody& pond = ponds.at<WaterBody>(i);
+    for (int i = 0; i < count; ++i) {
+        const WaterBody& pond = ponds[i];
         if (SpanHolds(pond, ground.x) && pond.surfaceY < floor) floor = pond.surfaceY;
     }
     return floor;
@@ -101,7 +101,7 @@ float FloorAt(EntityVectorV2& ponds, vec2 ground) {
 
 // FlightFloorY over the given ground line and ponds.
 float FloorOver(const Path& line, EntityVectorV2& ponds, vec2 at) {
-    return FloorAt(ponds, line.closestPointNearX(at));
+    return FloorAt(ponds.begin<WaterBody>(), ponds.size(), line.closestPointNearX(at));
 }
 
 } // namespace
@@ -128,8 +128,19 @@ void StartAimlessFlight(TreeGameState& state, FlyingInsect& insect) {
     insect.nextHuntT = now + random.uniform(3.0f, 5.0f);
 }
 
+InsectFlightPass::InsectFlightPass(GameWorld& world) : ground(&world.ground().path) {
+    EntityVectorV2& found = Ponds(world);
+    ponds = found.begin<WaterBody>();
+    pondCount = found.size();
+}
+
 bool FlyAimlessly(TreeGameState& state, FlyingInsect& insect, const FlightStyle& style,
                   const EntityInfo& kind) {
+    return FlyAimlessly(state, insect, style, kind, InsectFlightPass(state.world));
+}
+
+bool FlyAimlessly(TreeGameState& state, FlyingInsect& insect, const FlightStyle& style,
+                  const EntityInfo& kind, const InsectFlightPass& pass) {
     GameWorld& world = state.world;
     const float now = world.t;
     const float dt = state.stepLength;
@@ -147,24 +158,24 @@ bool FlyAimlessly(TreeGameState& state, FlyingInsect& insect, const FlightStyle&
     // y (a pond only lowers it): when the idle height over the one already exceeds the aim's, or the
     // one over the other does not, so does the one over the floor, and the ground's search is left
     // out. Over level ground the two bounds lie a rounding's margin either side of it.
-    const Path& ground = world.ground().path;
-    EntityVectorV2& ponds = Ponds(world);
+    const Path& ground = *pass.ground;
+    const WaterBody* const ponds = pass.ponds;
+    const int pondCount = pass.pondCount;
     KeptGroundRange& bound = insect.floorBound;
     const float aimY = insect.targetPosition.y;
     bool aimAboveIdle = false;
     bool settled = false;
     if (bound.holds(ground, insect.position.x, kFloorBoundReach)) {
         float least = bound.least;
-        const WaterBody* const pond = ponds.begin<WaterBody>();
-        for (int i = 0, count = ponds.size(); i < count; ++i)
-            least = std::min(least, pond[i].surfaceY);
+        for (int i = 0; i < pondCount; ++i)
+            least = std::min(least, ponds[i].surfaceY);
         aimAboveIdle = idleOver(least) > aimY;
         settled = aimAboveIdle || !(idleOver(bound.greatest) > aimY);
     }
     if (!settled)
         aimAboveIdle =
-            idleOver(FloorAt(ponds, ClosestPointNearXKept(ground, insect.position, insect.floorSegments))) >
-            aimY;
+            idleOver(FloorAt(ponds, pondCount,
+                             ClosestPointNearXKept(ground, insect.position, insect.floorSegments))) > aimY;
     const float vx = style.speedFactor * (kDriftSpeed + kDriftSpeedSwing * noise[1]);
     const float vy = style.speedFactor * (kDriftSpeed + kDriftSpeedSwing * noise[2]);
 

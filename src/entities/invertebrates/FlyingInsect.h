@@ -18,6 +18,7 @@ namespace Process {
 class GameWorld;
 class Mesh;
 class Path;
+class WaterBody;
 struct DrawState;
 struct EntityInfo;
 struct TreeGameState;
@@ -80,10 +81,25 @@ void KeepAbovePonds(GameWorld& world, vec2& point);
 // The first step of the aimless flight: the aim point starts where the insect is, the next turn and
 // the next search are planned.
 void StartAimlessFlight(TreeGameState& state, FlyingInsect& insect);
+
+// What the aimless flight reads of the world, found once for a pass over a kind's insects: the ground
+// line and the ponds. Nothing an insect does in its step reshapes the ground or adds or takes away a
+// pond, so they stay put for the pass.
+struct InsectFlightPass {
+    const Path* ground = nullptr;
+    const WaterBody* ponds = nullptr;
+    int pondCount = 0;
+
+    explicit InsectFlightPass(GameWorld& world);
+};
+
 // One step of the aimless flight inside the kind's range. True when a target search is due now (the
 // next one is then planned).
 bool FlyAimlessly(TreeGameState& state, FlyingInsect& insect, const FlightStyle& style,
                   const EntityInfo& kind);
+// The same with the ground and the ponds found for the pass.
+bool FlyAimlessly(TreeGameState& state, FlyingInsect& insect, const FlightStyle& style,
+                  const EntityInfo& kind, const InsectFlightPass& pass);
 
 // Flies straight towards `aim` at `speed` this step (facing it); true when it is within two steps'
 // flight of it, so it has arrived. An aim on the insect itself counts as reached.

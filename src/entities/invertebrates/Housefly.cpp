@@ -79,11 +79,16 @@ bool Housefly::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
 // One step
 // ---------------------------------------------------------------------------------------------------
 
+const TargetingInsectPhases<Housefly> Housefly::kOwnPhases{HouseflyPhase::FlyingTowardsTarget,
+                                                           HouseflyPhase::Eating, &Housefly::searchForTarget,
+                                                           &Housefly::flyToTarget, &Housefly::eat};
+
 void Housefly::update(TreeGameState& state) {
-    static constexpr TargetingInsectPhases<Housefly> kOwn{HouseflyPhase::FlyingTowardsTarget,
-                                                          HouseflyPhase::Eating, &Housefly::searchForTarget,
-                                                          &Housefly::flyToTarget, &Housefly::eat};
-    StepTargetingInsect(state, *this, T::Housefly, kOwn);
+    StepTargetingInsect(state, *this, T::Housefly, kOwnPhases);
+}
+
+void Housefly::updateContainer(TreeGameState& state, EntityVectorV2& insects) {
+    StepTargetingInsects(state, insects, T::Housefly, kOwnPhases);
 }
 
 void Housefly::searchForTarget(TreeGameState& state) {

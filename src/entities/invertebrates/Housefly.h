@@ -12,7 +12,9 @@
 
 namespace Process {
 
+class EntityVectorV2;
 struct DrawState;
+template <typename Insect> struct TargetingInsectPhases;
 struct TreeGameState;
 
 class Housefly : public FlyingInsect {
@@ -43,6 +45,9 @@ class Housefly : public FlyingInsect {
     // Only the eraser acts on it.
     bool onClick(TreeGameState& state, const vec2& point, bool testOnly) override;
     void update(TreeGameState& state) override;
+    // The step's pass over every one of them: what is the same for all (the kind's description, the
+    // ground and the ponds) is found once.
+    static void updateContainer(TreeGameState& state, EntityVectorV2& insects);
     // Reads only its own members, the clock, the view and the hover, so a free-standing fly (the kind's
     // picture) can be drawn too.
     void render(const DrawState& state, ImDrawList* drawList) override;
@@ -54,6 +59,9 @@ class Housefly : public FlyingInsect {
     void searchForTarget(TreeGameState& state);
 
   private:
+    // Its own phases of the step the targeting insects share.
+    static const TargetingInsectPhases<Housefly> kOwnPhases;
+
     void flyToTarget(TreeGameState& state, bool entered);
     void eat(TreeGameState& state);
 };

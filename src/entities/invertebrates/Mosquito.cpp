@@ -46,11 +46,16 @@ bool Mosquito::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
 // One step
 // ---------------------------------------------------------------------------------------------------
 
+const TargetingInsectPhases<Mosquito> Mosquito::kOwnPhases{
+    MosquitoPhase::FlyingTowardsPrey, MosquitoPhase::SuckingBlood, &Mosquito::searchForHost,
+    &Mosquito::flyToHost, &Mosquito::suckBlood};
+
 void Mosquito::update(TreeGameState& state) {
-    static constexpr TargetingInsectPhases<Mosquito> kOwn{
-        MosquitoPhase::FlyingTowardsPrey, MosquitoPhase::SuckingBlood, &Mosquito::searchForHost,
-        &Mosquito::flyToHost, &Mosquito::suckBlood};
-    StepTargetingInsect(state, *this, T::Mosquito, kOwn);
+    StepTargetingInsect(state, *this, T::Mosquito, kOwnPhases);
+}
+
+void Mosquito::updateContainer(TreeGameState& state, EntityVectorV2& insects) {
+    StepTargetingInsects(state, insects, T::Mosquito, kOwnPhases);
 }
 
 void Mosquito::searchForHost(TreeGameState& state) {

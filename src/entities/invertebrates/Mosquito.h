@@ -11,7 +11,9 @@
 
 namespace Process {
 
+class EntityVectorV2;
 struct DrawState;
+template <typename Insect> struct TargetingInsectPhases;
 struct TreeGameState;
 
 class Mosquito : public FlyingInsect {
@@ -41,6 +43,9 @@ class Mosquito : public FlyingInsect {
     // Only the eraser acts on it.
     bool onClick(TreeGameState& state, const vec2& point, bool testOnly) override;
     void update(TreeGameState& state) override;
+    // The step's pass over every one of them: what is the same for all (the kind's description, the
+    // ground and the ponds) is found once.
+    static void updateContainer(TreeGameState& state, EntityVectorV2& insects);
     // Reads only its own members, the clock, the view and the hover, so a free-standing mosquito (the
     // kind's picture) can be drawn too.
     void render(const DrawState& state, ImDrawList* drawList) override;
@@ -48,6 +53,9 @@ class Mosquito : public FlyingInsect {
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
 
   private:
+    // Its own phases of the step the targeting insects share.
+    static const TargetingInsectPhases<Mosquito> kOwnPhases;
+
     void searchForHost(TreeGameState& state);
     void flyToHost(TreeGameState& state, bool entered);
     void suckBlood(TreeGameState& state);

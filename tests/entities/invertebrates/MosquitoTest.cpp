@@ -4,8 +4,10 @@
 #include "entities/mammals/MammalTestWorld.h"
 
 #include "container/EntityVectorJson.h"
+#include "entities/invertebrates/Housefly.h"
 #include "entities/invertebrates/Mosquito.h"
 #include "entities/terrain/PlacingWorld.h"
+#include "entities/terrain/PooBall.h"
 #include "entities/terrain/WaterBody.h"
 #include "serialization/JsonValues.h"
 
@@ -180,6 +182,57 @@ TEST_F(MosquitoTest, MosquitoesInEveryStateReadBackEqualAndUnknownStatesReadAsNo
 
     EXPECT_EQ(MosquitoStateFromString("Eating"), MosquitoState::None) << "a housefly's state";
     EXPECT_STREQ(MosquitoStateToString(static_cast<MosquitoState>(9)), "Unknown");
+}
+
+// The pass over a kind's mosquitoes or houseflies steps each as its own update does: of two like worlds,
+// one steps them through their kinds' passes and the other through each one's own update, and their
+// records stay alike while they drift over ground and a pond, bite deer, visit droppings and rest
+// through a winter.
+TEST(TargetingInsectsPassTest, EachKindsPassStepsItsInsectsAsTheirOwnUpdatesDo) {
+    const T kinds[] = {T::Mosquito, T::Housefly};
+    MammalTestWorld passed;
+    MammalTestWorld own;
+    for (MammalTestWorld* w : {&passed, &own}) {
+        TreeGameState& s = w->game();
+        for (const T kind : kinds) {
+            EntityInfo& info = *s.entityInfo(kind);
+            info.dynamicInfo.habitatEdgeWest = -1200.0f;
+            info.dynamicInfo.habitatEdgeEast = 1200.0f;
+        }
+        w->addWater(-700.0f, -150.0f, -30.0f);
+        w->put<Deer>(T::Deer, 100.0f, 1.0f);
+        w->put<Deer>(T::Deer, -400.0f, -1.0f);
+        for (const float x : {-300.0f, 250.0f, 600.0f})
+            w->container(T::PooBall)
+                .addEntity<PooBall>(vec2(x, -40.0f), vec2(0.0f), 12.0f, PooBall::kDungColor, T::Deer, s);
+        for (int i = 0; i < 8; ++i)
+            for (const T kind : kinds)
+                ASSERT_TRUE(s.entityTypeRecord(kind).spawn(s, i % 2 == 0, vec2(0.0f), 0.0f));
+    }
+    // Without a pass of its own, a kind's insects are stepped one by one through their updates.
+    for (const T kind : kinds)
+        own.game().entityTypeRecord(kind).updateAll = nullptr;
+
+    const auto compare = [&](int step) {
+        for (const T kind : kinds)
+            ASSERT_EQ(testing::SavedContainerText(passed, kind), testing::SavedContainerText(own, kind))
+                << ToInt(kind) << " after step " << step;
+    };
+    for (int step = 0; step < 60 * 40; ++step) {
+        passed.step();
+        own.step();
+        if (step % 120 == 0) compare(step);
+    }
+    // Into the winter, where they rest, and out of it again.
+    for (MammalTestWorld* w : {&passed, &own})
+        w->startAt(0.0f);
+    for (int step = 0; step < 60 * 20; ++step) {
+        passed.step();
+        own.step();
+    }
+    compare(-1);
+    EXPECT_GT(passed.game().world.statistics[StatisticType::MosquitoBites], 0) << "the mosquitoes bit";
+    EXPECT_EQ(passed.game().world.balancePoints, own.game().world.balancePoints);
 }
 
 } // namespace
