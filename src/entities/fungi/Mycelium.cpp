@@ -691,15 +691,16 @@ void AdvanceTip(MyceliumThread& thread, uint32_t steps, float stepLength) {
 
 // Each float sum lies within a relative 2^-24 of the exact one, and the sums rise from where they
 // start, so after j steps the tip lies below tip + j·(distance + 2^-24·bound), the bound being the
-// largest magnitude the sums meet (the same for the length); the count keeps a wider margin than that.
+// largest magnitude the sums meet (the same for the length). The divisors below take four times that
+// rounding: they exceed the true ones by a relative 3·2^-24 at least, far beyond the rounding of the
+// quotients in double (a few 2^-53), so j steps at most the floor of a quotient keep the tip strictly
+// short of its end and the length strictly within the mycelium's. The count is then the exact one but
+// where a quotient lies within a few thousandths of a whole number.
 uint32_t TipOnlySteps(float tip, float tipMax, float total, float maxLength, float distance) {
-    // Most tips asked about lie within a few steps of their segment's end. A count of one or more needs
-    // both quotients below at three or more, so more room than three steps to either end (their
-    // divisors exceed the step by a relative 2^-22 at least, far beyond the rounding of the quotients,
-    // and three steps of a float are exact in double): the differences alone tell the others at once.
-    // (Anything not a number fails the tests and is left to those below; a step that is not positive,
-    // or infinite, answers 0 here as it does there.)
-    const double room = 3.0 * static_cast<double>(distance);
+    // No more room than one step to either end leaves none (a quotient below 1, as its divisor exceeds
+    // the step). (Anything not a number fails the tests and is left to those below; a step that is not
+    // positive, or infinite, answers 0 here as it does there.)
+    const double room = static_cast<double>(distance);
     if (static_cast<double>(tipMax) - static_cast<double>(tip) <= room ||
         static_cast<double>(maxLength) - static_cast<double>(total) <= room)
         return 0;
@@ -715,8 +716,7 @@ uint32_t TipOnlySteps(float tip, float tipMax, float total, float maxLength, flo
     const double byTip = (static_cast<double>(tipMax) - tip) / (step + kRounding * (tipBound + step));
     const double byLength =
         (static_cast<double>(maxLength) - total) / (step + kRounding * (lengthBound + step));
-    // Strictly fewer steps than either quotient, with two to spare for the quotients' own rounding.
-    const double steps = std::floor(std::min(byTip, byLength)) - 2.0;
+    const double steps = std::floor(std::min(byTip, byLength));
     if (!(steps >= 1.0)) return 0;
     return steps >= static_cast<double>(kMaxTipOnlySteps) ? kMaxTipOnlySteps : static_cast<uint32_t>(steps);
 }
