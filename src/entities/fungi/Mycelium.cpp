@@ -9,7 +9,6 @@
 #include "entities/terrain/Groundwater.h"
 #include "entities/trees/Tree.h"
 #include "entities/trees/TreeNetwork.h"
-#include "parameters/BoxQuery.h"
 #include "parameters/Geometry.h"
 #include "parameters/PathCastBefore.h"
 
@@ -21,10 +20,7 @@
 #include <limits>
 #include <numbers>
 #include <queue>
-
-#if defined(__SSE2__)
 #include <xmmintrin.h>
-#endif
 
 namespace Process {
 
@@ -565,11 +561,14 @@ bool CastSegment(TreeGameState& state, const Mycelium& mycelium, uint64_t ownId,
                                            : state.treeGrid.treesAlong(state, boxMin.x, boxMax.x);
     // Read after the grid answered: a box changed untold makes it build afresh as it answers.
     const int64_t gridBuilds = state.treeGrid.buildCount();
-    // The kept root boxes are tested against the segment's box one packed compare each.
-    static_assert(offsetof(Tree::KeptRootBoxes::Entry, boxMax) ==
-                      offsetof(Tree::KeptRootBoxes::Entry, boxMin) + 8,
-                  "a kept root box is its low corner followed by its high corner");
-    const BoxQuery segmentBox(boxMin, boxMax);
+    // The kept root boxes are tested against the segment's box one packed compare each (BoxesOverlap):
+    // an entry's low corner below the segment's high one, and its negated high corner below the
+    // segment's negated low one (negation is exact and turns the order round, for every value): the
+    // segment's high corner, then its negated low one.
+    using KeptEntry = Tree::KeptRootBoxes::Entry;
+    static_assert(offsetof(KeptEntry, negatedMax) == offsetof(KeptEntry, boxMin) + 8,
+                  "a kept root box is its low corner followed by its negated high corner");
+    const __m128 segmentSides = _mm_setr_ps(boxMax.x, boxMax.y, -boxMin.x, -boxMin.y);
     for (Tree* candidate : listed) {
         Tree& tree = *candidate;
         const int rootCount = tree.rootBranches.size();
@@ -600,16 +599,16 @@ bool CastSegment(TreeGameState& state, const Mycelium& mycelium, uint64_t ownId,
         Tree::KeptRootBoxes& kept = tree.keptRootBoxes;
         kept.refresh(tree, gridBuilds);
         if (!kept.walkRecords) {
-            const Tree::KeptRootBoxes::Entry* const entries = kept.entries.data();
-            const auto entryCount = static_cast<int32_t>(kept.entries.size());
-            for (int32_t place = 0; place < entryCount;) {
-                const Tree::KeptRootBoxes::Entry& entry = entries[place];
-                if (!segmentBox.overlaps(&entry.boxMin)) {
-                    place = entry.next;
+            const KeptEntry* entry = kept.entries.data();
+            const KeptEntry* const end = entry + kept.entries.size();
+            const char* const first = reinterpret_cast<const char*>(entry);
+            while (entry < end) {
+                if (_mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(&entry->boxMin.x), segmentSides)) != 0xF) {
+                    entry = reinterpret_cast<const KeptEntry*>(first + entry->nextOffset);
                     continue;
                 }
-                if (meets(entry.index)) return true;
-                ++place;
+                if (meets(entry->index)) return true;
+                ++entry;
             }
             continue;
         }
