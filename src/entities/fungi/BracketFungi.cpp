@@ -232,8 +232,11 @@ bool SpawnBracketFungi(TreeGameState& state, bool nearby, const vec2& point, flo
 }
 
 void BracketFungi::update(TreeGameState& state) {
-    EntityVectorV2& fungi = state.world.container<BracketFungi>(EntityType::BracketFungi);
-    const auto remove = [&] { fungi.markEntityForDeletion<BracketFungi>(*this); };
+    // The container is looked up only for a removal, which few updates make.
+    const auto remove = [&] {
+        state.world.container<BracketFungi>(EntityType::BracketFungi)
+            .markEntityForDeletion<BracketFungi>(*this);
+    };
     if (state.world.stormEndT != -1.0f && state.world.random.chance(kStormLoss)) return remove();
 
     const Host host = FindHost(state.world, targetEntityType, targetEntityId, targetBranchId, &_hostTreeHint,

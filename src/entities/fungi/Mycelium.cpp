@@ -9,7 +9,6 @@
 #include "entities/terrain/Groundwater.h"
 #include "entities/trees/Tree.h"
 #include "entities/trees/TreeNetwork.h"
-#include "parameters/BoxQuery.h"
 #include "parameters/Geometry.h"
 #include "parameters/PathCastBefore.h"
 
@@ -21,10 +20,7 @@
 #include <limits>
 #include <numbers>
 #include <queue>
-
-#if defined(__SSE2__)
 #include <xmmintrin.h>
-#endif
 
 namespace Process {
 
@@ -565,11 +561,14 @@ bool CastSegment(TreeGameState& state, const Mycelium& mycelium, uint64_t ownId,
                                            : state.treeGrid.treesAlong(state, boxMin.x, boxMax.x);
     // Read after the grid answered: a box changed untold makes it build afresh as it answers.
     const int64_t gridBuilds = state.treeGrid.buildCount();
-    // The kept root boxes are tested against the segment's box one packed compare each.
-    static_assert(offsetof(Tree::KeptRootBoxes::Entry, boxMax) ==
-                      offsetof(Tree::KeptRootBoxes::Entry, boxMin) + 8,
-                  "a kept root box is its low corner followed by its high corner");
-    const BoxQuery segmentBox(boxMin, boxMax);
+    // The kept root boxes are tested against the segment's box one packed compare each (BoxesOverlap):
+    // an entry's low corner below the segment's high one, and its negated high corner below the
+    // segment's negated low one (negation is exact and turns the order round, for every value): the
+    // segment's high corner, then its negated low one.
+    using KeptEntry = Tree::KeptRootBoxes::Entry;
+    static_assert(offsetof(KeptEntry, negatedMax) == offsetof(KeptEntry, boxMin) + 8,
+                  "a kept root box is its low corner followed by its negated high corner");
+    const __m128 segmentSides = _mm_setr_ps(boxMax.x, boxMax.y, -boxMin.x, -boxMin.y);
     for (Tree* candidate : listed) {
         Tree& tree = *candidate;
         const int rootCount = tree.rootBranches.size();
@@ -600,16 +599,16 @@ bool CastSegment(TreeGameState& state, const Mycelium& mycelium, uint64_t ownId,
         Tree::KeptRootBoxes& kept = tree.keptRootBoxes;
         kept.refresh(tree, gridBuilds);
         if (!kept.walkRecords) {
-            const Tree::KeptRootBoxes::Entry* const entries = kept.entries.data();
-            const auto entryCount = static_cast<int32_t>(kept.entries.size());
-            for (int32_t place = 0; place < entryCount;) {
-                const Tree::KeptRootBoxes::Entry& entry = entries[place];
-                if (!segmentBox.overlaps(&entry.boxMin)) {
-                    place = entry.next;
+            const KeptEntry* entry = kept.entries.data();
+            const KeptEntry* const end = entry + kept.entries.size();
+            const char* const first = reinterpret_cast<const char*>(entry);
+            while (entry < end) {
+                if (_mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(&entry->boxMin.x), segmentSides)) != 0xF) {
+                    entry = reinterpret_cast<const KeptEntry*>(first + entry->nextOffset);
                     continue;
                 }
-                if (meets(entry.index)) return true;
-                ++place;
+                if (meets(entry->index)) return true;
+                ++entry;
             }
             continue;
         }
@@ -691,15 +690,16 @@ void AdvanceTip(MyceliumThread& thread, uint32_t steps, float stepLength) {
 
 // Each float sum lies within a relative 2^-24 of the exact one, and the sums rise from where they
 // start, so after j steps the tip lies below tip + j·(distance + 2^-24·bound), the bound being the
-// largest magnitude the sums meet (the same for the length); the count keeps a wider margin than that.
+// largest magnitude the sums meet (the same for the length). The divisors below take four times that
+// rounding: they exceed the true ones by a relative 3·2^-24 at least, far beyond the rounding of the
+// quotients in double (a few 2^-53), so j steps at most the floor of a quotient keep the tip strictly
+// short of its end and the length strictly within the mycelium's. The count is then the exact one but
+// where a quotient lies within a few thousandths of a whole number.
 uint32_t TipOnlySteps(float tip, float tipMax, float total, float maxLength, float distance) {
-    // Most tips asked about lie within a few steps of their segment's end. A count of one or more needs
-    // both quotients below at three or more, so more room than three steps to either end (their
-    // divisors exceed the step by a relative 2^-22 at least, far beyond the rounding of the quotients,
-    // and three steps of a float are exact in double): the differences alone tell the others at once.
-    // (Anything not a number fails the tests and is left to those below; a step that is not positive,
-    // or infinite, answers 0 here as it does there.)
-    const double room = 3.0 * static_cast<double>(distance);
+    // No more room than one step to either end leaves none (a quotient below 1, as its divisor exceeds
+    // the step). (Anything not a number fails the tests and is left to those below; a step that is not
+    // positive, or infinite, answers 0 here as it does there.)
+    const double room = static_cast<double>(distance);
     if (static_cast<double>(tipMax) - static_cast<double>(tip) <= room ||
         static_cast<double>(maxLength) - static_cast<double>(total) <= room)
         return 0;
@@ -715,8 +715,7 @@ uint32_t TipOnlySteps(float tip, float tipMax, float total, float maxLength, flo
     const double byTip = (static_cast<double>(tipMax) - tip) / (step + kRounding * (tipBound + step));
     const double byLength =
         (static_cast<double>(maxLength) - total) / (step + kRounding * (lengthBound + step));
-    // Strictly fewer steps than either quotient, with two to spare for the quotients' own rounding.
-    const double steps = std::floor(std::min(byTip, byLength)) - 2.0;
+    const double steps = std::floor(std::min(byTip, byLength));
     if (!(steps >= 1.0)) return 0;
     return steps >= static_cast<double>(kMaxTipOnlySteps) ? kMaxTipOnlySteps : static_cast<uint32_t>(steps);
 }

@@ -211,8 +211,8 @@ class Mycelium : public Entity {
     ContainerMark _mushroomKindMark;
     // Not saved, and after the look's members, as only a growing mycelium's walk reads them: the tips of
     // the threads still growing after the last walk, those due at the very next step in thread order
-    // (`_nextStepTips`; most tips near the end of their segment are) and the others in a heap with the
-    // earliest due first (`_growingTips`), so a walk finds the due ones without reading the rest; and
+    // (`_nextStepTips`; a tip a step or two short of its segment's end is) and the others in a heap with
+    // the earliest due first (`_growingTips`), so a walk finds the due ones without reading the rest; and
     // the stopped ones that collide by their last checks, earliest first (`_stoppedChecks`; a last check
     // that is not a number is never due and is left out). A stopped thread stays as it is until its
     // check is due, as only a check or a change from outside the walk sets it growing, and a tip only

@@ -145,17 +145,19 @@ class Tree : public Entity {
     std::vector<KeptHeading> rootEndHeadings;
     // ----- What the casts of mycelium threads keep of the roots (TreeRays.cpp)
     // The roots' boxes side by side in the order of the walk over the main root's subtree list: entry p
-    // holds the box of the record at place p of the walk, its index and the place after its subtree, so
-    // a cast passes over a subtree whose box it misses without reading a record. Good while the records
+    // holds the box of the record at place p of the walk (its high corner negated, so that a cast tests
+    // it against its own box in one packed compare without flipping signs), its index and the place after
+    // its subtree (as a byte offset from the first entry, so the step is one addition), so a cast passes
+    // over a subtree whose box it misses without reading a record. Good while the records
     // are those it was laid out from (the container's storage, size and next id, the main root's path
     // cache and subtree list), the tree has told the grid of no box change since (`boxesTold`), and the
     // grid has not been built afresh since (a box changed without a tell makes it build). Not saved.
     struct KeptRootBoxes {
         struct Entry {
             vec2 boxMin{0.0f};
-            vec2 boxMax{0.0f};
+            vec2 negatedMax{0.0f};
             int32_t index = 0;
-            int32_t next = 0;
+            int32_t nextOffset = 0; // bytes from the first entry to the one after the subtree
         };
         std::vector<Entry> entries;
         const Branch* records = nullptr;

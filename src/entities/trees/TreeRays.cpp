@@ -14,6 +14,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace Process {
 
@@ -188,6 +189,11 @@ void Tree::KeptRootBoxes::lay(const Tree& tree, int64_t builds) {
     firstStamp = roots[0].targetPath.cacheStamp();
     const std::vector<int32_t>& walk = roots[0].ancestorIndices;
     walkLength = walk.size();
+    // The byte offsets up to the end must fit their integers: a longer walk is left to the records.
+    if (walk.size() > static_cast<std::size_t>(std::numeric_limits<int32_t>::max()) / sizeof(Entry)) {
+        walkRecords = true;
+        return;
+    }
     entries.resize(walk.size());
     const auto end = static_cast<int32_t>(walk.size());
     for (int32_t place = 0; place < end; ++place) {
@@ -204,7 +210,8 @@ void Tree::KeptRootBoxes::lay(const Tree& tree, int64_t builds) {
         const std::size_t step = RaySubtreeStep(root);
         const int32_t next =
             step >= static_cast<std::size_t>(end - place) ? end : place + static_cast<int32_t>(step);
-        entries[static_cast<std::size_t>(place)] = Entry{root.boundsMin, root.boundsMax, index, next};
+        entries[static_cast<std::size_t>(place)] =
+            Entry{root.boundsMin, -root.boundsMax, index, next * static_cast<int32_t>(sizeof(Entry))};
     }
 }
 

@@ -1561,17 +1561,17 @@ TEST(Mycelium, TheStepsLeftToATipNeverReachOneThatLaysOrStops) {
 }
 
 // Along a segment, with steps whose sums are exact, the count falls by one at every step the tip
-// takes and is as many as the sums allow up to the last few steps, near the end as well, where most
-// tips are asked: the step that reaches the segment's end, or takes the length past the mycelium's,
-// is three (four, as the length must pass it) after the last one counted, until none is left.
+// takes and is every step the sums allow, near the end as well: the step that reaches the segment's
+// end comes right after the last one counted (the one after that for the length, which must pass the
+// mycelium's and is counted only while strictly within it), until none is left.
 TEST(Mycelium, TheStepsLeftToATipFallByOneAtEveryStepToNone) {
     const struct {
         const char* name;
         float tip, tipMax, total, maxLength;
         uint32_t gap; // between the count and the first step that does more
     } cases[] = {
-        {"the segment's end comes first", 0.0f, 30.0f, 100.0f, 600.0f, 3},
-        {"the length runs out first", 0.0f, 30.0f, 590.0f, 600.0f, 4},
+        {"the segment's end comes first", 0.0f, 30.0f, 100.0f, 600.0f, 1},
+        {"the length runs out first", 0.0f, 30.0f, 590.0f, 600.0f, 2},
     };
     const float distance = 0.25f;
     for (const auto& c : cases) {
