@@ -1,9 +1,9 @@
 #include "entities/mammals/SeedsOfTrees.h"
 
 #include "base/ProcessReset.h"
-#include "container/ContainerResets.h"
 #include "container/EntityVectorAccess.h"
 #include "container/EntityVectorV2.h"
+#include "entities/trees/FiledSeeds.h"
 #include "entities/trees/Seed.h"
 
 #include <algorithm>
@@ -15,42 +15,27 @@ namespace Process {
 
 namespace {
 
-// Entries of seeds that are gone are dropped when a look meets them; lists no look reads keep theirs
-// until they hold this many more than twice the seeds, and are then filed anew.
 constexpr std::size_t kTreeSeedSlack = 1024;
 
-struct TreeSeedEntry {
-    uint64_t id = 0;
-    // Where the seed stood when last found; found again by id when that index holds another.
-    int32_t index = -1;
-    EntityType species = EntityType::None;
-};
-
 struct TreeSeedLists {
-    const EntityVectorV2* seeds = nullptr;
-    uint64_t resets = 0;
-    // Every seed with a lower id was filed when it was first met (or is gone).
-    uint64_t filedBelowId = 0;
+    SeedFiling filing;
     bool filed = false;
-    std::size_t entries = 0;
     // By the trees' ids; trees of two species may share an id, so each entry names its species.
-    std::unordered_map<uint64_t, std::vector<TreeSeedEntry>> byTree;
+    std::unordered_map<uint64_t, std::vector<FiledSeed>> byTree;
 };
 
 TreeSeedLists treeSeedLists;
 WILDMERE_PROCESS_RESET("the hanging seeds filed by their tree", [] { treeSeedLists = TreeSeedLists(); });
 
 void FileTreeSeed(TreeSeedLists& lists, const Seed& seed, uint64_t id, int32_t index) {
-    lists.byTree[seed.treeId].push_back(TreeSeedEntry{id, index, seed.treeEntityType});
-    ++lists.entries;
+    lists.byTree[seed.treeId].push_back(FiledSeed{id, index, seed.treeEntityType});
+    ++lists.filing.entries;
 }
 
 void FileEveryTreeSeed(TreeSeedLists& lists, EntityVectorV2& seeds) {
     lists.byTree.clear();
-    lists.entries = 0;
-    lists.seeds = &seeds;
-    lists.resets = ContainerResetCount();
-    lists.filedBelowId = seeds.nextEntityId();
+    lists.filing.entries = 0;
+    lists.filing.filedAll(seeds);
     lists.filed = true;
     const Seed* const first = seeds.begin<Seed>();
     const int32_t count = seeds.size();
@@ -60,27 +45,13 @@ void FileEveryTreeSeed(TreeSeedLists& lists, EntityVectorV2& seeds) {
 
 // The lists made to hold every seed of the container, each under its tree.
 void BringTreeSeedsUpToDate(TreeSeedLists& lists, EntityVectorV2& seeds) {
-    if (!lists.filed || lists.seeds != &seeds || lists.resets != ContainerResetCount() ||
-        seeds.nextEntityId() < lists.filedBelowId ||
-        lists.entries > 2 * static_cast<std::size_t>(seeds.size()) + kTreeSeedSlack) {
+    if (!lists.filed || lists.filing.staleFor(seeds, kTreeSeedSlack)) {
         FileEveryTreeSeed(lists, seeds);
         return;
     }
-    const EntityIdToIndexMap& indices = seeds.entityIdToIndexMap();
-    for (uint64_t id = lists.filedBelowId; id < seeds.nextEntityId(); ++id) {
-        if (const auto found = indices.find(id); found != indices.end())
-            FileTreeSeed(lists, seeds.at<Seed>(found->second), id, found->second);
-    }
-    lists.filedBelowId = seeds.nextEntityId();
-}
-
-// The index of the entry's seed now, its entry mended; -1 when the seed is gone.
-int32_t TreeSeedIndexNow(const EntityVectorV2& seeds, TreeSeedEntry& entry) {
-    if (seeds.idAtIndexOrZero(entry.index) == entry.id) return entry.index;
-    const EntityIdToIndexMap& indices = seeds.entityIdToIndexMap();
-    const auto found = indices.find(entry.id);
-    entry.index = found != indices.end() ? found->second : -1;
-    return entry.index;
+    lists.filing.fileAddedSince(seeds, [&lists, &seeds](uint64_t id, int32_t at) {
+        FileTreeSeed(lists, seeds.at<Seed>(at), id, at);
+    });
 }
 
 } // namespace
@@ -98,14 +69,14 @@ void SeedsOfTree(EntityVectorV2& seeds, EntityType species, uint64_t treeId, std
     BringTreeSeedsUpToDate(lists, seeds);
     const auto found = lists.byTree.find(treeId);
     if (found == lists.byTree.end()) return;
-    std::vector<TreeSeedEntry>& list = found->second;
+    std::vector<FiledSeed>& list = found->second;
     for (std::size_t k = 0; k < list.size();) {
-        TreeSeedEntry& entry = list[k];
-        const int32_t at = TreeSeedIndexNow(seeds, entry);
+        FiledSeed& entry = list[k];
+        const int32_t at = FiledSeedIndexNow(seeds, entry);
         if (at < 0) {
             entry = list.back();
             list.pop_back();
-            --lists.entries;
+            --lists.filing.entries;
             continue;
         }
         if (entry.species == species) out.push_back(at);
@@ -122,9 +93,9 @@ std::string VerifySeedsOfTrees(EntityVectorV2& seeds) {
     std::unordered_set<uint64_t> met;
     std::size_t counted = 0;
     for (auto& [treeId, list] : lists.byTree) {
-        for (TreeSeedEntry& entry : list) {
+        for (FiledSeed& entry : list) {
             ++counted;
-            const int32_t at = TreeSeedIndexNow(seeds, entry);
+            const int32_t at = FiledSeedIndexNow(seeds, entry);
             if (at < 0) continue; // gone, dropped when a look meets it
             if (!met.insert(entry.id).second) return "seed " + std::to_string(entry.id) + " is filed twice";
             const Seed& seed = seeds.at<Seed>(at);
@@ -132,7 +103,7 @@ std::string VerifySeedsOfTrees(EntityVectorV2& seeds) {
                 return "seed " + std::to_string(entry.id) + " is filed under another tree";
         }
     }
-    if (counted != lists.entries) return "the count of entries is off";
+    if (counted != lists.filing.entries) return "the count of entries is off";
     if (met.size() != static_cast<std::size_t>(seeds.size()))
         return std::to_string(seeds.size() - static_cast<int>(met.size())) + " seeds are not filed";
     return {};

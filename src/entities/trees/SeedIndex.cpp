@@ -1,9 +1,9 @@
 #include "entities/trees/SeedIndex.h"
 
 #include "base/ProcessReset.h"
-#include "container/ContainerResets.h"
 #include "container/EntityVectorAccess.h"
 #include "container/EntityVectorV2.h"
+#include "entities/trees/FiledSeeds.h"
 #include "entities/trees/Seed.h"
 
 #include <algorithm>
@@ -20,28 +20,16 @@ namespace {
 // for any forest the ground can carry.
 constexpr int32_t kSeedStripCount = 8192;
 constexpr int32_t kLowestSeedStrip = -kSeedStripCount / 2;
-// Entries of seeds that are gone are dropped when a search meets them; strips no search reads keep
-// theirs until the index holds this many more than twice the seeds, and is then filed anew.
+// Entries of seeds that are gone kept before the strips are filed anew (SeedFiling::staleFor).
 constexpr std::size_t kSeedIndexSlack = 1024;
 
-struct SeedEntry {
-    uint64_t id = 0;
-    // Where the seed stood when last found; found again by id when that index holds another.
-    int32_t index = -1;
-    EntityType species = EntityType::None;
-};
-
 struct SeedStrips {
-    const EntityVectorV2* seeds = nullptr;
-    uint64_t resets = 0;
-    // Every seed with a lower id was filed when it was first met (or is gone).
-    uint64_t filedBelowId = 0;
+    SeedFiling filing;
     bool fileAnew = true;
-    std::size_t entries = 0;
     // The strips that may hold entries.
     int32_t lowestUsed = kSeedStripCount;
     int32_t highestUsed = -1;
-    std::vector<std::vector<SeedEntry>> strips;
+    std::vector<std::vector<FiledSeed>> strips;
     // Scratch of a filing anew: each seed's strip, and the seeds of each strip.
     std::vector<int32_t> stripOfSeed;
     std::vector<int32_t> stripSizes;
@@ -59,9 +47,9 @@ int32_t SeedStripOf(float x) {
     return static_cast<int32_t>(strip);
 }
 
-void FileSeed(SeedStrips& index, int32_t strip, const SeedEntry& entry) {
+void FileSeed(SeedStrips& index, int32_t strip, const FiledSeed& entry) {
     index.strips[static_cast<std::size_t>(strip)].push_back(entry);
-    ++index.entries;
+    ++index.filing.entries;
     index.lowestUsed = std::min(index.lowestUsed, strip);
     index.highestUsed = std::max(index.highestUsed, strip);
 }
@@ -70,12 +58,10 @@ void FileEverySeed(SeedStrips& index, EntityVectorV2& seeds) {
     if (index.strips.empty()) index.strips.resize(static_cast<std::size_t>(kSeedStripCount));
     for (int32_t s = index.lowestUsed; s <= index.highestUsed; ++s)
         index.strips[static_cast<std::size_t>(s)].clear();
-    index.entries = 0;
+    index.filing.entries = 0;
     index.lowestUsed = kSeedStripCount;
     index.highestUsed = -1;
-    index.seeds = &seeds;
-    index.resets = ContainerResetCount();
-    index.filedBelowId = seeds.nextEntityId();
+    index.filing.filedAll(seeds);
     index.fileAnew = false;
     const int32_t count = seeds.size();
     if (count == 0) return;
@@ -95,35 +81,20 @@ void FileEverySeed(SeedStrips& index, EntityVectorV2& seeds) {
             static_cast<std::size_t>(index.stripSizes[static_cast<std::size_t>(s)]));
     for (int32_t i = 0; i < count; ++i)
         index.strips[static_cast<std::size_t>(index.stripOfSeed[static_cast<std::size_t>(i)])].push_back(
-            SeedEntry{seeds.idAtIndexOrZero(i), i, first[i].treeEntityType});
-    index.entries = static_cast<std::size_t>(count);
+            FiledSeed{seeds.idAtIndexOrZero(i), i, first[i].treeEntityType});
+    index.filing.entries = static_cast<std::size_t>(count);
 }
 
 // The index made to hold every seed of the container, each where its x lies.
 void BringUpToDate(SeedStrips& index, EntityVectorV2& seeds) {
-    if (index.fileAnew || index.seeds != &seeds || index.resets != ContainerResetCount() ||
-        seeds.nextEntityId() < index.filedBelowId ||
-        index.entries > 2 * static_cast<std::size_t>(seeds.size()) + kSeedIndexSlack) {
+    if (index.fileAnew || index.filing.staleFor(seeds, kSeedIndexSlack)) {
         FileEverySeed(index, seeds);
         return;
     }
-    const EntityIdToIndexMap& indices = seeds.entityIdToIndexMap();
-    for (uint64_t id = index.filedBelowId; id < seeds.nextEntityId(); ++id) {
-        if (const auto found = indices.find(id); found != indices.end()) {
-            const Seed& seed = seeds.at<Seed>(found->second);
-            FileSeed(index, SeedStripOf(seed.position.x), SeedEntry{id, found->second, seed.treeEntityType});
-        }
-    }
-    index.filedBelowId = seeds.nextEntityId();
-}
-
-// The index of the entry's seed now, its entry mended; -1 when the seed is gone.
-int32_t IndexNow(const EntityVectorV2& seeds, SeedEntry& entry) {
-    if (seeds.idAtIndexOrZero(entry.index) == entry.id) return entry.index;
-    const EntityIdToIndexMap& indices = seeds.entityIdToIndexMap();
-    const auto found = indices.find(entry.id);
-    entry.index = found != indices.end() ? found->second : -1;
-    return entry.index;
+    index.filing.fileAddedSince(seeds, [&index, &seeds](uint64_t id, int32_t at) {
+        const Seed& seed = seeds.at<Seed>(at);
+        FileSeed(index, SeedStripOf(seed.position.x), FiledSeed{id, at, seed.treeEntityType});
+    });
 }
 
 // Widens a search's end past anything float rounding in the caller's own distance test could let in.
@@ -141,18 +112,18 @@ void SeedsNearX(EntityVectorV2& seeds, float lo, float hi, EntityType species, s
     const int32_t first = std::max(SeedStripOf(WidenedBy(lo, -1.0f)), index.lowestUsed);
     const int32_t last = std::min(SeedStripOf(WidenedBy(hi, 1.0f)), index.highestUsed);
     for (int32_t s = first; s <= last; ++s) {
-        std::vector<SeedEntry>& strip = index.strips[static_cast<std::size_t>(s)];
+        std::vector<FiledSeed>& strip = index.strips[static_cast<std::size_t>(s)];
         for (std::size_t k = 0; k < strip.size();) {
-            SeedEntry& entry = strip[k];
+            FiledSeed& entry = strip[k];
             if (species != EntityType::None && entry.species != species) {
                 ++k;
                 continue;
             }
-            const int32_t at = IndexNow(seeds, entry);
+            const int32_t at = FiledSeedIndexNow(seeds, entry);
             if (at < 0) {
                 entry = strip.back();
                 strip.pop_back();
-                --index.entries;
+                --index.filing.entries;
                 continue;
             }
             out.push_back(at);
@@ -166,27 +137,27 @@ void NoteSeedMoved(EntityVectorV2& seeds, int32_t at, float fromX, float toX) {
     const int32_t from = SeedStripOf(fromX);
     const int32_t to = SeedStripOf(toX);
     SeedStrips& index = seedStrips;
-    if (from == to || index.fileAnew || index.seeds != &seeds) return;
+    if (from == to || index.fileAnew || index.filing.seeds != &seeds) return;
     const uint64_t id = seeds.idOfEntityAtIndex(at);
     // A seed not filed yet is filed where it is when a search comes.
-    if (id >= index.filedBelowId) return;
-    std::vector<SeedEntry>& strip = index.strips[static_cast<std::size_t>(from)];
+    if (id >= index.filing.filedBelowId) return;
+    std::vector<FiledSeed>& strip = index.strips[static_cast<std::size_t>(from)];
     const auto entry =
-        std::find_if(strip.begin(), strip.end(), [id](const SeedEntry& e) { return e.id == id; });
+        std::find_if(strip.begin(), strip.end(), [id](const FiledSeed& e) { return e.id == id; });
     if (entry == strip.end()) {
         // It was not where its x said: file them all anew rather than guess.
         index.fileAnew = true;
         return;
     }
-    const SeedEntry moved = *entry;
+    const FiledSeed moved = *entry;
     *entry = strip.back();
     strip.pop_back();
-    --index.entries;
+    --index.filing.entries;
     FileSeed(index, to, moved);
 }
 
 void NoteSeedsMoved(EntityVectorV2& seeds) {
-    if (seedStrips.seeds == &seeds) seedStrips.fileAnew = true;
+    if (seedStrips.filing.seeds == &seeds) seedStrips.fileAnew = true;
     // A hanging seed moved off its point looks again to be put back on it.
     WakeAllSeeds(seeds);
 }
@@ -198,11 +169,11 @@ std::string VerifySeedIndex(EntityVectorV2& seeds) {
     std::unordered_map<uint64_t, int32_t> stripOfId;
     std::size_t counted = 0;
     for (int32_t s = 0; s < static_cast<int32_t>(index.strips.size()); ++s) {
-        for (SeedEntry& entry : index.strips[static_cast<std::size_t>(s)]) {
+        for (FiledSeed& entry : index.strips[static_cast<std::size_t>(s)]) {
             ++counted;
             if (s < index.lowestUsed || s > index.highestUsed)
                 return "seed " + std::to_string(entry.id) + " lies outside the strips in use";
-            const int32_t at = IndexNow(seeds, entry);
+            const int32_t at = FiledSeedIndexNow(seeds, entry);
             if (at < 0) continue; // gone, dropped when a search meets it
             if (!stripOfId.emplace(entry.id, s).second)
                 return "seed " + std::to_string(entry.id) + " is filed twice";
@@ -213,7 +184,7 @@ std::string VerifySeedIndex(EntityVectorV2& seeds) {
                 return "seed " + std::to_string(entry.id) + " is filed under another species";
         }
     }
-    if (counted != index.entries) return "the count of entries is off";
+    if (counted != index.filing.entries) return "the count of entries is off";
     if (stripOfId.size() != static_cast<std::size_t>(seeds.size()))
         return std::to_string(seeds.size() - static_cast<int>(stripOfId.size())) + " seeds are not filed";
     return {};
