@@ -52,12 +52,14 @@ struct TwinProbe : StepProbe {
 };
 static_assert(sizeof(TwinProbe) == sizeof(StepProbe));
 
-// Deer and birch containers hold probes; everything else is as the registration leaves it.
-HeadlessOptions WithProbes() {
+// Deer and birch containers hold probes, and the container of `also` when one is named; everything
+// else is as the registration leaves it.
+HeadlessOptions WithProbes(EntityType also = EntityType::None) {
     HeadlessOptions options;
-    options.bindMore = [](TreeGameState&, GameWorld& world) {
+    options.bindMore = [also](TreeGameState&, GameWorld& world) {
         BindForTest<StepProbe>(world, EntityType::Deer);
         BindForTest<StepProbe>(world, EntityType::Birch);
+        if (also != EntityType::None) BindForTest<StepProbe>(world, also);
     };
     return options;
 }
@@ -450,12 +452,7 @@ TEST_F(SimulationStepTest, ThePassAfterACleanOneAppliesEveryMarkQueuedSince) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
-        HeadlessOptions options = WithProbes();
-        options.bindMore = [probes = options.bindMore](TreeGameState& state, GameWorld& world) {
-            probes(state, world);
-            BindForTest<StepProbe>(world, T::FallenTrunk);
-        };
-        HeadlessGame game(options);
+        HeadlessGame game(WithProbes(T::FallenTrunk));
         TreeGameState& state = game.state();
         for (const EntityType kind : {T::FallenTrunk, T::Birch, T::Deer}) {
             AddProbe(state, kind, 1);
@@ -494,12 +491,7 @@ TEST_F(SimulationStepTest, TheReproductionPassAppliesWhatASpeciesQueuesForALater
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.queued);
-        HeadlessOptions options = WithProbes();
-        options.bindMore = [probes = options.bindMore](TreeGameState& state, GameWorld& world) {
-            probes(state, world);
-            BindForTest<StepProbe>(world, T::Fern);
-        };
-        HeadlessGame game(options);
+        HeadlessGame game(WithProbes(T::Fern));
         TreeGameState& state = game.state();
         for (const EntityType kind : {T::Birch, T::Fern}) {
             AddProbe(state, kind, 1);
