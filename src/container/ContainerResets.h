@@ -3,21 +3,22 @@
 // the container destroyed. Between such resets a container's entities come and go only one at a
 // time, which its size and next id tell: whoever keeps what it found in a container compares the count
 // as well. Process-wide and only compared, so it needs no reset between tests.
-#include <atomic>
+#include "base/ChangeCounter.h"
+
 #include <cstdint>
 
 namespace Process {
 
 namespace detail {
-inline std::atomic<uint64_t> containerResets{0};
+inline ChangeCounter containerResets;
 } // namespace detail
 
 // Inline: kept results compare it on every read.
 inline uint64_t ContainerResetCount() {
-    return detail::containerResets.load(std::memory_order_relaxed);
+    return detail::containerResets.value();
 }
 inline void CountContainerReset() {
-    detail::containerResets.fetch_add(1, std::memory_order_relaxed);
+    detail::containerResets.count();
 }
 
 } // namespace Process

@@ -2,21 +2,22 @@
 // A count of the pending work queued in any container: every new deletion mark, every addition queued,
 // and every container copied with what it had queued. While it stands still no container has been
 // given pending work it did not have. Process-wide and only compared, so it needs no reset between tests.
-#include <atomic>
+#include "base/ChangeCounter.h"
+
 #include <cstdint>
 
 namespace Process {
 
 namespace detail {
-inline std::atomic<uint64_t> pendingWorkQueued{0};
+inline ChangeCounter pendingWorkQueued;
 } // namespace detail
 
 // Inline: the step asks for it for every kind.
 inline uint64_t PendingWorkQueuedCount() {
-    return detail::pendingWorkQueued.load(std::memory_order_relaxed);
+    return detail::pendingWorkQueued.value();
 }
 inline void CountPendingWorkQueued() {
-    detail::pendingWorkQueued.fetch_add(1, std::memory_order_relaxed);
+    detail::pendingWorkQueued.count();
 }
 
 } // namespace Process

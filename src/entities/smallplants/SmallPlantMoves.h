@@ -3,20 +3,21 @@
 // under them stands them on the new ground, their boxes moved along. A pass that keeps what it found of
 // its plants from one step to the next compares it, as it compares its container's mark for plants
 // added, removed or read afresh. Process-wide and only compared, so it needs no reset between tests.
-#include <atomic>
+#include "base/ChangeCounter.h"
+
 #include <cstdint>
 
 namespace Process {
 
 namespace detail {
-inline std::atomic<uint64_t> smallPlantMoves{0};
+inline ChangeCounter smallPlantMoves;
 } // namespace detail
 
 inline uint64_t SmallPlantMoveCount() {
-    return detail::smallPlantMoves.load(std::memory_order_relaxed);
+    return detail::smallPlantMoves.value();
 }
 inline void CountSmallPlantMoves() {
-    detail::smallPlantMoves.fetch_add(1, std::memory_order_relaxed);
+    detail::smallPlantMoves.count();
 }
 
 } // namespace Process

@@ -3,6 +3,7 @@
 // every step.
 #include "GameWorld.h"
 #include "TreeGameState.h"
+#include "base/ChangeCounter.h"
 #include "base/FloatBits.h"
 #include "base/Log.h"
 #include "base/ProcessReset.h"
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <bit>
 #include <cmath>
 #include <vector>
@@ -43,29 +43,25 @@ int32_t Tree::nextUpdateBucket = 0;
 WILDMERE_PROCESS_RESET("Tree::nextUpdateBucket", [] { Tree::nextUpdateBucket = 0; });
 
 namespace {
-// Trees of every world count here; a tree only compares, so the count needs no reset between tests.
-std::atomic<uint64_t> treeLightChanges{0};
+// Trees of every world count here.
+ChangeCounter treeLightChanges;
+ChangeCounter treeRestChanges;
 } // namespace
 
 uint64_t TreeLightChangeCount() {
-    return treeLightChanges.load(std::memory_order_relaxed);
+    return treeLightChanges.value();
 }
 
 void CountTreeLightChange() {
-    treeLightChanges.fetch_add(1, std::memory_order_relaxed);
+    treeLightChanges.count();
 }
 
-namespace {
-// Trees of every world count here; the trees' pass only compares, so the count needs no reset.
-std::atomic<uint64_t> treeRestChanges{0};
-} // namespace
-
 uint64_t TreeRestChangeCount() {
-    return treeRestChanges.load(std::memory_order_relaxed);
+    return treeRestChanges.value();
 }
 
 void CountTreeRestChange() {
-    treeRestChanges.fetch_add(1, std::memory_order_relaxed);
+    treeRestChanges.count();
 }
 
 BranchStepAmounts StepAmountsOf(const Tree& tree, TreeGameState& state) {
