@@ -233,12 +233,13 @@ BENCHMARK(BM_WorldViewOfOneFrame)
     ->Unit(benchmark::kMillisecond);
 
 // The same over the living forest (LivingForest.h): its trees with every small plant, fungus and
-// animal, in the kept forest's own view (zoomed out as far as the wheel goes) and at the overview zoom.
+// animal, in the kept forest's own view (zoomed out as far as the wheel goes), at the overview zoom and at
+// the zoom a new world opens with (100: one world unit a pixel).
 void BM_LivingForestViewOfOneFrame(benchmark::State& bench) {
     WorldViewOfOneFrame(bench, bench::SharedLivingForest());
 }
 BENCHMARK(BM_LivingForestViewOfOneFrame)
-    ->ArgsProduct({{1, 30}, {6, 25}, {0}})
+    ->ArgsProduct({{1, 30}, {6, 25, 100}, {0}})
     ->ArgsProduct({{1, 30}, {6}, {1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
