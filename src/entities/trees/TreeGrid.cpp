@@ -227,31 +227,52 @@ const std::vector<Tree*>& TreeGrid::treesAlong(TreeGameState& state, float minX,
 
     const int32_t firstBucket = bucketOf(minX);
     const int32_t lastBucket = bucketOf(maxX);
-    // A tree is entered in every bucket from its range's first to its last, so one whose range meets
-    // the stretch is in the stretch's first bucket or has its own first bucket inside the stretch: it
-    // is taken there alone. Each bucket lists its trees rising, so two buckets' lists merge into the
-    // walk's order without a sort.
-    gathered.clear();
-    std::size_t secondRun = 0;
-    for (int32_t b = firstBucket; b <= lastBucket; ++b) {
-        for (const int32_t position : buckets[static_cast<std::size_t>(b)]) {
-            const vec2 range = ranges[static_cast<std::size_t>(position)];
-            if (RangesMeet(range, minX, maxX) && (b == firstBucket || bucketOf(range.x) == b))
-                gathered.push_back(position);
-        }
-        if (b == firstBucket) secondRun = gathered.size();
-    }
     answer.clear();
+    const auto take = [this, minX, maxX](int32_t position) {
+        if (RangesMeet(ranges[static_cast<std::size_t>(position)], minX, maxX))
+            answer.push_back(trees[static_cast<std::size_t>(position)]);
+    };
     if (lastBucket - firstBucket <= 1) {
-        const int32_t* west = gathered.data();
-        const int32_t* const westEnd = gathered.data() + secondRun;
+        // Most stretches lie in one bucket or two, whose lists, each rising, merge into the walk's order
+        // as they are read. A tree's buckets run without a gap from its range's first to its last, so
+        // one listed in both reaches over the border between them: it is met in both lists at once and
+        // taken once.
+        const std::vector<int32_t>& westList = buckets[static_cast<std::size_t>(firstBucket)];
+        const int32_t* west = westList.data();
+        const int32_t* const westEnd = west + westList.size();
         const int32_t* east = westEnd;
-        const int32_t* const eastEnd = gathered.data() + gathered.size();
-        while (west != westEnd || east != eastEnd) {
-            const bool fromWest = east == eastEnd || (west != westEnd && *west < *east);
-            answer.push_back(trees[static_cast<std::size_t>(fromWest ? *west++ : *east++)]);
+        const int32_t* eastEnd = westEnd;
+        if (lastBucket != firstBucket) {
+            const std::vector<int32_t>& eastList = buckets[static_cast<std::size_t>(lastBucket)];
+            east = eastList.data();
+            eastEnd = east + eastList.size();
         }
+        while (west != westEnd && east != eastEnd) {
+            if (*west < *east) {
+                take(*west++);
+            } else if (*east < *west) {
+                take(*east++);
+            } else {
+                take(*west++);
+                ++east;
+            }
+        }
+        for (; west != westEnd; ++west)
+            take(*west);
+        for (; east != eastEnd; ++east)
+            take(*east);
     } else {
+        // A tree is entered in every bucket from its range's first to its last, so one whose range meets
+        // the stretch is in the stretch's first bucket or has its own first bucket inside the stretch: it
+        // is taken there alone, and the positions sorted into the walk's order.
+        gathered.clear();
+        for (int32_t b = firstBucket; b <= lastBucket; ++b) {
+            for (const int32_t position : buckets[static_cast<std::size_t>(b)]) {
+                const vec2 range = ranges[static_cast<std::size_t>(position)];
+                if (RangesMeet(range, minX, maxX) && (b == firstBucket || bucketOf(range.x) == b))
+                    gathered.push_back(position);
+            }
+        }
         std::sort(gathered.begin(), gathered.end());
         for (const int32_t position : gathered)
             answer.push_back(trees[static_cast<std::size_t>(position)]);
