@@ -1,5 +1,6 @@
 #include "animation/Mesh.h"
 
+#include "animation/FrameWrap.h"
 #include "animation/JointPlacement.h"
 #include "animation/PivotRotation.h"
 #include "base/Assert.h"
@@ -101,7 +102,7 @@ struct PlayedBone {
 [[gnu::always_inline]] inline float FramePosition(const MeshAnimation& a, float time, bool loop) {
     const float f = static_cast<float>(a.framesPerSecond) * time;
     const float duration = static_cast<float>(a.durationInFrames);
-    if (loop) return std::fmod(f, duration);
+    if (loop) return WrapFrame(f, duration);
     return duration - 1.0f < f ? duration - 1.0f : f;
 }
 
@@ -540,7 +541,7 @@ const MeshAnimation* Mesh::keyFrameAnimation(int32_t animationI, float time, flo
     if (animationI < 0 || static_cast<size_t>(animationI) >= animations.size()) return nullptr;
     const MeshAnimation& a = animations[animationI];
     if (a.framesPerSecond <= 0 || a.durationInFrames <= 0) return nullptr;
-    frame = std::fmod(static_cast<float>(a.framesPerSecond) * time, static_cast<float>(a.durationInFrames));
+    frame = WrapFrame(static_cast<float>(a.framesPerSecond) * time, static_cast<float>(a.durationInFrames));
     return &a;
 }
 

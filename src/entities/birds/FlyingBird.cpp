@@ -11,6 +11,7 @@
 #include "entities/terrain/WaterBody.h"
 #include "entities/trees/LivingTrees.h"
 #include "entities/trees/Tree.h"
+#include "parameters/PathNearX.h"
 #include "parameters/Random.h"
 
 #include <algorithm>
@@ -49,6 +50,12 @@ float LiftedToWater(TreeGameState& state, float x, float floor) {
 
 float FlightFloorY(TreeGameState& state, vec2 position, float clearance, bool liftToWater) {
     const float floor = state.world.ground().path.closestPointNearX(position).y - clearance;
+    return liftToWater ? LiftedToWater(state, position.x, floor) : floor;
+}
+
+float FlightFloorY(TreeGameState& state, vec2 position, float clearance, bool liftToWater,
+                   KeptSegmentsNearX& segments) {
+    const float floor = ClosestPointNearXKept(state.world.ground().path, position, segments).y - clearance;
     return liftToWater ? LiftedToWater(state, position.x, floor) : floor;
 }
 

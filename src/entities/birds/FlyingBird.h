@@ -24,6 +24,7 @@ class Mesh;
 class Tree;
 struct EntityInfo;
 struct KeptGroundBound;
+struct KeptSegmentsNearX;
 struct TreeGameState;
 
 // ---------------------------------------------------------------------------------------------------
@@ -37,6 +38,9 @@ bool InsideWaterBody(TreeGameState& state, vec2 point);
 // The lowest a bird at `position` may fly: `clearance` above the ground path there and, with
 // `liftToWater`, never below the surface of a water body whose span holds its x.
 float FlightFloorY(TreeGameState& state, vec2 position, float clearance, bool liftToWater);
+// The same, the ground searched through the segments the bird keeps from one search to the next.
+float FlightFloorY(TreeGameState& state, vec2 position, float clearance, bool liftToWater,
+                   KeptSegmentsNearX& segments);
 // The height a bird at `position` keeps: position.y, lowered to FlightFloorY where that lies higher. The
 // ground's search is left out while the bird's kept bound (taken `reach` either side) shows the ground
 // low enough.

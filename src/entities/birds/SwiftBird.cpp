@@ -237,7 +237,7 @@ void SwiftBird::steer(TreeGameState& state, bool outOfSeason) {
     }
 
     if (!hasTargetAngle) {
-        const float height = FlightFloorY(state, position, 0.0f, true) - position.y;
+        const float height = FlightFloorY(state, position, 0.0f, true, floorSegments) - position.y;
         const float s = overallDirectionX;
         const float turnAround = s < 0.0f ? 360.0f : 0.0f;
         if (state.world.ground().isSteepAt(position.x) && height < kSwiftCliffClearance) {

@@ -10,6 +10,7 @@
 #include "animation/Mesh.h"
 #include "model/Entity.h"
 #include "model/EntityType.h"
+#include "parameters/PathNearX.h"
 
 #include <cstdint>
 #include <string_view>
@@ -105,6 +106,8 @@ class SwiftBird : public Entity {
     // mesh.
     bool posePending = false;
     PoseInputs poseInputs;
+    // The ground's segments its steering searches near, step after step; not saved.
+    KeptSegmentsNearX floorSegments;
 };
 
 // After a load: a swift's prey must be a living insect or spider of the kinds it eats; any other

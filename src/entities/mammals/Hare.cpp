@@ -190,7 +190,7 @@ void Hare::step(TreeGameState& state, Mesh& mesh) {
             const float reach = jumpOffset.y < 0.0f ? kHareAirborneReach : 1.0f;
             groundPosition.x += scale * directionX * (p1.x - p0.x) * reach;
         }
-        groundPosition = ground.path.closestPointNearX(groundPosition);
+        groundPosition = ClosestPointNearXKept(ground.path, groundPosition, groundSegments);
         // A hop cycle has just ended: a tuft in front may make a meal.
         if (f < prev && hasWalked) {
             if (TuftAhead(state, groundPosition.x, directionX) && state.winterAmount < 1.0f &&

@@ -7,6 +7,7 @@
 // a walking hunter reads its `speed` to lead it.
 #include "base/MathTypes.h"
 #include "model/Entity.h"
+#include "parameters/PathNearX.h"
 
 #include <cstdint>
 #include <string_view>
@@ -99,6 +100,8 @@ class Hare : public Entity {
     // `posingRootKept`.
     bool posingRootKept = false;
     vec2 posingRoot{0.0f};
+    // The ground's segments its hops search near, hop after hop; not saved.
+    KeptSegmentsNearX groundSegments;
 };
 
 const char* HareStateToString(Hare::State state);
