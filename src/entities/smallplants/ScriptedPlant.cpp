@@ -179,6 +179,8 @@ void UmbelPlant::updateKind(TreeGameState& state, const UmbelPlantKind& kind) {
             const vec2 at = stem.nodes[middle].position;
             if (flowerHeadLinks[i].placedAlready(flowerHeadIds[i], at, resets)) continue;
             if (heads == nullptr) heads = &state.world.container<FlowerHead>(EntityType::FlowerHead);
+            // A growing plant's heads sway every step, and each stands where it stood last step.
+            if (PlaceFlowerHeadAtHint(*heads, flowerHeadIds[i], flowerHeadLinks[i], at, resets)) continue;
             PlaceFlowerHead(*heads, flowerHeadIds[i], flowerHeadLinks[i], at, resets);
             // A head that is gone is looked for again next step, as before.
             if (!flowerHeadLinks[i].placedAlready(flowerHeadIds[i], at, resets)) placed = false;
