@@ -43,6 +43,7 @@ int32_t Stem::createNode(int32_t parentI, float angle) {
     nodes.push_back(node);
     if (depth > maxDepth) maxDepth = depth;
     ++shape.changes;
+    ++shape.edits;
     shape.plain = keepsPlain ? 1 : -1;
     return index;
 }
@@ -75,24 +76,29 @@ struct SwayWorking {
     // The node's end before the sway, from its parent's position and direction from the root; its kept
     // turn holds its own direction after.
     vec2 reach(StemNode& node, vec2 parentPosition, float parentAngle) const {
+        const StemNode::KeptTurn& turn = Turn(node, parentAngle);
+        return vec2(parentPosition.x + turn.cos * node.distance * scale,
+                    parentPosition.y + turn.sin * node.distance * scale);
+    }
+    static const StemNode::KeptTurn& Turn(StemNode& node, float parentAngle) {
         const float theta = parentAngle + node.angle;
         StemNode::KeptTurn& turn = node.keptTurn;
         if (std::bit_cast<uint32_t>(turn.direction) != std::bit_cast<uint32_t>(theta)) {
             const float radians = theta * 3.14159265358979f / 180.0f;
             turn = StemNode::KeptTurn{theta, std::cos(radians), std::sin(radians)};
         }
-        return vec2(parentPosition.x + turn.cos * node.distance * scale,
-                    parentPosition.y + turn.sin * node.distance * scale);
+        return turn;
+    }
+    float share(const StemNode& node) const {
+        if (rule == StemSwayRule::ByDepth) return 0.0125f * static_cast<float>(node.depth);
+        if (maxLength > 0.0f) return 0.15f * node.accumulatedLength / maxLength;
+        return 0.0f;
     }
     // The noise's two points for a node's end: its sway across and along.
     float across(vec2 end) const { return drift + frequency * end.x; }
     float along(vec2 end) const { return frequency * end.y; }
     void sway(StemNode& node, vec2 end, float nx, float ny) const {
-        float k = 0.0f;
-        if (rule == StemSwayRule::ByDepth)
-            k = 0.0125f * static_cast<float>(node.depth);
-        else if (maxLength > 0.0f)
-            k = 0.15f * node.accumulatedLength / maxLength;
+        const float k = share(node);
         node.position = vec2(end.x + nx * intensity.x * k, end.y + ny * intensity.y * k);
     }
 
@@ -230,6 +236,99 @@ void CalculateStemPositionsOf(Stem& stem, const std::vector<int32_t>& order, vec
                               StemSwayRule rule, const StemSway& sway) {
     PlaceNodes<true>(SwayWorking(stem, scale, rule, sway), stem.nodes.data(), order.data(),
                      static_cast<int32_t>(order.size()), origin);
+}
+
+namespace {
+
+// The kept nodes of `order` from the stem as it stands: each node's turn as the full working takes it
+// (parents first, so a parent's kept turn holds its direction), its reach and share as the working
+// reads them, and the pairs the working would place together.
+void KeepStemPaths(Stem& stem, const std::vector<int32_t>& order, float scale, StemSwayRule rule,
+                   KeptStemPaths& kept) {
+    const SwayWorking working(stem, scale, rule, StemSway{});
+    StemNode* nodes = stem.nodes.data();
+    const int32_t count = static_cast<int32_t>(order.size());
+    kept.nodes.resize(order.size());
+    for (int32_t k = 0; k < count; ++k) {
+        StemNode& node = nodes[order[k]];
+        const float parentAngle = node.parentI < 0 ? -90.0f : nodes[node.parentI].keptTurn.direction;
+        const StemNode::KeptTurn& turn = SwayWorking::Turn(node, parentAngle);
+        // As PlaceNodes pairs them: the second of a pair is passed over, so its own flag is never read.
+        const bool withNext = k + 1 < count && nodes[order[k + 1]].parentI != order[k];
+        const float share = working.share(node);
+        kept.nodes[k] = KeptStemPaths::Node{order[k],
+                                            node.parentI,
+                                            vec2(turn.cos * node.distance * scale, turn.sin * node.distance * scale),
+                                            share,
+                                            withNext,
+                                            share == 0.0f};
+    }
+    kept.kept = true;
+    kept.edits = stem.shape.edits;
+    kept.scaleBits = std::bit_cast<uint32_t>(scale);
+    kept.maxLengthBits = std::bit_cast<uint32_t>(stem.maxLength);
+    kept.rule = rule;
+}
+
+} // namespace
+
+void CalculateStemPositionsOf(Stem& stem, const std::vector<int32_t>& order, vec2 origin, float scale,
+                              StemSwayRule rule, const StemSway& sway, KeptStemPaths& kept) {
+    if (!kept.kept || kept.edits != stem.shape.edits || kept.scaleBits != std::bit_cast<uint32_t>(scale) ||
+        kept.maxLengthBits != std::bit_cast<uint32_t>(stem.maxLength) || kept.rule != rule ||
+        kept.nodes.size() != order.size())
+        KeepStemPaths(stem, order, scale, rule, kept);
+    const float drift = sway.time * sway.noiseSpeed;
+    const float frequency = sway.noiseFrequency;
+    const float yOffset = sway.yOffset;
+    const vec2 intensity = sway.noiseIntensity;
+    // A node without a share of the sway ends where it reaches whatever the noise: its noise is left
+    // out when that is sure (the noise is finite at finite points, and its product with a finite
+    // intensity then a zero of either sign, which leaves any end but -0 as it is).
+    const bool intensityFinite = std::isfinite(intensity.x) && std::isfinite(intensity.y);
+    constexpr uint32_t kNegativeZero = 0x80000000u;
+    StemNode* nodes = stem.nodes.data();
+    const KeptStemPaths::Node* path = kept.nodes.data();
+    const int32_t count = static_cast<int32_t>(kept.nodes.size());
+    const auto end = [nodes, origin](const KeptStemPaths::Node& node) {
+        const vec2 from = node.parentI < 0 ? origin : nodes[node.parentI].position;
+        return vec2(from.x + node.reach.x, from.y + node.reach.y);
+    };
+    const auto place = [nodes, intensity](const KeptStemPaths::Node& node, vec2 at, float nx, float ny) {
+        nodes[node.index].position = vec2(at.x + nx * intensity.x * node.share, at.y + ny * intensity.y * node.share);
+    };
+    int32_t k = 0;
+    while (k < count) {
+        const KeptStemPaths::Node& a = path[k];
+        const vec2 endA = end(a);
+        const float baseA = drift + frequency * endA.x, heightA = frequency * endA.y;
+        if (a.withNext) {
+            const KeptStemPaths::Node& b = path[k + 1];
+            const vec2 endB = end(b);
+            const float baseB = drift + frequency * endB.x, heightB = frequency * endB.y;
+#if defined(__SSE2__)
+            alignas(16) float n[4];
+            _mm_store_ps(n, SimplexNoise2DFourLanes(_mm_setr_ps(baseA, baseA + yOffset, baseB, baseB + yOffset),
+                                                    _mm_setr_ps(heightA, heightA, heightB, heightB)));
+#else
+            const std::array<float, 4> n = SimplexNoise2DFour({baseA, baseA + yOffset, baseB, baseB + yOffset},
+                                                              {heightA, heightA, heightB, heightB});
+#endif
+            place(a, endA, n[0], n[1]);
+            place(b, endB, n[2], n[3]);
+            k += 2;
+            continue;
+        }
+        ++k;
+        if (a.unswayed && intensityFinite && std::isfinite(baseA) && std::isfinite(baseA + yOffset) &&
+            std::isfinite(heightA) && std::bit_cast<uint32_t>(endA.x) != kNegativeZero &&
+            std::bit_cast<uint32_t>(endA.y) != kNegativeZero) {
+            nodes[a.index].position = endA;
+            continue;
+        }
+        const NoisePair n = SimplexNoise2DPair(baseA, heightA, baseA + yOffset, heightA);
+        place(a, endA, n.a, n.b);
+    }
 }
 
 std::string CheckStemLinks(const Stem& stem) {

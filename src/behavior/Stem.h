@@ -110,20 +110,24 @@ struct Stem {
 
     // What the stem's functions know of its shape: a count of the changes they made to its links and
     // node types (a plant that found its flower heads at one count finds the same ones while it holds),
-    // and whether its links form one plain tree (StemLinksArePlain), 1 or 0, or -1 until a look finds
-    // out. A growing stem changes its shape in few of its script's ticks, and the positions' workings
-    // ask every time. Only a memo: not part of the stem's value (it always compares equal) and never
-    // written to a record. Code that changes nodes' links or types, or the list of nodes, any other way
-    // than through createNode and setNodeType calls forgetShape().
+    // whether its links form one plain tree (StemLinksArePlain), 1 or 0, or -1 until a look finds
+    // out, and a count of their calls that may have changed a node's angle, distance, type or links
+    // (KeptStemPaths are kept while it holds). A growing stem changes its shape in few of its script's
+    // ticks, and the positions' workings ask every time. Only a memo: not part of the stem's value (it
+    // always compares equal) and never written to a record. Code that changes nodes' links, types,
+    // angles or distances, or the list of nodes, any other way than through the stem's functions calls
+    // forgetShape().
     struct KeptShape {
         uint32_t changes = 0;
         int32_t plain = -1;
+        uint32_t edits = 0;
         bool operator==(const KeptShape&) const { return true; }
     };
     mutable KeptShape shape;
     void forgetShape() {
         ++shape.changes;
         shape.plain = -1;
+        ++shape.edits;
     }
 
     // Appends a node under `parentI` (-1: without parent) and returns its index; -1 when refused (no
@@ -134,6 +138,7 @@ struct Stem {
     bool setNodeAngle(int32_t index, float angle) {
         if (!isValidIndex(index)) return false;
         nodes[index].angle = angle;
+        ++shape.edits;
         return true;
     }
     bool setNodeDistance(int32_t index, float distance) {
@@ -142,12 +147,14 @@ struct Stem {
         node.accumulatedLength += distance - node.distance;
         node.distance = distance;
         if (node.accumulatedLength > maxLength) maxLength = node.accumulatedLength;
+        ++shape.edits;
         return true;
     }
     bool setNodeType(int32_t index, int32_t type) {
         if (!isValidIndex(index)) return false;
         if (nodes[index].type != type) ++shape.changes;
         nodes[index].type = type;
+        ++shape.edits;
         return true;
     }
     bool isValidIndex(int32_t index) const {
@@ -213,6 +220,36 @@ bool StemPathsTo(const Stem& stem, const std::vector<int32_t>& targets, std::vec
 // each the bits CalculateStemPositions gives it. The other nodes keep theirs.
 void CalculateStemPositionsOf(Stem& stem, const std::vector<int32_t>& order, vec2 origin, float scale,
                               StemSwayRule rule, const StemSway& sway);
+
+// What the workings of the nodes of a StemPathsTo order read of the stem and its scale, kept from one
+// edit of the stem to the next (its KeptShape's count of edits): a plant whose heads read those nodes
+// every step while its script edits the stem once a stride works them out from here. Each node's reach
+// from its parent's position (its direction's cosine and sine times its distance, times the scale),
+// its share of the sway (and whether it is zero), and whether it is worked out together with the next.
+// Only a memo, never saved; forget() it when the order changes.
+struct KeptStemPaths {
+    struct Node {
+        int32_t index;
+        int32_t parentI;
+        vec2 reach;
+        float share;
+        bool withNext;
+        bool unswayed; // a share of zero
+    };
+    std::vector<Node> nodes;
+    bool kept = false;
+    uint32_t edits = 0;
+    uint32_t scaleBits = 0;
+    uint32_t maxLengthBits = 0;
+    StemSwayRule rule = StemSwayRule::ByLength;
+    void forget() { kept = false; }
+};
+
+// CalculateStemPositionsOf(stem, order, ...), the same bits, through `kept`: taken afresh (with the
+// nodes' kept turns, as the full working takes them) when it was forgotten or kept at another count of
+// edits, scale, length, rule or length of the order.
+void CalculateStemPositionsOf(Stem& stem, const std::vector<int32_t>& order, vec2 origin, float scale,
+                              StemSwayRule rule, const StemSway& sway, KeptStemPaths& kept);
 
 // Empty when the links of `stem` form a tree the walks can trust; otherwise what is wrong.
 std::string CheckStemLinks(const Stem& stem);

@@ -439,6 +439,75 @@ std::vector<vec2> PositionsByTheWalk(Stem stem, vec2 origin, float scale, StemSw
     return positions;
 }
 
+// A plant whose heads are worked out every step keeps what their paths read of its stem from one edit
+// to the next: through every kind of change (a step of the wind alone, the stem's own edits, a change by
+// hand told through forgetShape, another scale, a root without a share of the sway at a -0 foot, an
+// infinite wind, other paths) the kept working gives the path nodes the plain working's bits and leaves
+// the other nodes as they were.
+TEST(StemTest, KeptPathsGiveThePlainWorkingsBitsThroughEveryEdit) {
+    Stem stem = Umbel();
+    std::vector<int32_t> middles;
+    for (int32_t i = 0; i < static_cast<int32_t>(stem.nodes.size()); ++i)
+        if (stem.nodes[i].childCount() == 3) middles.push_back(stem.nodes[i].childrenI[1]);
+    std::vector<int32_t> order;
+    ASSERT_TRUE(StemPathsTo(stem, middles, order));
+    StemSway sway;
+    sway.time = 41.0f;
+    sway.noiseFrequency = 0.004f;
+    sway.noiseIntensity = vec2(25.0f, 8.0f);
+    sway.noiseSpeed = 1.3f;
+    vec2 origin(-230.5f, 17.0f);
+    float scale = 0.37f;
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"first working", [] {}},
+        {"the wind alone", [] {}},
+        {"a ray turned", [&] { stem.setNodeAngle(order.back(), 12.5f); }},
+        {"a stalk lengthened", [&] { stem.setNodeDistance(2, 90.0f); }},
+        {"a stalk turned by hand", [&] {
+             stem.nodes[1].angle += 7.0f;
+             stem.forgetShape();
+         }},
+        {"another scale", [&] { scale = 0.41f; }},
+        {"a root without sway", [&] { stem.setNodeDistance(0, 0.0f); }},
+        {"an infinite wind", [&] { sway.noiseIntensity.x = INFINITY; }},
+        {"a calm again", [&] { sway.noiseIntensity = vec2(3.0f, 2.0f); }},
+        {"at a -0 foot", [&] { origin = vec2(-0.0f, -0.0f); }},
+        {"a new node and other paths", [&] {
+             stem.setNodeDistance(stem.createNode(middles[3], 15.0f), 4.0f);
+             middles.push_back(static_cast<int32_t>(stem.nodes.size()) - 1);
+             ASSERT_TRUE(StemPathsTo(stem, middles, order));
+         }},
+    };
+    for (const StemSwayRule rule : {StemSwayRule::ByLength, StemSwayRule::ByDepth}) {
+        KeptStemPaths kept;
+        for (const Change& change : changes) {
+            SCOPED_TRACE(change.name);
+            change.apply();
+            sway.time += 0.5f;
+            Stem plain = stem;
+            CalculateStemPositionsOf(plain, order, origin, scale, rule, sway);
+            for (std::size_t i = 0; i < stem.nodes.size(); ++i)
+                stem.nodes[i].position = vec2(-7.0f, static_cast<float>(i));
+            CalculateStemPositionsOf(stem, order, origin, scale, rule, sway, kept);
+            for (std::size_t i = 0; i < stem.nodes.size(); ++i) {
+                const bool onPath = std::find(order.begin(), order.end(), static_cast<int32_t>(i)) != order.end();
+                const vec2 want = onPath ? plain.nodes[i].position : vec2(-7.0f, static_cast<float>(i));
+                const vec2 at = stem.nodes[i].position;
+                if (std::isnan(want.x) || std::isnan(want.y)) {
+                    EXPECT_EQ(std::isnan(at.x), std::isnan(want.x)) << "node " << i;
+                    EXPECT_EQ(std::isnan(at.y), std::isnan(want.y)) << "node " << i;
+                    continue;
+                }
+                EXPECT_EQ(std::bit_cast<uint64_t>(at), std::bit_cast<uint64_t>(want)) << "node " << i;
+            }
+        }
+    }
+}
+
 // The whole stem's positions are those its walk gives on every shape: links it can trust are followed
 // in node order with pairs of nodes placed together, and any other links (a node listed twice, or by a
 // node it does not name, a cycle, a gap, an index out of range, a root that names a parent) by the

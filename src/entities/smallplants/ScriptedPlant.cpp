@@ -33,7 +33,8 @@ void UmbelPlant::settleHeadPositions() {
         settlePositions();
         return;
     }
-    CalculateStemPositionsOf(stem, _headPaths, _owedAt, _owedScale, StemSwayRule::ByLength, _owedSway);
+    CalculateStemPositionsOf(stem, _headPaths, _owedAt, _owedScale, StemSwayRule::ByLength, _owedSway,
+                             _headPathsKept);
     _headsPlaced = false;
 }
 
@@ -94,6 +95,7 @@ void FindStemHeadNodes(const Stem& stem, std::vector<int32_t>& heads) {
 void UmbelPlant::findHeadNodes() {
     FindStemHeadNodes(stem, _headNodes);
     _headPathsTrusted = !_headNodes.empty() && StemPathsTo(stem, _headNodes, _headPaths);
+    _headPathsKept.forget();
     _headNodesFor = static_cast<int32_t>(stem.nodes.size());
     _headNodesShape = stem.shape.changes;
     _headsPlaced = false;
@@ -129,7 +131,7 @@ void UmbelPlant::updateKind(TreeGameState& state, const UmbelPlantKind& kind) {
             KeepStemBeforeTick(stem);
             if (pathsFirst)
                 CalculateStemPositionsOf(stem, _headPaths, _owedAt, _owedScale, StemSwayRule::ByLength,
-                                         _owedSway);
+                                         _owedSway, _headPathsKept);
         } else if (ticks) {
             settlePositions();
         }
@@ -177,6 +179,8 @@ void UmbelPlant::updateKind(TreeGameState& state, const UmbelPlantKind& kind) {
             const vec2 at = stem.nodes[middle].position;
             if (flowerHeadLinks[i].placedAlready(flowerHeadIds[i], at, resets)) continue;
             if (heads == nullptr) heads = &state.world.container<FlowerHead>(EntityType::FlowerHead);
+            // A growing plant's heads sway every step, and each stands where it stood last step.
+            if (PlaceFlowerHeadAtHint(*heads, flowerHeadIds[i], flowerHeadLinks[i], at, resets)) continue;
             PlaceFlowerHead(*heads, flowerHeadIds[i], flowerHeadLinks[i], at, resets);
             // A head that is gone is looked for again next step, as before.
             if (!flowerHeadLinks[i].placedAlready(flowerHeadIds[i], at, resets)) placed = false;

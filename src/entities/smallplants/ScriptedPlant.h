@@ -121,6 +121,8 @@ class UmbelPlant : public Entity {
     // the same sway first, and gives the path nodes the same bits again.
     std::vector<int32_t> _headPaths;
     bool _headPathsTrusted = false;
+    // Never saved: what the workings of `_headPaths` read of the stem, from one edit of it to the next.
+    KeptStemPaths _headPathsKept;
 
     // Positions of every reachable node from the foot, with the wind (of the game state or a drawing
     // state).
