@@ -57,8 +57,10 @@ struct Host {
 };
 
 // `treeHint` and `branchHint`, when given, are tried first and take the indices found (see FindByHint).
-Host FindHost(GameWorld& world, EntityType type, uint64_t id, uint64_t branchId, int32_t* treeHint = nullptr,
-              int32_t* branchHint = nullptr) {
+// Inline: the pass asks it of every fungus.
+__attribute__((always_inline)) inline Host FindHost(GameWorld& world, EntityType type, uint64_t id,
+                                                    uint64_t branchId, int32_t* treeHint = nullptr,
+                                                    int32_t* branchHint = nullptr) {
     Host host;
     if (type == EntityType::FallenTrunk) {
         const FallenTrunk* trunk = world.find<FallenTrunk>(EntityType::FallenTrunk, id);
