@@ -16,6 +16,7 @@
 #include "model/PlayerHand.h"
 #include "parameters/FungusParameters.h"
 #include "parameters/GameParameters.h"
+#include "parameters/NoiseLanes.h"
 #include "parameters/Random.h"
 #include "registry/TypeRegistration.h"
 #include "serialization/EntityJson.h"
@@ -23,6 +24,7 @@
 #include "serialization/RecordDescription.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <numbers>
@@ -55,8 +57,10 @@ struct Host {
 };
 
 // `treeHint` and `branchHint`, when given, are tried first and take the indices found (see FindByHint).
-Host FindHost(GameWorld& world, EntityType type, uint64_t id, uint64_t branchId, int32_t* treeHint = nullptr,
-              int32_t* branchHint = nullptr) {
+// Inline: the pass asks it of every fungus.
+__attribute__((always_inline)) inline Host FindHost(GameWorld& world, EntityType type, uint64_t id,
+                                                    uint64_t branchId, int32_t* treeHint = nullptr,
+                                                    int32_t* branchHint = nullptr) {
     Host host;
     if (type == EntityType::FallenTrunk) {
         const FallenTrunk* trunk = world.find<FallenTrunk>(EntityType::FallenTrunk, id);
@@ -231,33 +235,66 @@ bool SpawnBracketFungi(TreeGameState& state, bool nearby, const vec2& point, flo
     return nearby && TrySpreadFrom(state, point);
 }
 
-void BracketFungi::update(TreeGameState& state) {
-    // The container is looked up only for a removal, which few updates make.
-    const auto remove = [&] {
-        state.world.container<BracketFungi>(EntityType::BracketFungi)
-            .markEntityForDeletion<BracketFungi>(*this);
-    };
-    if (state.world.stormEndT != -1.0f && state.world.random.chance(kStormLoss)) return remove();
+namespace {
 
-    const Host host = FindHost(state.world, targetEntityType, targetEntityId, targetBranchId, &_hostTreeHint,
-                               &_hostBranchHint);
+// What a fungus's step leaves to its sway: the point on its branch, the branch's share of the sway there
+// and the shift from the centre line out to the fungus.
+struct SwayOwed {
+    vec2 point;
+    float share;
+    vec2 side;
+};
+
+// What every fungus's step reads of the world and no fungus's step changes.
+struct StepFacts {
+    bool storm;
+    float now;
+    float growth;
+
+    explicit StepFacts(const TreeGameState& state)
+        : storm(state.world.stormEndT != -1.0f), now(state.world.t), growth(state.stepLength * kGrowth) {}
+};
+
+// The fungus grown to `position`, its box around it.
+void Place(BracketFungi& fungus, vec2 position, float growth) {
+    fungus.position = position;
+    fungus.size = std::min(fungus.size + growth, fungus.maxSize);
+    fungus.boundsMin = fungus.position - vec2(fungus.size);
+    fungus.boundsMax = fungus.position + vec2(fungus.size);
+}
+
+// The fungus's step up to its sway. True when it sways and waits for `owed`'s noise; otherwise it has
+// fallen off, or stands still and has taken its step. Inline in the pass, which asks it of every fungus.
+__attribute__((always_inline)) inline bool StepBeforeSway(TreeGameState& state, const StepFacts& facts,
+                                                          EntityVectorV2& fungi, BracketFungi& fungus,
+                                                          SwayOwed& owed) {
+    const auto remove = [&] {
+        fungi.markEntityForDeletion<BracketFungi>(fungus);
+        return false;
+    };
+    if (facts.storm && state.world.random.chance(kStormLoss)) return remove();
+
+    const Host host = FindHost(state.world, fungus.targetEntityType, fungus.targetEntityId,
+                               fungus.targetBranchId, &fungus._hostTreeHint, &fungus._hostBranchHint);
     if (host.branch == nullptr) return remove();
     Branch& branch = *host.branch;
+    const float offset = fungus.offset;
     if (branch.breakIndex != 0) {
         // Sitting on the part that fell off.
         const std::vector<PathSegment>& segments = branch.targetPath.getSegments();
         const auto k = static_cast<std::size_t>(branch.breakIndex);
         if (k < segments.size() && !segments[k].points.empty() &&
-            offset + size * 0.5f >= segments[k].points.front().distance)
+            offset + fungus.size * 0.5f >= segments[k].points.front().distance)
             return remove();
     }
     if (host.piece != nullptr && !host.piece->isResting()) {
-        const vec2 ground = state.world.ground().path.closestPoint(position);
-        if (position.y + kGroundClearance > ground.y || state.isInsideWaterBody(position)) return remove();
+        const vec2 ground = state.world.ground().path.closestPoint(fungus.position);
+        if (fungus.position.y + kGroundClearance > ground.y || state.isInsideWaterBody(fungus.position))
+            return remove();
     }
 
-    if (nextDecomposeT < state.world.t) {
-        nextDecomposeT = NextDecomposeT(state);
+    if (fungus.nextDecomposeT < facts.now) {
+        fungus.nextDecomposeT = NextDecomposeT(state);
         if (host.tree != nullptr) {
             host.tree->health -= host.tree->health > 0.0f ? kLivingWoodRot : kDeadWoodRot;
         } else {
@@ -265,26 +302,106 @@ void BracketFungi::update(TreeGameState& state) {
         }
         const int points = static_cast<int>(BracketFungiValues(state).decomposePoints);
         state.registerBPGainedFromActivity(points, EntityType::BracketFungi, Activity::DecomposeWood,
-                                           targetEntityType, false, position - vec2(kPopupShift, kPopupLift),
-                                           kPointsPopupTime, Activity::DecomposeWood, points);
+                                           fungus.targetEntityType, false,
+                                           fungus.position - vec2(kPopupShift, kPopupLift), kPointsPopupTime,
+                                           Activity::DecomposeWood, points);
     }
 
     const Path& path = branch.targetPath;
-    if (!path.readsCacheStamped(_pathReadStamp) ||
-        std::bit_cast<uint32_t>(_pathReadOffset) != std::bit_cast<uint32_t>(offset)) {
-        _pathReadDirection = path.directionAtDistance(offset);
-        _pathReadPoint = path.pointAtDistance(offset);
-        _pathReadStamp = path.cacheStamp();
-        _pathReadOffset = offset;
+    if (!path.readsCacheStamped(fungus._pathReadStamp) ||
+        std::bit_cast<uint32_t>(fungus._pathReadOffset) != std::bit_cast<uint32_t>(offset)) {
+        fungus._pathReadDirection = path.directionAtDistance(offset);
+        fungus._pathReadPoint = path.pointAtDistance(offset);
+        fungus._pathReadStamp = path.cacheStamp();
+        fungus._pathReadOffset = offset;
     }
-    const vec2 d = _pathReadDirection;
-    position = _pathReadPoint;
-    if (host.tree != nullptr && host.tree->health > 0.0f)
-        position = branch.windDisplaced(state, position, offset);
-    position += SideOf(d, isWest) * branch.widthAtOffset(offset) * 0.5f * outProgress;
-    size = std::min(size + state.stepLength * kGrowth, maxSize);
-    boundsMin = position - vec2(size);
-    boundsMax = position + vec2(size);
+    owed.point = fungus._pathReadPoint;
+    owed.side = SideOf(fungus._pathReadDirection, fungus.isWest) * branch.widthAtOffset(offset) * 0.5f *
+                fungus.outProgress;
+    // Only a living tree sways.
+    if (host.tree != nullptr && host.tree->health > 0.0f) {
+        owed.share = branch.windShareAtOffset(offset);
+        return true;
+    }
+    Place(fungus, owed.point + owed.side, facts.growth);
+    return false;
+}
+
+// The sway of Branch::windDisplaced, with its noises given.
+vec2 Swayed(const WindParameters& wind, const SwayOwed& owed, float along, float up) {
+    return vec2(owed.point.x + along * wind.noiseIntensity.x * owed.share,
+                owed.point.y + up * wind.noiseIntensity.y * owed.share);
+}
+
+} // namespace
+
+void BracketFungi::update(TreeGameState& state) {
+    SwayOwed owed;
+    const StepFacts facts(state);
+    if (!StepBeforeSway(state, facts, state.world.container<BracketFungi>(EntityType::BracketFungi), *this,
+                        owed))
+        return;
+    const WindParameters& wind = state.parameters.game.currentWind;
+    const float drift = wind.noiseSpeed * facts.now + wind.noiseFrequency * owed.point.x;
+    const float height = wind.noiseFrequency * owed.point.y;
+    const NoisePair n = SimplexNoise2DPair(drift, height, drift + state.windNoiseOffset, height);
+    Place(*this, Swayed(wind, owed, n.a, n.b) + owed.side, facts.growth);
+}
+
+// The fungi in container order, each as its update would step it. A swaying fungus's noises wait for the
+// next one's: nothing a fungus's step does before its sway reads or changes another fungus, the point
+// and the share it sways by are read before the next one's step (which may rot the same tree), and the
+// two points' four noises are asked at once, each bit for bit as the pair of one would give it.
+void BracketFungi::updateContainer(TreeGameState& state, EntityVectorV2& fungi) {
+    if (!fungi.holdsClass<BracketFungi>()) {
+        // Another class, bound by size alone: each through its own update.
+        auto* at = reinterpret_cast<uint8_t*>(fungi.rawBegin());
+        for (int left = fungi.size(); left > 0; --left, at += fungi.entityByteSize())
+            reinterpret_cast<Entity*>(at)->update(state);
+        return;
+    }
+    const StepFacts facts(state);
+    const WindParameters& wind = state.parameters.game.currentWind;
+    const float noiseOffset = state.windNoiseOffset;
+    // The drift's first term, the same product at every point.
+    const float driftNow = wind.noiseSpeed * facts.now;
+    BracketFungi* waiting = nullptr;
+    SwayOwed waitingOwed;
+    const int count = fungi.size();
+    BracketFungi* const first = fungi.begin<BracketFungi>();
+    for (int i = 0; i < count; ++i) {
+        BracketFungi& fungus = first[i];
+        SwayOwed owed;
+        if (!StepBeforeSway(state, facts, fungi, fungus, owed)) continue;
+        if (waiting == nullptr) {
+            waiting = &fungus;
+            waitingOwed = owed;
+            continue;
+        }
+        const float driftA = driftNow + wind.noiseFrequency * waitingOwed.point.x;
+        const float heightA = wind.noiseFrequency * waitingOwed.point.y;
+        const float driftB = driftNow + wind.noiseFrequency * owed.point.x;
+        const float heightB = wind.noiseFrequency * owed.point.y;
+#if defined(__SSE2__)
+        alignas(16) float n[4];
+        _mm_store_ps(n, SimplexNoise2DFourLanes(
+                            _mm_setr_ps(driftA, driftA + noiseOffset, driftB, driftB + noiseOffset),
+                            _mm_setr_ps(heightA, heightA, heightB, heightB)));
+#else
+        const std::array<float, 4> n =
+            SimplexNoise2DFour({driftA, driftA + noiseOffset, driftB, driftB + noiseOffset},
+                               {heightA, heightA, heightB, heightB});
+#endif
+        Place(*waiting, Swayed(wind, waitingOwed, n[0], n[1]) + waitingOwed.side, facts.growth);
+        Place(fungus, Swayed(wind, owed, n[2], n[3]) + owed.side, facts.growth);
+        waiting = nullptr;
+    }
+    if (waiting != nullptr) {
+        const float drift = driftNow + wind.noiseFrequency * waitingOwed.point.x;
+        const float height = wind.noiseFrequency * waitingOwed.point.y;
+        const NoisePair n = SimplexNoise2DPair(drift, height, drift + noiseOffset, height);
+        Place(*waiting, Swayed(wind, waitingOwed, n.a, n.b) + waitingOwed.side, facts.growth);
+    }
 }
 
 namespace {

@@ -10,6 +10,8 @@
 
 namespace Process {
 
+class EntityVectorV2;
+
 class BracketFungi : public Entity {
   public:
     // A tree species, or FallenTrunk.
@@ -39,6 +41,8 @@ class BracketFungi : public Entity {
     vec2 _pathReadDirection{0.0f};
 
     void update(TreeGameState& state) override;
+    // The kind's pass, each fungus as its update steps it, with two swaying fungi's noises asked at once.
+    static void updateContainer(TreeGameState& state, EntityVectorV2& fungi);
     void render(const DrawState& state, ImDrawList* drawList) override;
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;

@@ -6,8 +6,13 @@
 #include "entities/trees/FallenTrunk.h"
 #include "entities/trees/FallingBranch.h"
 #include "parameters/FungusParameters.h"
+#include "parameters/GameParameters.h"
 
 #include <gtest/gtest.h>
+
+#include <bit>
+#include <utility>
+#include <vector>
 
 namespace Process::testing {
 namespace {
@@ -142,6 +147,57 @@ TEST_F(BracketFungiTest, FollowsItsBranchWhenTheBranchsPathChanges) {
     world.run(1);
     EXPECT_NEAR(fungi().at<BracketFungi>(0).position.x, 50.0f, 5.0f);
     EXPECT_NEAR(fungi().at<BracketFungi>(0).position.y, -86.6f, 5.0f);
+}
+
+// The kind's pass asks two swaying fungi's noises at once: it leaves every fungus as its own update
+// would, bit for bit, with one swaying fungus left over at the end, and when a fungus's rot kills the
+// tree the fungus before it sways on.
+TEST_F(BracketFungiTest, ThePassStepsEveryFungusAsItsOwnUpdateWould) {
+    for (const float offset : {60.0f, 110.0f, 160.0f, 210.0f, 260.0f})
+        ASSERT_TRUE(placeOnStem(offset, offset < 150.0f ? -10.0f : 10.0f));
+    const uint64_t trunkId = lyingTrunk(-1000.0f);
+    ASSERT_TRUE(PlaceBracketFungi(state(), vec2(-900.0f, -60.0f), EntityType::FallenTrunk, trunkId, 0, 100.0f,
+                                  false));
+    world.run(3);
+    ASSERT_EQ(fungi().size(), 6);
+    WindParameters& wind = state().parameters.game.currentWind;
+    wind.noiseFrequency = 0.013f;
+    wind.noiseIntensity = vec2(7.0f, 3.0f);
+    wind.noiseSpeed = 0.37f;
+    // The fourth fungus rots the oak to death: the third sways still, the fourth and fifth no longer.
+    oak().health = 0.005f;
+    fungi().at<BracketFungi>(3).nextDecomposeT = state().world.t - 1.0f;
+
+    std::vector<BracketFungi> before;
+    for (const BracketFungi& fungus : EntityRange<BracketFungi>(fungi()))
+        before.push_back(fungus);
+    const Random random = state().world.random;
+    BracketFungi::updateContainer(state(), fungi());
+    std::vector<BracketFungi> passed;
+    for (const BracketFungi& fungus : EntityRange<BracketFungi>(fungi()))
+        passed.push_back(fungus);
+    const float healthAfterPass = oak().health;
+    ASSERT_LE(healthAfterPass, 0.0f);
+
+    oak().health = 0.005f;
+    state().world.random = random;
+    for (int i = 0; i < fungi().size(); ++i) {
+        fungi().at<BracketFungi>(i) = before[static_cast<std::size_t>(i)];
+        fungi().at<BracketFungi>(i).update(state());
+    }
+    EXPECT_EQ(oak().health, healthAfterPass);
+    const auto bits = [](vec2 v) {
+        return std::pair(std::bit_cast<uint32_t>(v.x), std::bit_cast<uint32_t>(v.y));
+    };
+    for (int i = 0; i < fungi().size(); ++i) {
+        const BracketFungi& own = fungi().at<BracketFungi>(i);
+        const BracketFungi& pass = passed[static_cast<std::size_t>(i)];
+        EXPECT_EQ(bits(pass.position), bits(own.position)) << "fungus " << i;
+        EXPECT_EQ(bits(pass.boundsMin), bits(own.boundsMin)) << "fungus " << i;
+        EXPECT_EQ(bits(pass.boundsMax), bits(own.boundsMax)) << "fungus " << i;
+        EXPECT_EQ(std::bit_cast<uint32_t>(pass.size), std::bit_cast<uint32_t>(own.size)) << "fungus " << i;
+        EXPECT_EQ(pass.nextDecomposeT, own.nextDecomposeT) << "fungus " << i;
+    }
 }
 
 TEST_F(BracketFungiTest, FallsOffWithThePartOfTheBranchThatBreaks) {
