@@ -1373,15 +1373,17 @@ struct StartBitsTest {
 
 } // namespace
 
-float RaycastSegmentsBefore(const Path& path, const PathRay& ray, float limit, vec2& outPoint) {
+namespace {
+
+// The cast of RaycastSegmentsBefore over the chords from start `from` to start `end`, past its test of
+// the path's box: the same answer as over every chord when the chords left out hold no hit it keeps,
+// and the starts before `from` all lie before the limit.
+[[gnu::always_inline]] inline float CastStartsBefore(const Path& path, const PathRay& ray, float limit,
+                                                     size_t from, size_t end, vec2& outPoint) {
     const vec2 boundsMin = path.getBoundsMin();
     const vec2 boundsMax = path.getBoundsMax();
-    if (!RayMayReachBounds(ray.origin, ray.direction, ray.minDistance, ray.maxDistance, boundsMin, boundsMax))
-        return -1.0f;
     NearestHit nearest(ray);
-    const std::vector<PathPoint>& list = path.segmentStarts();
-    const PathPoint* const starts = list.data();
-    const size_t count = list.size();
+    const PathPoint* const starts = path.segmentStarts().data();
     // A chord whose two ends lie beyond the band on one side holds no hit (see PathRay). The margin
     // takes the share of the largest chord the path can hold, its box's, for every chord: it is at
     // least what the box of any run of its chords would give.
@@ -1391,8 +1393,8 @@ float RaycastSegmentsBefore(const Path& path, const PathRay& ray, float limit, v
     // time, so that the chords left to test come out of a few word operations instead of a branch per
     // chord. The last start of a run is the first of the next.
     constexpr size_t kRun = 64;
-    for (size_t first = 0; first + 1 < count;) {
-        const size_t points = std::min(count - first, kRun);
+    for (size_t first = from; first + 1 < end;) {
+        const size_t points = std::min(end - first, kRun);
         uint64_t above = 0;
         uint64_t below = 0;
         uint64_t before = 0;
@@ -1440,6 +1442,23 @@ float RaycastSegmentsBefore(const Path& path, const PathRay& ray, float limit, v
         first += points - 1;
     }
     return nearest.result;
+}
+
+} // namespace
+
+float RaycastSegmentsBefore(const Path& path, const PathRay& ray, float limit, vec2& outPoint) {
+    if (!RayMayReachBounds(ray.origin, ray.direction, ray.minDistance, ray.maxDistance, path.getBoundsMin(),
+                           path.getBoundsMax()))
+        return -1.0f;
+    return CastStartsBefore(path, ray, limit, 0, path.segmentStarts().size(), outPoint);
+}
+
+float RaycastSegmentsBeforeAmong(const Path& path, const PathRay& ray, float limit, size_t from, size_t end,
+                                 vec2& outPoint) {
+    if (!RayMayReachBounds(ray.origin, ray.direction, ray.minDistance, ray.maxDistance, path.getBoundsMin(),
+                           path.getBoundsMax()))
+        return -1.0f;
+    return CastStartsBefore(path, ray, limit, from, std::min(end, path.segmentStarts().size()), outPoint);
 }
 
 float Path::raycast(vec2 origin, vec2 direction, float minDistance, float maxDistance, vec2& outPoint) const {

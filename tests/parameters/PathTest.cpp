@@ -630,6 +630,67 @@ TEST(Path, ACastBeforeADistanceHitsAsTheWholeCastAndThenTheChordsBeforeIt) {
     EXPECT_GT(cutShort, 1000);
 }
 
+TEST(Path, ACastBeforeADistanceAmongTheChordsNearItsReachHitsAsTheWholeCast) {
+    // The chords looked at run from the first box of four chords that meets the ray's reach (its
+    // stretch widened by the margin) to the last one before the limit; the rest hold no hit. Winding
+    // paths of a root's size and longer, one with a start that is not a number, rays near their chords.
+    Random random(8, 21);
+    int hits = 0;
+    int narrowed = 0;
+    std::vector<Path> paths;
+    for (const int keyFrames : {2, 5, 9, 13, 23, 40, 70})
+        paths.push_back(WindingPath(static_cast<uint32_t>(keyFrames) + 50, keyFrames));
+    paths.push_back(WindingPath(7, 20));
+    paths.back().editKeyFrames()[6].value.y = NAN;
+    for (Path& path : paths) {
+        path.getLength();
+        const std::vector<PathPoint>& starts = path.segmentStarts();
+        const size_t chords = starts.size() < 2 ? 0 : starts.size() - 1;
+        for (int r = 0; r < 400; ++r) {
+            const size_t s = static_cast<size_t>(random.intRange(0, static_cast<int32_t>(chords) - 1));
+            const vec2 a = starts[s].position;
+            const vec2 b = starts[std::min(s + 1, chords)].position;
+            const vec2 origin =
+                a + (b - a) * random.unit() + vec2(random.uniform(-40, 40), random.uniform(-40, 40));
+            const vec2 direction = glm::normalize(vec2(random.uniform(-1, 1), random.uniform(-1, 1)));
+            const PathRay ray(origin, direction, 0.0f, random.uniform(5.0f, 60.0f));
+            const vec2 end = origin + ray.along * ray.maxDistance;
+            const vec2 reachMin = glm::min(origin, end) - vec2(ray.margin);
+            const vec2 reachMax = glm::max(origin, end) + vec2(ray.margin);
+            const float limit =
+                r % 4 == 0 ? starts.back().distance + 1.0f : random.uniform(0.0f, path.getLength());
+            size_t first = chords;
+            size_t last = 0;
+            for (size_t q = 0; q * 4 < chords && starts[q * 4].distance < limit; ++q) {
+                vec2 lo(FLT_MAX);
+                vec2 hi(-FLT_MAX);
+                for (size_t i = q * 4; i <= std::min(q * 4 + 4, chords); ++i) {
+                    lo = glm::min(lo, starts[i].position);
+                    hi = glm::max(hi, starts[i].position);
+                }
+                if (!BoxesOverlap(lo, hi, reachMin, reachMax)) continue;
+                first = std::min(first, q * 4);
+                last = q * 4 + 5;
+            }
+            vec2 wholeHit(-7.0f);
+            const float whole = RaycastSegmentsBefore(path, ray, limit, wholeHit);
+            vec2 hit(-7.0f);
+            const float found =
+                first == chords ? -1.0f : RaycastSegmentsBeforeAmong(path, ray, limit, first, last, hit);
+            const auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+            ASSERT_EQ(bits(found), bits(whole)) << "ray " << r << " from " << origin.x << ", " << origin.y;
+            if (found == -1.0f) continue;
+            ASSERT_EQ(bits(hit.x), bits(wholeHit.x)) << "ray " << r;
+            ASSERT_EQ(bits(hit.y), bits(wholeHit.y)) << "ray " << r;
+            ++hits;
+            narrowed += first > 0 || last < chords + 1 ? 1 : 0;
+        }
+    }
+    // Enough hits, and enough of them among fewer chords than the whole, for the table to tell.
+    EXPECT_GT(hits, 300);
+    EXPECT_GT(narrowed, 100);
+}
+
 TEST(Path, GroundRaysLookOnlyUnderTheirStretchOfXYetHitAsEveryChordTested) {
     // A long ground: steps in x with flat runs (rays along a chord), a cliff (two starts at one x) and
     // hills; the same far from the world's origin, and with a start that is not a number (then every

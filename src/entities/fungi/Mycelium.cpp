@@ -13,6 +13,7 @@
 #include "parameters/PathCastBefore.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -110,6 +111,79 @@ struct SegmentTrees {
         gathered = true;
         return kept;
     }
+};
+
+// The boxes of a root path's chords four by four (box q holds the chords from start 4q to start
+// 4q + 4, fewer at the end), each its low corner and then its high corner negated, so that one packed
+// compare tells whether it meets a segment's reach. A chord that no box meeting the reach holds gives
+// the cast no hit, as the whole path's box missing it does: the cast looks only from the first box that
+// meets the reach to the last. Kept by the stamp of the path cache they were taken from, which no
+// other cache ever has, so a slot taken by another path or an older cache is only taken afresh.
+class RootChordQuads {
+  public:
+    static constexpr std::size_t kChords = 4;
+    static constexpr std::size_t kMost = 8; // paths of more chords are cast whole
+    static constexpr std::size_t kSlots = 4096;
+
+    // The starts [outFrom, outEnd) the cast of `path` up to `limit` looks at; false for none.
+    [[gnu::always_inline]] bool among(const Path& path, float limit, vec2 reachMin, vec2 reachMax,
+                                      std::size_t& outFrom, std::size_t& outEnd) {
+        const std::vector<PathPoint>& list = path.segmentStarts();
+        const uint64_t stamp = path.cacheStamp();
+        outFrom = 0;
+        outEnd = list.size();
+        const std::size_t chords = list.size() < 2 ? 0 : list.size() - 1;
+        if (stamp == 0 || chords > kChords * kMost) return true;
+        if (_slots.empty()) _slots.resize(kSlots);
+        Slot& slot = _slots[stamp % kSlots];
+        if (slot.stamp != stamp) take(slot, list, chords, stamp);
+        const PathPoint* const starts = list.data();
+        const __m128 reachSides = _mm_setr_ps(reachMax.x, reachMax.y, -reachMin.x, -reachMin.y);
+        std::size_t first = kMost;
+        std::size_t last = 0;
+        // A box that starts at or past the limit holds no chord the cast looks at, and no box after it
+        // does: the starts' distances never fall.
+        for (std::size_t q = 0; q < slot.count; ++q) {
+            if (!(starts[q * kChords].distance < limit)) break;
+            if (_mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(&slot.boxes[q].min.x), reachSides)) != 0xF)
+                continue;
+            if (first == kMost) first = q;
+            last = q;
+        }
+        if (first == kMost) return false;
+        outFrom = first * kChords;
+        outEnd = std::min((last + 1) * kChords + 1, list.size());
+        return true;
+    }
+
+  private:
+    struct Box {
+        vec2 min{0.0f};
+        vec2 negatedMax{0.0f};
+    };
+    struct Slot {
+        uint64_t stamp = 0;
+        std::size_t count = 0;
+        std::array<Box, kMost> boxes;
+    };
+
+    static void take(Slot& slot, const std::vector<PathPoint>& starts, std::size_t chords, uint64_t stamp) {
+        slot.stamp = stamp;
+        slot.count = (chords + kChords - 1) / kChords;
+        for (std::size_t q = 0; q < slot.count; ++q) {
+            // From the empty box: a start that is not a number passes every comparison by (a chord
+            // with such an end is never hit).
+            vec2 lo(kMaxFloat);
+            vec2 hi(-kMaxFloat);
+            for (std::size_t i = q * kChords; i <= std::min(q * kChords + kChords, chords); ++i) {
+                lo = glm::min(lo, starts[i].position);
+                hi = glm::max(hi, starts[i].position);
+            }
+            slot.boxes[q] = Box{lo, -hi};
+        }
+    }
+
+    std::vector<Slot> _slots;
 };
 
 // What a new segment of the mycelium runs into, in this order: the air above the ground (reported as
@@ -569,6 +643,7 @@ bool CastSegment(TreeGameState& state, const Mycelium& mycelium, uint64_t ownId,
     static_assert(offsetof(KeptEntry, negatedMax) == offsetof(KeptEntry, boxMin) + 8,
                   "a kept root box is its low corner followed by its negated high corner");
     const __m128 segmentSides = _mm_setr_ps(boxMax.x, boxMax.y, -boxMin.x, -boxMin.y);
+    static RootChordQuads quads;
     for (Tree* candidate : listed) {
         Tree& tree = *candidate;
         const int rootCount = tree.rootBranches.size();
@@ -585,7 +660,13 @@ bool CastSegment(TreeGameState& state, const Mycelium& mycelium, uint64_t ownId,
                                              root.targetPath.getBoundsMax()))
                 return false;
             vec2 point(0.0f);
-            if (RaycastSegmentsBefore(root.targetPath, ray, root.length, point) == -1.0f) return false;
+            // The chords near the reach alone, for a ray the reach bounds.
+            std::size_t from = 0;
+            std::size_t to = root.targetPath.segmentStarts().size();
+            if (ray.bounded && !quads.among(root.targetPath, root.length, rayReachMin, rayReachMax, from, to))
+                return false;
+            if (RaycastSegmentsBeforeAmong(root.targetPath, ray, root.length, from, to, point) == -1.0f)
+                return false;
             EntityVectorV2& species = state.world.untypedContainer(tree.treeEntityType);
             outDistance = glm::length(point - start);
             outType = tree.treeEntityType;
