@@ -19,8 +19,10 @@ void KeptPathEdge::take(const Path& path, float distance, const PathCursor& curs
     const std::size_t j = cursor.point;
     if (j == 0 || j >= points.size()) return;
     if (!(points[j - 1].distance < distance && distance < points[j].distance)) return;
-    from = points[j - 1];
-    to = points[j];
+    fromDistance = points[j - 1].distance;
+    span = points[j].distance - points[j - 1].distance;
+    fromPosition = points[j - 1].position;
+    delta = points[j].position - points[j - 1].position;
     stamp = path.cacheStamp();
 }
 

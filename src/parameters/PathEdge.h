@@ -13,22 +13,29 @@ namespace Process {
 // Two neighbouring points of one segment of a path's cache, with distinct distances, taken on the
 // cache with the stamp `stamp` (0: none) whose length is a number. Every distance strictly between
 // theirs lies inside that path, and its read by distance lands on this edge: the distances of the
-// points never fall, so every point before `from` lies short of it and `to` is the first that reaches
-// it, in whichever segment the search starts. Not saved: a new or loaded walker takes it anew.
+// points never fall, so every point before the first lies short of it and the second is the first that
+// reaches it, in whichever segment the search starts. The edge holds the first point and the
+// differences the read's interpolation takes between the two (the very values it would work out), so a
+// read inside it does no more than the interpolation. Not saved: a new or loaded walker takes it anew.
 struct KeptPathEdge {
     uint64_t stamp = 0;
-    PathPoint from;
-    PathPoint to;
+    float fromDistance = 0.0f;
+    float span = 0.0f; // the second point's distance less the first's
+    vec2 fromPosition{0.0f};
+    vec2 delta{0.0f}; // the second point's position less the first's
 
     // The point at `distance` when it lies strictly inside the edge, the way the path's read works it
     // out there, into `point`; false when the edge cannot tell. `current`: the caller knows the cache
-    // is up to date (see PathPointNearCurrent), so only the stamp is compared.
+    // is up to date (see PathPointNearCurrent), so only the stamp is compared. The test of the distance
+    // is on its offset from the first point: that offset is positive exactly when the distance lies
+    // beyond the first point, and below the span only when it lies short of the second (rounding never
+    // reverses an order), so an offset that rounds up to the span is merely read from the path.
     template <bool current> bool read(const Path& path, float distance, vec2& point) const {
         const bool sameCache =
             current ? stamp != 0 && stamp == path.cacheStamp() : path.readsCacheStamped(stamp);
-        if (!(sameCache && from.distance < distance && distance < to.distance)) return false;
-        const float t = (distance - from.distance) / (to.distance - from.distance);
-        point = from.position + (to.position - from.position) * t;
+        const float along = distance - fromDistance;
+        if (!(sameCache && along > 0.0f && along < span)) return false;
+        point = fromPosition + delta * (along / span);
         return true;
     }
     // Takes the edge the cursor names when it holds `distance` strictly inside, else keeps none.

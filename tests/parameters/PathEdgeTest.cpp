@@ -66,15 +66,20 @@ TEST(KeptPathEdge, ItGivesThePathsOwnPointAtEveryStrideBothWaysAndAnswersMostSlo
             if (std::fabs(stride) < 1.0f) EXPECT_GT(fromEdge, steps * 3 / 4) << "stride " << stride;
         }
     }
-    // Reads at the flattened points' own distances lie on an edge's end, never strictly inside one.
+    // Reads at the flattened points' own distances lie on an edge's end, never strictly inside one; the
+    // distances one step of the float either side lie inside, where the edge's offset from its first
+    // point may round to the whole span.
     KeptPathEdge kept;
     PathCursor cursor;
     for (const PathSegment& segment : path.getSegments())
-        for (const PathPoint& point : segment.points) {
-            PathCursor fresh;
-            ASSERT_TRUE(SameBits(PathPointKept(path, point.distance, cursor, kept),
-                                 PathPointNear(path, point.distance, fresh)));
-        }
+        for (const PathPoint& point : segment.points)
+            for (const float distance : {std::nextafter(point.distance, -1.0e9f), point.distance,
+                                         std::nextafter(point.distance, 1.0e9f)}) {
+                PathCursor fresh;
+                ASSERT_TRUE(SameBits(PathPointKept(path, distance, cursor, kept),
+                                     PathPointNear(path, distance, fresh)))
+                    << "at " << distance;
+            }
 }
 
 TEST(KeptPathEdge, AfterARebuildAMoveOrAStaleCacheItReadsThePathAsItIsNow) {

@@ -241,18 +241,18 @@ inline int32_t AntWalkedPathByte(const AntBranchList& branches, const Branch& ta
 
 // Inline in the pass over every ant, where it is most of the loop.
 [[gnu::always_inline]] inline void Ant::place(const AntPass& pass, const Tree* tree) {
-    if (isOnAntHill) {
-        const vec2 from = hasReachedTarget ? hillGroundPoint : spawnPoint;
-        const vec2 to = hasReachedTarget ? spawnPoint : hillGroundPoint;
-        position = from + SafeNormalize(to - from) * currentPathOffset;
-    } else if (currentBranchParentIndex == kOnGround) {
-        position = PathPointKeptCurrent(*pass.ground, currentPathOffset, pathCursor, pathEdge, position);
-    } else {
+    if (walkedPathByte >= 0) {
         // Up its tree the ant's place is readable (`referencesChecked`), so the branch it walks is the
         // one whose path lies where its kept offset says: neither its target branch nor its chain is read.
         const auto* storage = reinterpret_cast<const char*>(tree->treeBranches.entities().data());
         position = PathPointKept(*reinterpret_cast<const Path*>(storage + walkedPathByte), currentPathOffset,
                                  pathCursor, pathEdge, position);
+    } else if (isOnAntHill) {
+        const vec2 from = hasReachedTarget ? hillGroundPoint : spawnPoint;
+        const vec2 to = hasReachedTarget ? spawnPoint : hillGroundPoint;
+        position = from + SafeNormalize(to - from) * currentPathOffset;
+    } else {
+        position = PathPointKeptCurrent(*pass.ground, currentPathOffset, pathCursor, pathEdge, position);
     }
     if (position != lastPos) forwardUnNormalized = position - lastPos;
 }
@@ -285,8 +285,7 @@ bool Ant::finishLegAsLastSeen(TreeGameState& state, const AntPass& pass) {
     lastPos = position;
     if (pass.winter > maxWinterAmount) MarkForRemoval(state, T::Ant, *this);
     if (advance(pass.stride) && !finishLegAsLastSeen(state, pass)) return;
-    const bool upTree = !isOnAntHill && currentBranchParentIndex != kOnGround;
-    place(pass, upTree ? pass.treeAt(targetTreeEntityType, treeIndexHint) : nullptr);
+    place(pass, walkedPathByte >= 0 ? pass.treeAt(targetTreeEntityType, treeIndexHint) : nullptr);
 }
 
 bool Ant::lookUp(TreeGameState& state, const AntPass& pass, Tree*& tree, const Branch*& target) {
@@ -306,7 +305,8 @@ bool Ant::lookUp(TreeGameState& state, const AntPass& pass, Tree*& tree, const B
     lastPos = position;
     if (pass.winter > maxWinterAmount) MarkForRemoval(state, T::Ant, *this);
     referencesChecked = AntChainIntact(branches, *target, currentBranchParentIndex);
-    if (referencesChecked) walkedPathByte = AntWalkedPathByte(branches, *target, currentBranchParentIndex);
+    if (referencesChecked)
+        walkedPathByte = isOnAntHill ? -1 : AntWalkedPathByte(branches, *target, currentBranchParentIndex);
     if (!referencesChecked) {
         LOG_DEBUG("An ant lost its way up its tree and turns home");
         headHomeFromTree(state, *tree);
@@ -377,6 +377,8 @@ bool Ant::startNextLeg(TreeGameState& state, const Tree& tree, const Branch& tar
         currentPathOffset = AntGroundOffsetOf(ground, hillGroundPoint);
         targetPathOffset = AntGroundOffsetOf(ground, AntTreeBase(tree));
         isOnAntHill = false;
+        // Off the mound, on the ground its place names (always, but for a record read that says more).
+        walkedPathByte = AntWalkedPathByte(AntBranchList(tree), target, k);
     } else if (!hasReachedTarget) {
         if (k < n) {
             // Onto the stem from the ground, or onto the next branch of the chain.

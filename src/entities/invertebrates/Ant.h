@@ -54,8 +54,8 @@ class Ant : public Entity {
     int32_t treeIndexHint = -1;
     // Where the path of the branch it walks (its chain's entry at its place, or its target branch) lies
     // in its tree's branch storage, in bytes from the storage's start. Worked out wherever its place
-    // changes or it is looked up, and read only while `referencesChecked` holds; -1 off the tree. Not
-    // saved.
+    // changes or it is looked up, and read only while `referencesChecked` holds; -1 off the tree (on its
+    // mound too), so that it alone tells a step whether the ant walks up its tree. Not saved.
     int32_t walkedPathByte = -1;
     int32_t hillIndexHint = -1;
     float walkCycleOffset = 0.0f; // phase of its legs and antennae

@@ -2,6 +2,9 @@
 
 #include "GameWorld.h"
 #include "TreeGameState.h"
+#include "base/ProcessReset.h"
+#include "container/ContainerResets.h"
+#include "container/EntityVector.h"
 #include "container/FindByHint.h"
 #include "entities/interface/HoveringText.h"
 #include "entities/interface/MessageFormat.h"
@@ -170,11 +173,49 @@ bool SpawnLichen(TreeGameState& state, bool nearby, const vec2& point, float) {
 
 namespace {
 
+// What the last pass over a container of lichens saw of the world, so that the next pass over the same
+// container can tell whether the trees and branches its lichens found still stand where they were
+// found. Between resets of containers (ContainerResets.h) a tree leaves its container only by a
+// removal, which raises the count of the container's entities that ever left it (its next id less its
+// size), and a branch leaves a tree's list only by a removal or with the whole list
+// (EntityVector::RemovalCount); additions only append. While none of these moved, every tree and
+// branch stands at the index it was found at. Process-wide, as the counts it compares are.
+struct LichenWorldSeen {
+    static constexpr int kFirst = ToInt(EntityType::TreeTypeStart) + 1;
+    static constexpr std::size_t kSpecies = static_cast<std::size_t>(ToInt(EntityType::TreeTypeEnd) - kFirst);
+    struct Left {
+        const EntityVectorV2* container = nullptr;
+        uint64_t count = 0;
+        bool operator==(const Left&) const = default;
+    };
+    const EntityVectorV2* lichens = nullptr;
+    uint64_t resets = ~uint64_t{0};
+    uint64_t branchRemovals = ~uint64_t{0};
+    std::array<Left, kSpecies> trees{};
+
+    static LichenWorldSeen Now(GameWorld& world, const EntityVectorV2& lichens) {
+        LichenWorldSeen seen{&lichens, ContainerResetCount(), EntityVector<Branch>::RemovalCount(), {}};
+        for (std::size_t s = 0; s < kSpecies; ++s) {
+            const int type = kFirst + static_cast<int>(s);
+            if (type >= static_cast<int>(world.entities.size())) break;
+            const EntityVectorV2& trees = world.untypedContainer(ToEntityType(type));
+            seen.trees[s] = {&trees, trees.nextEntityId() - static_cast<uint64_t>(trees.size())};
+        }
+        return seen;
+    }
+    bool operator==(const LichenWorldSeen&) const = default;
+};
+
+LichenWorldSeen lastWorldSeen;
+WILDMERE_PROCESS_RESET("the lichens' last look at the world", [] { lastWorldSeen = LichenWorldSeen(); });
+
 // The trees of every species, each container looked up the first time a lichen names it: no lichen's
 // step adds, removes or moves a tree, so a pass finds them as FindTreeByHint would.
 class LichenTrees {
   public:
-    explicit LichenTrees(GameWorld& world) : _world(world) {}
+    // `asLastSeen`: nothing has left the trees or any tree's branches since the last pass over these
+    // lichens (LichenWorldSeen).
+    LichenTrees(GameWorld& world, bool asLastSeen) : _world(world), _asLastSeen(asLastSeen) {}
 
     // The host as FollowLichenHost finds it.
     [[gnu::always_inline]] LichenHost follow(Lichen& lichen) {
@@ -186,6 +227,14 @@ class LichenTrees {
             species.first = species.all->holdsClass<Tree>() ? species.all->begin<Tree>() : nullptr;
         }
         if (species.first == nullptr) return host;
+        if (_asLastSeen && lichen._hostAtHints) {
+            // Found where it was found, ids and all.
+            host.tree = species.first + lichen._treeHint;
+            host.branch = &host.tree->treeBranches[lichen._branchHint];
+            if (lichen.offset > host.branch->length) host.branch = nullptr;
+            return host;
+        }
+        lichen._hostAtHints = false;
         // Nearly every lichen finds its tree and branch where they stood last step.
         const uint64_t treeId = lichen.targetEntityId;
         host.tree = treeId != 0 && species.all->idAtIndexOrZero(lichen._treeHint) == treeId
@@ -197,6 +246,7 @@ class LichenTrees {
         host.branch = branchId != 0 && branches.idAtIndexOrZero(lichen._branchHint) == branchId
                           ? &branches[lichen._branchHint]
                           : FindByHint<Branch>(branches, branchId, lichen._branchHint);
+        lichen._hostAtHints = host.branch != nullptr;
         if (host.branch != nullptr && lichen.offset > host.branch->length) host.branch = nullptr;
         return host;
     }
@@ -208,6 +258,7 @@ class LichenTrees {
         Tree* first = nullptr;         // null when the container holds no trees
     };
     GameWorld& _world;
+    bool _asLastSeen = false;
     std::array<Species, static_cast<std::size_t>(ToInt(EntityType::TreeTypeEnd) - kFirst)> _species{};
 };
 
@@ -234,15 +285,22 @@ template <class FindHost>
 } // namespace
 
 void Lichen::update(TreeGameState& state) {
+    // Its own update may move its hints: the pass looks it up again before it trusts them.
+    _hostAtHints = false;
     StepLichen(state, *this, Lichens(state.world), state.world.stormEndT != -1.0f, state.stepLength * kGrowth,
                [&state](Lichen& lichen) { return FollowLichenHost(state.world, lichen); });
 }
 
 void Lichen::updateContainer(TreeGameState& state, EntityVectorV2& lichens) {
+    // The counts it compares only grow: a look kept over passes without lichens still tells whether
+    // anything left since.
+    if (lichens.size() == 0) return;
     // No lichen's step adds a lichen or changes the storm or the step's length.
     const bool storm = state.world.stormEndT != -1.0f;
     const float growth = state.stepLength * kGrowth;
-    LichenTrees trees(state.world);
+    const LichenWorldSeen now = LichenWorldSeen::Now(state.world, lichens);
+    LichenTrees trees(state.world, now == lastWorldSeen);
+    lastWorldSeen = now;
     for (Lichen& lichen : EntityRange<Lichen>(lichens))
         StepLichen(state, lichen, lichens, storm, growth, [&trees](Lichen& l) { return trees.follow(l); });
 }
@@ -258,7 +316,8 @@ const RecordDescription<Lichen>& LichenRecord() {
             .value("offset", &Lichen::offset)
             .value("randomSeed", &Lichen::randomSeed)
             .value("length", &Lichen::length)
-            .value("maxLength", &Lichen::maxLength);
+            .value("maxLength", &Lichen::maxLength)
+            .afterReading([](Lichen& lichen) { lichen._hostAtHints = false; });
     return record;
 }
 

@@ -27,6 +27,9 @@ class Lichen : public Entity {
     // again while all of them are what they were, bit for bit.
     int32_t _treeHint = -1;
     int32_t _branchHint = -1;
+    // Whether its last step found its tree and branch at those indices: while nothing has left the
+    // trees or any tree's branches since, the pass takes them from there without reading their ids.
+    bool _hostAtHints = false;
     uint64_t _readStamp = 0;
     float _readOffset = 0.0f;
     vec2 _readFrom{0.0f, 0.0f};
