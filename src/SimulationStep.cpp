@@ -171,13 +171,16 @@ struct KeptLinks {
     };
     const EntityVectorV2* trees = nullptr;
     uint64_t resets = 0;
-    // The neighbour lists' change count and the species' container when the links were last found the
-    // same: while both are as they were, no tree's list can differ and the comparison is not needed.
+    // The neighbour lists' change count (which the lists' stamps are compared with), the trees' lists'
+    // own count and the species' container when the links were last found the same: while the trees'
+    // count and the container are as they were, no tree's list can differ and the comparison is not
+    // needed.
     uint64_t listChanges = ~uint64_t{0};
+    uint64_t treeListChanges = ~uint64_t{0};
     ContainerMark treesMark;
-    // The counts of storage changes, container resets and list changes when the look last found no
-    // work. While all three stand still, no container has lost an entity, the species holds the trees
-    // it held and no tree's list has changed: with no branch list anywhere pending, no work either.
+    // The counts of storage changes, container resets and the trees' list changes when the look last
+    // found no work. While all three stand still, no container has lost an entity, the species holds the
+    // trees it held and no tree's list has changed: with no branch list anywhere pending, no work either.
     uint64_t quietStorage = ~uint64_t{0};
     uint64_t quietResets = ~uint64_t{0};
     uint64_t quietLists = ~uint64_t{0};
@@ -212,16 +215,20 @@ WILDMERE_PROCESS_RESET("the tree species' links found alive", [] { keptLinks = {
     const bool listsMayBePending = EntityVector<Branch>::ListsWithPendingChanges() > 0;
     const uint64_t storage = EntityStorageChangeCount();
     if (!listsMayBePending && kept.trees == &trees && kept.quietStorage == storage &&
-        kept.quietResets == ContainerResetCount() && kept.quietLists == NeighborListChangeCount())
+        kept.quietResets == ContainerResetCount() && kept.quietLists == TreeNeighborListChangeCount())
         return false;
     const auto noWork = [&kept, storage] {
         kept.quietStorage = storage;
         kept.quietResets = ContainerResetCount();
-        kept.quietLists = NeighborListChangeCount();
+        kept.quietLists = TreeNeighborListChangeCount();
         return false;
     };
+    const auto compared = [&kept] {
+        kept.listChanges = NeighborListChangeCount();
+        kept.treeListChanges = TreeNeighborListChangeCount();
+    };
     bool same = kept.stillAlive(state.world, trees);
-    const bool listsAsFound = same && kept.listChanges == NeighborListChangeCount() &&
+    const bool listsAsFound = same && kept.treeListChanges == TreeNeighborListChangeCount() &&
                               kept.treesMark.lostNoneSince(trees) &&
                               trees.nextEntityId() == kept.treesMark.nextId;
     Tree* const first = trees.begin<Tree>();
@@ -236,7 +243,7 @@ WILDMERE_PROCESS_RESET("the tree species' links found alive", [] { keptLinks = {
         // Most steps: the links need no second look, only the branch lists' marks and additions.
         return (listsMayBePending && std::any_of(first, end, branchesPending)) || noWork();
     }
-    // Lists elsewhere (a mycelium's, mostly) change at nearly every step. While the species holds the
+    // A tree's list has changed somewhere, mostly another species'. While the species holds the
     // very trees it held when its links were last found the same, a tree whose list has not changed
     // since then (its stamp is no later) holds the same links: when that is so of every tree, the
     // links are as found without comparing them.
@@ -246,7 +253,7 @@ WILDMERE_PROCESS_RESET("the tree species' links found alive", [] { keptLinks = {
         if (std::none_of(first, end, [comparedAt](const Tree& tree) {
                 return tree.neighbors.changeStamp() > comparedAt;
             })) {
-            kept.listChanges = NeighborListChangeCount();
+            compared();
             return noWork();
         }
     }
@@ -268,7 +275,7 @@ WILDMERE_PROCESS_RESET("the tree species' links found alive", [] { keptLinks = {
         }
     }
     if (same && k == kept.links.size()) {
-        kept.listChanges = NeighborListChangeCount();
+        compared();
         kept.treesMark = ContainerMark::Of(trees);
         return noWork();
     }
@@ -293,7 +300,7 @@ WILDMERE_PROCESS_RESET("the tree species' links found alive", [] { keptLinks = {
     }
     kept.trees = &trees;
     kept.resets = ContainerResetCount();
-    kept.listChanges = NeighborListChangeCount();
+    compared();
     kept.treesMark = ContainerMark::Of(trees);
     return noWork();
 }

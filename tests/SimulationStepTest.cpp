@@ -554,6 +554,13 @@ TEST_F(SimulationStepTest, TheLookForDanglingTreeLinksSeesEveryWayALinkCanLoseIt
          [](auto& world, uint64_t, uint64_t) {
              world.tree(T::Oak, 0).neighbors.add(T::Groundwater, 999, 0);
          }},
+        // Another kind's list changes the count of every list, not the trees' own.
+        {"a tree's list assigned another's",
+         [](auto& world, uint64_t, uint64_t) {
+             NeighborList other;
+             other.add(T::Groundwater, 999, 0);
+             world.tree(T::Birch, 1).neighbors = other;
+         }},
         {"a link's id changed in place",
          [](auto& world, uint64_t, uint64_t) {
              NeighborList& links = world.tree(T::Birch, 0).neighbors;

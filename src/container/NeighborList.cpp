@@ -1,5 +1,6 @@
 #include "container/NeighborList.h"
 
+#include "base/ChangeCounter.h"
 #include "container/ContainerResets.h"
 
 #include <algorithm>
@@ -23,6 +24,7 @@ bool KeepsNeighbors(EntityType type) {
 }
 
 std::atomic<uint64_t> listChanges{0};
+ChangeCounter treeListChanges;
 
 // The network clock: it moves at every change of which entities a list names and at every new mark,
 // and each mark keeps the clock's time of the last such change to a list that carries it. A memo
@@ -54,8 +56,13 @@ uint64_t NeighborListChangeCount() {
     return listChanges.load(std::memory_order_relaxed);
 }
 
+uint64_t TreeNeighborListChangeCount() {
+    return treeListChanges.value();
+}
+
 void NeighborList::noteChange(bool targets) {
     _changeStamp = listChanges.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (_keptByTree) treeListChanges.count();
     if (targets) MoveMark(_networkMark, TickNetworkClock());
 }
 
@@ -66,6 +73,7 @@ void NeighborList::countDirectChange() {
 NeighborList& NeighborList::operator=(const NeighborList& other) {
     if (this == &other) return *this;
     MoveMark(_networkMark, TickNetworkClock());
+    if (_keptByTree) treeListChanges.count();
     entries = other.entries;
     _changeStamp = other._changeStamp;
     _networkMark = other._networkMark;
@@ -75,6 +83,7 @@ NeighborList& NeighborList::operator=(const NeighborList& other) {
 NeighborList& NeighborList::operator=(NeighborList&& other) noexcept {
     if (this == &other) return *this;
     MoveMark(_networkMark, TickNetworkClock());
+    if (_keptByTree) treeListChanges.count();
     entries = std::move(other.entries);
     _changeStamp = other._changeStamp;
     _networkMark = other._networkMark;

@@ -38,6 +38,9 @@ class EntityLinkResolver {
 // How many changes the functions of NeighborList have made to any list of the process so far. Process-wide
 // and only compared, so it needs no reset between tests.
 uint64_t NeighborListChangeCount();
+// The same count for the lists kept by trees alone (made with `NeighborList::Keeper::Tree`), each list
+// assigned over included: the lists of the other kinds change at nearly every step, a tree's seldom.
+uint64_t TreeNeighborListChangeCount();
 
 class NeighborList {
   public:
@@ -46,11 +49,17 @@ class NeighborList {
     // reader) calls `countDirectChange` after.
     std::vector<EntityNeighbor> entries;
 
+    // Whose list it is, as far as the counts tell them apart; a copy is its original's kind of list,
+    // and assignment leaves a list the kind it was made.
+    enum class Keeper : uint8_t { Other, Tree };
+
     NeighborList() = default;
+    explicit NeighborList(Keeper keeper) : _keptByTree(keeper == Keeper::Tree ? 1 : 0) {}
     NeighborList(const NeighborList&) = default;
     NeighborList(NeighborList&&) noexcept = default;
     // The list takes the other's entries, stamp and network mark; for the network it held before this
-    // counts as a change of its links (it leaves that network).
+    // counts as a change of its links (it leaves that network), and a tree's list counts it among the
+    // trees' changes.
     NeighborList& operator=(const NeighborList& other);
     NeighborList& operator=(NeighborList&& other) noexcept;
 
@@ -88,9 +97,10 @@ class NeighborList {
     // A change that may alter which entities the list names (`targets`), or only its entries.
     void noteChange(bool targets);
 
-    // The stamp and the mark share one word, so a list is as large as before it had a mark. 50 bits
-    // of changes outlast any game.
-    uint64_t _changeStamp : 64 - kNetworkMarkBits = 0;
+    // The stamp, the keeper and the mark share one word, so a list is as large as before it had a mark.
+    // 49 bits of changes outlast any game.
+    uint64_t _changeStamp : 64 - kNetworkMarkBits - 1 = 0;
+    uint64_t _keptByTree : 1 = 0;
     uint64_t _networkMark : kNetworkMarkBits = 0;
 };
 

@@ -56,6 +56,14 @@ EntityIterator EntitiesOf(const EntityTypeRecord& record) {
     return record.hasNoContainer || !record.begin ? EntityIterator() : record.begin();
 }
 
+// The same range for a record and the container of its type value at hand: a class record's range is
+// that container's, read off it in place (the pass asks for it of every animal kind at every step).
+EntityIterator EntitiesOf(const EntityTypeRecord& record, EntityVectorV2& container) {
+    if (record.hasNoContainer || record.begin.container() != &container) return EntitiesOf(record);
+    return EntityIterator(reinterpret_cast<uint8_t*>(container.rawBegin()), container.size(),
+                          container.entityByteSize(), 0);
+}
+
 // ----- Warning circles and their popups
 
 void OpenWarningPopup(TreeGameState& state, InfoCircle& circle, const char* key, PlacementRefusal reason) {
@@ -440,14 +448,14 @@ struct QuietWarnings {
     bool noneWarned = false;
     bool kept = false;
 
-    bool stillHolds(TreeGameState& state, EntityType type, const EntityInfo& info,
-                    const EntityIterator& entities) const {
+    bool stillHolds(TreeGameState& state, EntityType type, const EntityTypeRecord& record) const {
+        const EntityInfo& info = *record.info;
         if (!kept || info.maxEntityCount != maxEntityCount ||
             state.parameters.game.yearDuration != yearDuration)
             return false;
         // Monotonic in the birth time: if the oldest circle has not had its year, no other has.
         if (state.world.t - oldestCircleT > yearDuration) return false;
-        const EntityVectorV2& container = state.world.untypedContainer(type);
+        EntityVectorV2& container = state.world.untypedContainer(type);
         if (container.entityByteSize() == 0 || !animals.lostNoneSince(container) ||
             container.nextEntityId() != animals.nextId)
             return false;
@@ -455,6 +463,7 @@ struct QuietWarnings {
         if (oldestCircleT != FLT_MAX &&
             !circles.lostNoneSince(state.world.untypedContainer(EntityType::InfoCircle)))
             return false;
+        const EntityIterator entities = EntitiesOf(record, container);
         if (entities.count != static_cast<int64_t>(circleIds.size())) return false;
         // An address stepped by the stride (no multiplication per animal), four animals to a branch.
         const auto* at = reinterpret_cast<const uint8_t*>(entities.entityAt(0));
@@ -565,12 +574,10 @@ WILDMERE_PROCESS_RESET("the quiet animal warnings", [] { quietWarnings.clear(); 
 }
 
 void WarnAnimals(TreeGameState& state, EntityType type, EntityTypeRecord& record) {
-    const EntityIterator entities = EntitiesOf(record);
     const auto value = static_cast<std::size_t>(ToInt(type));
     if (quietWarnings.size() <= value) quietWarnings.resize(value + 1);
     QuietWarnings& quiet = quietWarnings[value];
-    if (!quiet.stillHolds(state, type, *record.info, entities))
-        WalkWarnedAnimals(state, type, record, quiet, entities);
+    if (!quiet.stillHolds(state, type, record)) WalkWarnedAnimals(state, type, record, quiet, EntitiesOf(record));
 }
 
 // Out of line: it runs once a year, when spring starts.
@@ -792,8 +799,7 @@ namespace {
     }
     if (!animal) return true;
     const auto value = static_cast<std::size_t>(ToInt(type));
-    return value < quietWarnings.size() &&
-           quietWarnings[value].stillHolds(state, type, *record.info, EntitiesOf(record));
+    return value < quietWarnings.size() && quietWarnings[value].stillHolds(state, type, record);
 }
 
 // Whether nothing has been queued anywhere since a pending pass over every kind left no container with
@@ -825,8 +831,8 @@ void ReproduceEveryType(TreeGameState& state) {
         if (!TurnIsQuietBeforePending(state, type, record, quotasDue)) {
             ReproduceType(state, type, record);
             nothingQueued = NothingQueuedSinceCleanPass(state);
-        } else if (record.processPendingDeletions && !record.hasNoContainer &&
-                   ((!nothingQueued || isTreeType(type)) && detail::PendingPassHasWorkInFull(state, type))) {
+        } else if ((!nothingQueued || isTreeType(type)) && record.processPendingDeletions &&
+                   !record.hasNoContainer && detail::PendingPassHasWorkInFull(state, type)) {
             // All that the kind's turn would do.
             record.processPendingDeletions();
             nothingQueued = NothingQueuedSinceCleanPass(state);

@@ -137,19 +137,46 @@ TEST(NeighborList, AListsChangeStampMovesExactlyWhenItsEntriesChange) {
         {"a clear of nothing", {}, [](NeighborList& l) { l.clear(); }, false},
         {"a direct write", {alive}, [](NeighborList& l) { l.countDirectChange(); }, true},
     };
-    for (const Case& c : cases) {
-        NeighborList list;
-        EXPECT_EQ(list.changeStamp(), 0u);
-        for (const EntityNeighbor& link : c.start)
-            list.add(link.entityType, link.entityId, link.branchId);
-        const uint64_t before = list.changeStamp();
-        const uint64_t count = NeighborListChangeCount();
-        if (!c.start.empty()) EXPECT_EQ(before, count) << c.change;
-        c.apply(list);
-        EXPECT_EQ(list.changeStamp() != before, c.changes) << c.change;
-        EXPECT_EQ(NeighborListChangeCount() != count, c.changes) << c.change;
-        if (c.changes) EXPECT_EQ(list.changeStamp(), NeighborListChangeCount()) << c.change;
+    // A tree's list moves the trees' count as well, and no other list moves it.
+    for (const NeighborList::Keeper keeper : {NeighborList::Keeper::Other, NeighborList::Keeper::Tree}) {
+        const bool tree = keeper == NeighborList::Keeper::Tree;
+        for (const Case& c : cases) {
+            NeighborList list(keeper);
+            EXPECT_EQ(list.changeStamp(), 0u);
+            for (const EntityNeighbor& link : c.start)
+                list.add(link.entityType, link.entityId, link.branchId);
+            const uint64_t before = list.changeStamp();
+            const uint64_t count = NeighborListChangeCount();
+            const uint64_t treeCount = TreeNeighborListChangeCount();
+            if (!c.start.empty()) EXPECT_EQ(before, count) << c.change;
+            c.apply(list);
+            EXPECT_EQ(list.changeStamp() != before, c.changes) << c.change;
+            EXPECT_EQ(NeighborListChangeCount() != count, c.changes) << c.change;
+            EXPECT_EQ(TreeNeighborListChangeCount() != treeCount, tree && c.changes) << c.change << ", " << tree;
+            if (c.changes) EXPECT_EQ(list.changeStamp(), NeighborListChangeCount()) << c.change;
+        }
     }
+}
+
+// A list assigned over takes the other's entries and stamp but stays the kind of list it was made: a
+// tree's counts the assignment among the trees' changes, and so does a copy of a tree's.
+TEST(NeighborList, AssignmentOverATreesListCountsAmongTheTreesChanges) {
+    NeighborList plain;
+    plain.add(EntityType::Oak, 3, 0);
+    NeighborList trees(NeighborList::Keeper::Tree);
+    const uint64_t count = TreeNeighborListChangeCount();
+    trees = plain;
+    EXPECT_EQ(trees.entries, plain.entries);
+    EXPECT_EQ(trees.changeStamp(), plain.changeStamp());
+    EXPECT_EQ(TreeNeighborListChangeCount(), count + 1);
+    trees = NeighborList();
+    EXPECT_EQ(TreeNeighborListChangeCount(), count + 2);
+    NeighborList copy = trees;
+    copy.add(EntityType::Oak, 4, 0);
+    EXPECT_EQ(TreeNeighborListChangeCount(), count + 3);
+    plain = copy;
+    plain.add(EntityType::Oak, 5, 0);
+    EXPECT_EQ(TreeNeighborListChangeCount(), count + 3);
 }
 
 TEST(NeighborList, OnlyNetworkKindsHandOutTheirOwnList) {

@@ -78,7 +78,7 @@ class Tree : public Entity {
     float nextRecalculateBoundsT = 0.0f;
     int32_t groundwaterCount = 0;
     uint64_t parentTreeId = 0;
-    NeighborList neighbors;
+    NeighborList neighbors{NeighborList::Keeper::Tree};
     int32_t stumpInitialChildCount = 0;
     // Kept in saves; the per-step sunshine pass keeps its own cursor in the game state.
     int32_t calcSunshineBranchIndex = 0;
