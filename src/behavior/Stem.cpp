@@ -256,12 +256,9 @@ void KeepStemPaths(Stem& stem, const std::vector<int32_t>& order, float scale, S
         // As PlaceNodes pairs them: the second of a pair is passed over, so its own flag is never read.
         const bool withNext = k + 1 < count && nodes[order[k + 1]].parentI != order[k];
         const float share = working.share(node);
-        kept.nodes[k] = KeptStemPaths::Node{order[k],
-                                            node.parentI,
-                                            vec2(turn.cos * node.distance * scale, turn.sin * node.distance * scale),
-                                            share,
-                                            withNext,
-                                            share == 0.0f};
+        kept.nodes[k] = KeptStemPaths::Node{
+            order[k], node.parentI, vec2(turn.cos * node.distance * scale, turn.sin * node.distance * scale),
+            share,    withNext,     share == 0.0f};
     }
     kept.kept = true;
     kept.edits = stem.shape.edits;
@@ -295,7 +292,8 @@ void CalculateStemPositionsOf(Stem& stem, const std::vector<int32_t>& order, vec
         return vec2(from.x + node.reach.x, from.y + node.reach.y);
     };
     const auto place = [nodes, intensity](const KeptStemPaths::Node& node, vec2 at, float nx, float ny) {
-        nodes[node.index].position = vec2(at.x + nx * intensity.x * node.share, at.y + ny * intensity.y * node.share);
+        nodes[node.index].position =
+            vec2(at.x + nx * intensity.x * node.share, at.y + ny * intensity.y * node.share);
     };
     int32_t k = 0;
     while (k < count) {
@@ -308,11 +306,12 @@ void CalculateStemPositionsOf(Stem& stem, const std::vector<int32_t>& order, vec
             const float baseB = drift + frequency * endB.x, heightB = frequency * endB.y;
 #if defined(__SSE2__)
             alignas(16) float n[4];
-            _mm_store_ps(n, SimplexNoise2DFourLanes(_mm_setr_ps(baseA, baseA + yOffset, baseB, baseB + yOffset),
-                                                    _mm_setr_ps(heightA, heightA, heightB, heightB)));
+            _mm_store_ps(n,
+                         SimplexNoise2DFourLanes(_mm_setr_ps(baseA, baseA + yOffset, baseB, baseB + yOffset),
+                                                 _mm_setr_ps(heightA, heightA, heightB, heightB)));
 #else
-            const std::array<float, 4> n = SimplexNoise2DFour({baseA, baseA + yOffset, baseB, baseB + yOffset},
-                                                              {heightA, heightA, heightB, heightB});
+            const std::array<float, 4> n = SimplexNoise2DFour(
+                {baseA, baseA + yOffset, baseB, baseB + yOffset}, {heightA, heightA, heightB, heightB});
 #endif
             place(a, endA, n[0], n[1]);
             place(b, endB, n[2], n[3]);

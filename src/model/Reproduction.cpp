@@ -577,7 +577,8 @@ void WarnAnimals(TreeGameState& state, EntityType type, EntityTypeRecord& record
     const auto value = static_cast<std::size_t>(ToInt(type));
     if (quietWarnings.size() <= value) quietWarnings.resize(value + 1);
     QuietWarnings& quiet = quietWarnings[value];
-    if (!quiet.stillHolds(state, type, record)) WalkWarnedAnimals(state, type, record, quiet, EntitiesOf(record));
+    if (!quiet.stillHolds(state, type, record))
+        WalkWarnedAnimals(state, type, record, quiet, EntitiesOf(record));
 }
 
 // Out of line: it runs once a year, when spring starts.

@@ -467,7 +467,8 @@ TEST(StemTest, KeptPathsGiveThePlainWorkingsBitsThroughEveryEdit) {
         {"the wind alone", [] {}},
         {"a ray turned", [&] { stem.setNodeAngle(order.back(), 12.5f); }},
         {"a stalk lengthened", [&] { stem.setNodeDistance(2, 90.0f); }},
-        {"a stalk turned by hand", [&] {
+        {"a stalk turned by hand",
+         [&] {
              stem.nodes[1].angle += 7.0f;
              stem.forgetShape();
          }},
@@ -476,7 +477,8 @@ TEST(StemTest, KeptPathsGiveThePlainWorkingsBitsThroughEveryEdit) {
         {"an infinite wind", [&] { sway.noiseIntensity.x = INFINITY; }},
         {"a calm again", [&] { sway.noiseIntensity = vec2(3.0f, 2.0f); }},
         {"at a -0 foot", [&] { origin = vec2(-0.0f, -0.0f); }},
-        {"a new node and other paths", [&] {
+        {"a new node and other paths",
+         [&] {
              stem.setNodeDistance(stem.createNode(middles[3], 15.0f), 4.0f);
              middles.push_back(static_cast<int32_t>(stem.nodes.size()) - 1);
              ASSERT_TRUE(StemPathsTo(stem, middles, order));
@@ -494,7 +496,8 @@ TEST(StemTest, KeptPathsGiveThePlainWorkingsBitsThroughEveryEdit) {
                 stem.nodes[i].position = vec2(-7.0f, static_cast<float>(i));
             CalculateStemPositionsOf(stem, order, origin, scale, rule, sway, kept);
             for (std::size_t i = 0; i < stem.nodes.size(); ++i) {
-                const bool onPath = std::find(order.begin(), order.end(), static_cast<int32_t>(i)) != order.end();
+                const bool onPath =
+                    std::find(order.begin(), order.end(), static_cast<int32_t>(i)) != order.end();
                 const vec2 want = onPath ? plain.nodes[i].position : vec2(-7.0f, static_cast<float>(i));
                 const vec2 at = stem.nodes[i].position;
                 if (std::isnan(want.x) || std::isnan(want.y)) {

@@ -152,7 +152,8 @@ TEST(NeighborList, AListsChangeStampMovesExactlyWhenItsEntriesChange) {
             c.apply(list);
             EXPECT_EQ(list.changeStamp() != before, c.changes) << c.change;
             EXPECT_EQ(NeighborListChangeCount() != count, c.changes) << c.change;
-            EXPECT_EQ(TreeNeighborListChangeCount() != treeCount, tree && c.changes) << c.change << ", " << tree;
+            EXPECT_EQ(TreeNeighborListChangeCount() != treeCount, tree && c.changes)
+                << c.change << ", " << tree;
             if (c.changes) EXPECT_EQ(list.changeStamp(), NeighborListChangeCount()) << c.change;
         }
     }
