@@ -643,7 +643,9 @@ bool CastSegment(TreeGameState& state, const Mycelium& mycelium, uint64_t ownId,
     static_assert(offsetof(KeptEntry, negatedMax) == offsetof(KeptEntry, boxMin) + 8,
                   "a kept root box is its low corner followed by its negated high corner");
     const __m128 segmentSides = _mm_setr_ps(boxMax.x, boxMax.y, -boxMin.x, -boxMin.y);
-    static RootChordQuads quads;
+    // One table a thread, as the trees-along scratch above, so that worlds stepped on two threads never
+    // share it.
+    thread_local RootChordQuads quads;
     for (Tree* candidate : listed) {
         Tree& tree = *candidate;
         const int rootCount = tree.rootBranches.size();
