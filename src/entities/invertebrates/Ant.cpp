@@ -9,6 +9,7 @@
 #include "entities/AnimalKit.h"
 #include "entities/invertebrates/AntHill.h"
 #include "entities/terrain/Ground.h"
+#include "entities/trees/KeptIndicesSeen.h"
 #include "entities/trees/Tree.h"
 #include "entities/trees/TreeWorldQueries.h"
 #include "parameters/GameParameters.h"
@@ -125,38 +126,18 @@ struct AntPass {
 
 namespace {
 
-// What the last pass over a container of ants saw of the world, so that the next pass over the same
-// container can tell whether what its ants found then still holds. Between resets of containers
-// (ContainerResets.h) an entity leaves a container only by a removal, which raises the count of the
-// container's entities that ever left it (its next id less its size), and a branch leaves a tree's
-// list only by a removal or with the whole list (EntityVector::RemovalCount); additions only append.
-// While none of these moved, every hill, tree and branch an ant found stands at the index it found it
-// at, and the indices a tree's branches keep of each other (an ant's chain) are as they were.
-// Process-wide, as the counts it compares are.
-struct AntWorldSeen {
-    struct Container {
-        const EntityVectorV2* container = nullptr;
-        uint64_t left = 0;
-        bool operator==(const Container&) const = default;
-    };
-    const EntityVectorV2* ants = nullptr;
-    uint64_t resets = ~uint64_t{0};
-    uint64_t branchRemovals = ~uint64_t{0};
-    std::array<Container, 1 + kAntTreeSpecies> containers{}; // the hills', then each species' trees'
+// What the last pass over a container of ants saw of the world: its hills', then each species' trees'
+// containers (KeptIndicesSeen). While it holds, every hill, tree and branch an ant found stands at the
+// index it found it at, and an ant's chain of branches is as it was.
+using AntWorldSeen = KeptIndicesSeen<1 + kAntTreeSpecies>;
 
-    static Container Of(const EntityVectorV2* container) {
-        if (container == nullptr) return {};
-        return {container, container->nextEntityId() - static_cast<uint64_t>(container->size())};
-    }
-    static AntWorldSeen Now(const EntityVectorV2& ants, const AntPass& pass) {
-        AntWorldSeen seen{&ants, ContainerResetCount(), EntityVector<Branch>::RemovalCount(), {}};
-        seen.containers[0] = Of(pass.hills.container);
-        for (std::size_t s = 0; s < pass.trees.size(); ++s)
-            seen.containers[s + 1] = Of(pass.trees[s].container);
-        return seen;
-    }
-    bool operator==(const AntWorldSeen&) const = default;
-};
+AntWorldSeen AntWorldNow(const EntityVectorV2& ants, const AntPass& pass) {
+    AntWorldSeen seen = AntWorldSeen::Now(ants);
+    seen.containers[0] = AntWorldSeen::Of(pass.hills.container);
+    for (std::size_t s = 0; s < pass.trees.size(); ++s)
+        seen.containers[s + 1] = AntWorldSeen::Of(pass.trees[s].container);
+    return seen;
+}
 
 AntWorldSeen lastWorldSeen;
 WILDMERE_PROCESS_RESET("the ants' last look at the world", [] { lastWorldSeen = AntWorldSeen(); });
@@ -328,7 +309,7 @@ void Ant::updateContainer(TreeGameState& state, EntityVectorV2& ants) {
     if (!ants.holdsClass<Ant>()) return;
     // Nothing an ant does in its step adds or takes away ants, trees, branches, hills or the ground.
     AntPass pass(state);
-    const AntWorldSeen now = AntWorldSeen::Now(ants, pass);
+    const AntWorldSeen now = AntWorldNow(ants, pass);
     pass.asLastSeen = now == lastWorldSeen;
     lastWorldSeen = now;
     Ant* const first = ants.begin<Ant>();

@@ -12,6 +12,7 @@
 #include "entities/smallplants/PlantShared.h"
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/WaterBody.h"
+#include "entities/trees/KeptIndicesSeen.h"
 #include "entities/trees/Tree.h"
 #include "entities/trees/TreeByHint.h"
 #include "entities/trees/TreeHitTests.h"
@@ -173,38 +174,23 @@ bool SpawnLichen(TreeGameState& state, bool nearby, const vec2& point, float) {
 
 namespace {
 
-// What the last pass over a container of lichens saw of the world, so that the next pass over the same
-// container can tell whether the trees and branches its lichens found still stand where they were
-// found. Between resets of containers (ContainerResets.h) a tree leaves its container only by a
-// removal, which raises the count of the container's entities that ever left it (its next id less its
-// size), and a branch leaves a tree's list only by a removal or with the whole list
-// (EntityVector::RemovalCount); additions only append. While none of these moved, every tree and
-// branch stands at the index it was found at. Process-wide, as the counts it compares are.
-struct LichenWorldSeen {
-    static constexpr int kFirst = ToInt(EntityType::TreeTypeStart) + 1;
-    static constexpr std::size_t kSpecies = static_cast<std::size_t>(ToInt(EntityType::TreeTypeEnd) - kFirst);
-    struct Left {
-        const EntityVectorV2* container = nullptr;
-        uint64_t count = 0;
-        bool operator==(const Left&) const = default;
-    };
-    const EntityVectorV2* lichens = nullptr;
-    uint64_t resets = ~uint64_t{0};
-    uint64_t branchRemovals = ~uint64_t{0};
-    std::array<Left, kSpecies> trees{};
+// What the last pass over a container of lichens saw of the world: each tree species' container
+// (KeptIndicesSeen). While it holds, every tree and branch a lichen found stands at the index it was
+// found at.
+constexpr int kFirstTreeType = ToInt(EntityType::TreeTypeStart) + 1;
+constexpr std::size_t kTreeSpecies =
+    static_cast<std::size_t>(ToInt(EntityType::TreeTypeEnd) - kFirstTreeType);
+using LichenWorldSeen = KeptIndicesSeen<kTreeSpecies>;
 
-    static LichenWorldSeen Now(GameWorld& world, const EntityVectorV2& lichens) {
-        LichenWorldSeen seen{&lichens, ContainerResetCount(), EntityVector<Branch>::RemovalCount(), {}};
-        for (std::size_t s = 0; s < kSpecies; ++s) {
-            const int type = kFirst + static_cast<int>(s);
-            if (type >= static_cast<int>(world.entities.size())) break;
-            const EntityVectorV2& trees = world.untypedContainer(ToEntityType(type));
-            seen.trees[s] = {&trees, trees.nextEntityId() - static_cast<uint64_t>(trees.size())};
-        }
-        return seen;
+LichenWorldSeen LichenWorldNow(GameWorld& world, const EntityVectorV2& lichens) {
+    LichenWorldSeen seen = LichenWorldSeen::Now(lichens);
+    for (std::size_t s = 0; s < kTreeSpecies; ++s) {
+        const int type = kFirstTreeType + static_cast<int>(s);
+        if (type >= static_cast<int>(world.entities.size())) break;
+        seen.containers[s] = LichenWorldSeen::Of(&world.untypedContainer(ToEntityType(type)));
     }
-    bool operator==(const LichenWorldSeen&) const = default;
-};
+    return seen;
+}
 
 LichenWorldSeen lastWorldSeen;
 WILDMERE_PROCESS_RESET("the lichens' last look at the world", [] { lastWorldSeen = LichenWorldSeen(); });
@@ -221,7 +207,8 @@ class LichenTrees {
     [[gnu::always_inline]] LichenHost follow(Lichen& lichen) {
         LichenHost host;
         if (!isTreeType(lichen.targetEntityType)) return host;
-        Species& species = _species[static_cast<std::size_t>(ToInt(lichen.targetEntityType) - kFirst)];
+        Species& species =
+            _species[static_cast<std::size_t>(ToInt(lichen.targetEntityType) - kFirstTreeType)];
         if (species.all == nullptr) {
             species.all = &_world.untypedContainer(lichen.targetEntityType);
             species.first = species.all->holdsClass<Tree>() ? species.all->begin<Tree>() : nullptr;
@@ -252,14 +239,13 @@ class LichenTrees {
     }
 
   private:
-    static constexpr int kFirst = ToInt(EntityType::TreeTypeStart) + 1;
     struct Species {
         EntityVectorV2* all = nullptr; // not looked up yet
         Tree* first = nullptr;         // null when the container holds no trees
     };
     GameWorld& _world;
     bool _asLastSeen = false;
-    std::array<Species, static_cast<std::size_t>(ToInt(EntityType::TreeTypeEnd) - kFirst)> _species{};
+    std::array<Species, kTreeSpecies> _species{};
 };
 
 // A lichen's step; `lichens` is its container, `storm` whether a storm blows and `growth` what it grows
@@ -298,7 +284,7 @@ void Lichen::updateContainer(TreeGameState& state, EntityVectorV2& lichens) {
     // No lichen's step adds a lichen or changes the storm or the step's length.
     const bool storm = state.world.stormEndT != -1.0f;
     const float growth = state.stepLength * kGrowth;
-    const LichenWorldSeen now = LichenWorldSeen::Now(state.world, lichens);
+    const LichenWorldSeen now = LichenWorldNow(state.world, lichens);
     LichenTrees trees(state.world, now == lastWorldSeen);
     lastWorldSeen = now;
     for (Lichen& lichen : EntityRange<Lichen>(lichens))
