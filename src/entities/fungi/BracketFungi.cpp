@@ -18,6 +18,7 @@
 #include "parameters/GameParameters.h"
 #include "parameters/NoiseLanes.h"
 #include "parameters/Random.h"
+#include "registry/MakeEntityTypeRecord.h"
 #include "registry/TypeRegistration.h"
 #include "serialization/EntityJson.h"
 #include "serialization/EntityNames.h"
@@ -353,13 +354,8 @@ void BracketFungi::update(TreeGameState& state) {
 // and the share it sways by are read before the next one's step (which may rot the same tree), and the
 // two points' four noises are asked at once, each bit for bit as the pair of one would give it.
 void BracketFungi::updateContainer(TreeGameState& state, EntityVectorV2& fungi) {
-    if (!fungi.holdsClass<BracketFungi>()) {
-        // Another class, bound by size alone: each through its own update.
-        auto* at = reinterpret_cast<uint8_t*>(fungi.rawBegin());
-        for (int left = fungi.size(); left > 0; --left, at += fungi.entityByteSize())
-            reinterpret_cast<Entity*>(at)->update(state);
-        return;
-    }
+    // Another class, bound by size alone: each through its own update, as every kind's plain pass does.
+    if (!fungi.holdsClass<BracketFungi>()) return RecordOperations::UpdateEach<BracketFungi>(state, fungi);
     const StepFacts facts(state);
     const WindParameters& wind = state.parameters.game.currentWind;
     const float noiseOffset = state.windNoiseOffset;
