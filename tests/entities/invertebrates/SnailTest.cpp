@@ -419,6 +419,20 @@ TEST(SnailTest, ARecordWithAnUnknownActionOrNoMeshComesBackCreeping) {
     world.run(30);
     EXPECT_EQ(world.snail(1).action, Action::Walking) << "it does not stay frozen";
     EXPECT_GT(world.snail(1).position.x, at.x + 5.0f);
+
+    // A mesh saved from an older file, whose animations turned its bones, is dressed afresh too, facing
+    // the saved way.
+    Snail& older = world.snail(0);
+    older.mesh.animations[1].rotations.assign(older.mesh.joints.size(), Curve{});
+    older.mesh.animations[1].rotations.back() = Curve{KeyFrame{vec2(0.0f, 0.0f)}, KeyFrame{vec2(30.0f, 1.2f)}};
+    const JSONValue oldRecord = older.JSONRepresentation(document.GetAllocator(), state);
+    Snail& dressed = world.container(T::Snail).addEntity<Snail>();
+    dressed.setupFromJSON(oldRecord, state);
+    for (const MeshAnimation& animation : dressed.mesh.animations)
+        for (const Curve& curve : animation.rotations)
+            EXPECT_TRUE(curve.empty());
+    EXPECT_EQ(dressed.directionX, 1.0f);
+    EXPECT_GT(dressed.mesh.joints[2].position.x, dressed.mesh.joints[0].position.x) << "its head to the east";
 }
 
 } // namespace
