@@ -196,12 +196,14 @@ class Reader {
         if (failed()) return;
         if (const JsonValue* m = FindMember(o, key)) number(*m, path.at(key), out);
     }
-    // A flag written as a number (a hand-edited file's 1 or 0) reads as that number's truth.
+    // Only a JSON `true` sets a flag: a number written in its place (a hand-edited file's 1) reads as
+    // false rather than failing the whole mesh, so the file still loads and the knee bends its default
+    // way; a text there is a mistake worth refusing.
     void readBool(const JsonValue& o, const char* key, const Where& path, bool& out) {
         if (const JsonValue* m = member(
                 o, key, path, [](const JsonValue& v) { return v.IsBool() || v.IsNumber(); },
                 "expected true or false"))
-            out = m->IsBool() ? m->GetBool() : m->GetDouble() != 0.0;
+            out = m->IsTrue();
     }
     void readString(const JsonValue& o, const char* key, const Where& path, std::string& out) {
         if (const JsonValue* m = member(

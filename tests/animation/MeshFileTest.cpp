@@ -95,9 +95,9 @@ TEST(MeshFile, FormOfListsCurvesAndEmptyMeshes) {
     ASSERT_EQ(five.vertices.size(), 2u);
     EXPECT_EQ(five.vertices[0].position, vec2(1, 2));
     EXPECT_EQ(five.vertices[1].position, vec2(7, 7));
-    // A flag written as a number reads as the number's truth; a text is of the wrong kind.
-    for (const auto& [written, read] : {std::pair{"1", true}, std::pair{"0", false}, std::pair{"true", true},
-                                        std::pair{"false", false}, std::pair{"2.5", true}}) {
+    // Only `true` sets a flag: a number in its place reads as false; a text is of the wrong kind.
+    for (const auto& [written, read] : {std::pair{"1", false}, std::pair{"0", false}, std::pair{"true", true},
+                                        std::pair{"false", false}, std::pair{"2.5", false}}) {
         SCOPED_TRACE(written);
         d.Parse(HandleWithFlag(written).c_str());
         Mesh flagged;
