@@ -110,10 +110,16 @@ const WalkTraits& FoxWalkTraits() {
         t.moveHeadToNoseTarget = static_cast<int32_t>(FoxAction::MoveHeadToNoseTarget);
         t.eating = static_cast<int32_t>(FoxAction::Eating);
         t.moveHeadFromNoseTarget = static_cast<int32_t>(FoxAction::MoveHeadFromNoseTarget);
+        // A quick nose: down and up three times as fast as the deer's, a third as long eating, and then
+        // on its way again.
+        t.noseLowerRate = 6.0f;
+        t.eatingSeconds = 0.5f;
+        t.noseRaiseRate = 5.0f;
+        t.afterNoseRaised = static_cast<int32_t>(FoxAction::MoveForwards);
+        t.noseTargetUnchecked = true;
         t.ownAction = FoxAct;
         t.actionNames = kFoxActionNames;
         t.actionCount = static_cast<int32_t>(std::size(kFoxActionNames));
-        t.pounces = true;
         t.sway = SwayFoxTail;
         return t;
     }();
