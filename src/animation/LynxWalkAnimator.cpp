@@ -1,5 +1,6 @@
 #include "animation/LynxWalkAnimator.h"
 
+#include "animation/FoxWalkAnimator.h"
 #include "animation/Mesh.h"
 #include "parameters/Path.h"
 
@@ -128,17 +129,9 @@ const WalkTraits& LynxWalkTraits() {
         t.resetWhenFeetFarOff = false;
         t.restShapeLegsOnReset = false;
         t.tuneGait = TuneLynxGait;
-        t.moveToNoseTarget = static_cast<int32_t>(LynxAction::MoveToNoseTarget);
-        t.moveHeadToNoseTarget = static_cast<int32_t>(LynxAction::MoveHeadToNoseTarget);
-        t.eating = static_cast<int32_t>(LynxAction::Eating);
-        t.moveHeadFromNoseTarget = static_cast<int32_t>(LynxAction::MoveHeadFromNoseTarget);
-        // The fox's quick nose; with the head back up the lynx rises out of its crouch.
-        t.noseLowerRate = 6.0f;
-        t.eatingSeconds = 0.5f;
-        t.noseRaiseRate = 5.0f;
-        t.afterNoseRaised = static_cast<int32_t>(LynxAction::MoveFromCrouch);
-        t.afterNoseRaisedFromStart = true;
-        t.noseTargetUnchecked = true;
+        // With the head back up the lynx rises out of its crouch.
+        GivePouncersNose(t, static_cast<int32_t>(LynxAction::MoveToNoseTarget),
+                         static_cast<int32_t>(LynxAction::MoveFromCrouch), true);
         t.ownAction = LynxAct;
         t.actionNames = kLynxActionNames;
         t.actionCount = static_cast<int32_t>(std::size(kLynxActionNames));

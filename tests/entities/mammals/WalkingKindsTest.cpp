@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -211,48 +212,45 @@ TEST(WalkerClickTest, AHedgehogWhoseMeshCannotBeBoundCanStillBeErased) {
     EXPECT_EQ(world.count(T::Hedgehog), 0);
 }
 
+// Two clicks with the eraser on the first animal of the kind, put at x = 0 facing `facing`, where its body
+// is: `afterFirst` and `afterSecond` are asked after each.
+template <class A>
+void EraseTwice(T type, float facing, const std::function<void(MammalTestWorld&, A&)>& afterFirst,
+                const std::function<void(MammalTestWorld&, A&)>& afterSecond) {
+    SCOPED_TRACE(EntityTypeToString(type));
+    MammalTestWorld world;
+    TreeGameState& state = world.game();
+    world.put<A>(type, 0.0f, facing);
+    world.step();
+    A& animal = First<A>(world, type);
+    const vec2 body = animal.mesh.posedPosition(animal.animator._bodyCenterJointI);
+    HoldTool(state, T::Eraser);
+    ASSERT_TRUE(animal.onClick(state, body, false));
+    afterFirst(world, animal);
+    ASSERT_TRUE(animal.onClick(state, body, false));
+    afterSecond(world, animal);
+}
+
 // With the eraser held, a click on a wolf or a bear that the eraser has already marked goes on to the
 // animal's own click: the wolf, with no prey in sight, howls; the bear, with no trunk behind it, drops a
 // dropping. A deer's click ends with the mark.
 TEST(WalkerClickTest, TheEraserOnAWolfOrBearAlreadyMarkedGoesOnToItsClick) {
-    {
-        MammalTestWorld world;
-        TreeGameState& state = world.game();
-        world.put<Wolf>(T::Wolf, 0.0f, 1.0f);
-        world.step();
-        Wolf& wolf = First<Wolf>(world, T::Wolf);
-        const vec2 body = wolf.mesh.posedPosition(wolf.animator._bodyCenterJointI);
-        HoldTool(state, T::Eraser);
-        ASSERT_TRUE(wolf.onClick(state, body, false));
-        EXPECT_EQ(wolf.animator.action(), WolfAction::MoveForwards) << "the first click marks it";
-        ASSERT_TRUE(wolf.onClick(state, body, false));
-        EXPECT_EQ(wolf.animator.action(), WolfAction::Howl) << "the second goes on to its click";
-    }
-    {
-        MammalTestWorld world;
-        TreeGameState& state = world.game();
-        world.put<Bear>(T::Bear, 0.0f, -1.0f);
-        world.step();
-        Bear& bear = First<Bear>(world, T::Bear);
-        const vec2 body = bear.mesh.posedPosition(bear.animator._bodyCenterJointI);
-        HoldTool(state, T::Eraser);
-        ASSERT_TRUE(bear.onClick(state, body, false));
-        EXPECT_EQ(world.count(T::PooBall), 0);
-        ASSERT_TRUE(bear.onClick(state, body, false));
-        EXPECT_EQ(world.count(T::PooBall), 1) << "the second click drops a dropping";
-    }
-    {
-        MammalTestWorld world;
-        TreeGameState& state = world.game();
-        world.put<Deer>(T::Deer, 0.0f, 1.0f);
-        world.step();
-        Deer& deer = First<Deer>(world, T::Deer);
-        const vec2 body = deer.mesh.posedPosition(deer.animator._bodyCenterJointI);
-        HoldTool(state, T::Eraser);
-        ASSERT_TRUE(deer.onClick(state, body, false));
-        ASSERT_TRUE(deer.onClick(state, body, false));
-        EXPECT_EQ(world.count(T::PooBall), 0);
-    }
+    EraseTwice<Wolf>(
+        T::Wolf, 1.0f,
+        [](MammalTestWorld&, Wolf& wolf) {
+            EXPECT_EQ(wolf.animator.action(), WolfAction::MoveForwards) << "the first click marks it";
+        },
+        [](MammalTestWorld&, Wolf& wolf) {
+            EXPECT_EQ(wolf.animator.action(), WolfAction::Howl) << "the second goes on to its click";
+        });
+    EraseTwice<Bear>(
+        T::Bear, -1.0f, [](MammalTestWorld& world, Bear&) { EXPECT_EQ(world.count(T::PooBall), 0); },
+        [](MammalTestWorld& world, Bear&) {
+            EXPECT_EQ(world.count(T::PooBall), 1) << "the second click drops a dropping";
+        });
+    EraseTwice<Deer>(
+        T::Deer, 1.0f, [](MammalTestWorld&, Deer&) {},
+        [](MammalTestWorld& world, Deer&) { EXPECT_EQ(world.count(T::PooBall), 0); });
 }
 
 } // namespace
