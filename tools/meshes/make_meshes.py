@@ -387,13 +387,23 @@ def anim_howl(m, p):
 
 
 def anim_attack(m, p):
+    """The wolverine's lunge: it gathers, springs half its length forward with its forepaws reaching and
+    lands there, all four feet down by frame 34; from frame 37 the walker holds them to the ground (its
+    rule counts frames by the animation's length times the time into it, so the lunge lasts 45 frames at
+    45 a second: one second, the feet held for its last sixth)."""
     H, L = p["leg"], p["length"]
-    m.anim("attack", 24, rot={"Neck": [(0, 0), (8, 0.2), (14, -0.45), (24, 0)],
-                              "Body Center": [(0, 0), (8, 0.12), (14, -0.1), (24, 0)]},
-           root_x=[(0, 0), (6, L * 0.08), (14, -L * 0.45), (24, 0)],
-           root_y=[(0, 0), (6, H * 0.15), (12, -H * 0.35), (24, 0)],
-           ik_x={0: [(0, 0), (14, -L * 0.55), (24, 0)], 1: [(0, 0), (14, -L * 0.5), (24, 0)]},
-           ik_y={0: [(0, 0), (10, -H * 0.6), (18, 0)], 1: [(0, 0), (10, -H * 0.5), (18, 0)]})
+    d = L * 0.55
+    m.anim("attack", 45, fps=45,
+           rot={"Neck": [(0, 0), (10, 0.2), (22, -0.45), (37, -0.25), (45, 0)],
+                "Body Center": [(0, 0), (10, 0.12), (22, -0.1), (37, 0), (45, 0)]},
+           root_x=[(0, 0), (10, L * 0.08), (26, -d * 0.7), (37, -d), (45, -d)],
+           root_y=[(0, 0), (10, H * 0.15), (22, -H * 0.35), (37, 0), (45, 0)],
+           ik_x={0: [(0, 0), (10, 0), (30, -d), (45, -d)], 1: [(0, 0), (11, 0), (31, -d), (45, -d)],
+                 2: [(0, 0), (14, 0), (33, -d), (45, -d)], 3: [(0, 0), (15, 0), (34, -d), (45, -d)]},
+           ik_y={0: [(0, 0), (10, 0), (20, -H * 0.6), (30, 0), (45, 0)],
+                 1: [(0, 0), (11, 0), (21, -H * 0.5), (31, 0), (45, 0)],
+                 2: [(0, 0), (14, 0), (24, -H * 0.45), (33, 0), (45, 0)],
+                 3: [(0, 0), (15, 0), (25, -H * 0.4), (34, 0), (45, 0)]})
 
 
 def anim_lunge(m, p):

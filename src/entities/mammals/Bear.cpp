@@ -122,21 +122,24 @@ void Bear::update(TreeGameState& state) {
 
 bool Bear::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
     const bool deep = InDeepWater(animator.waterSurfaceY, position.y, kBearDeepWater);
-    return WalkerClick(state, EntityType::Bear, *this, mesh, point, testOnly, deep, [&] {
-        // Rearing, rubbing or coming down, the bear takes no notice of a click.
-        if (animator.action() != BearAction::MoveForwards) return;
-        Tree* tree = animator.error.empty() ? treeBehindBack(state) : nullptr;
-        if (tree == nullptr) {
-            poop(state, &point);
-            return;
-        }
-        animator.startRaisingBack();
-        backRubIsFromClick = true;
-        targetTreeEntityType = tree->treeEntityType;
-        targetTreeId = state.world.container<Tree>(tree->treeEntityType).idOfEntity<Tree>(*tree);
-        LOG_DEBUG("A bear rears up to rub its back on {:s} {}", EntityTypeToString(targetTreeEntityType),
-                  targetTreeId);
-    });
+    return WalkerClick(
+        state, EntityType::Bear, *this, mesh, point, testOnly, deep,
+        [&] {
+            // Rearing, rubbing or coming down, the bear takes no notice of a click.
+            if (animator.action() != BearAction::MoveForwards) return;
+            Tree* tree = animator.error.empty() ? treeBehindBack(state) : nullptr;
+            if (tree == nullptr) {
+                poop(state, &point);
+                return;
+            }
+            animator.startRaisingBack();
+            backRubIsFromClick = true;
+            targetTreeEntityType = tree->treeEntityType;
+            targetTreeId = state.world.container<Tree>(tree->treeEntityType).idOfEntity<Tree>(*tree);
+            LOG_DEBUG("A bear rears up to rub its back on {:s} {}", EntityTypeToString(targetTreeEntityType),
+                      targetTreeId);
+        },
+        MarkedByEraser::GoesOn);
 }
 
 Tree* Bear::treeBehindBack(TreeGameState& state) {

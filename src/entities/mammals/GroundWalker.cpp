@@ -133,6 +133,7 @@ void MovePoseTo(Mesh& mesh, const WalkAnimator& animator, vec2 root) {
 
 void PlaceWalkerOnGround(TreeGameState& state, Mesh& mesh, WalkAnimator& animator, float x) {
     if (!animator.error.empty()) return; // its mesh could not be bound: nothing to stand
+    animator.digY = FLT_MAX;             // put down, a digger walks on the ground again
     float offset = 0.0f;
     state.world.ground().path.pointAtXWithDistance(x, offset);
     animator.stepTo(mesh, state.world.ground().path, offset, true, kFirstStepTime);
@@ -251,12 +252,15 @@ bool PosedMeshBounds(const Mesh& mesh, vec2& minCorner, vec2& maxCorner) {
 // ---------------------------------------------------------------------------------------------------
 
 bool WalkerClick(TreeGameState& state, EntityType type, Entity& animal, Mesh& mesh, vec2 point, bool testOnly,
-                 bool inDeepWater, const std::function<void()>& action) {
+                 bool inDeepWater, const std::function<void()>& action, MarkedByEraser marked) {
     mesh.updatePosedVertices();
     if (!mesh.containsPoint(point)) return false;
     if (inDeepWater && !state.isEraserSelected()) return false;
     if (testOnly) return true;
-    if (ClickWithEraser(state, type, animal) == EraserClick::NotHeld) action();
+    const EraserClick eraser = ClickWithEraser(state, type, animal);
+    if (eraser == EraserClick::NotHeld ||
+        (eraser == EraserClick::AlreadyMarked && marked == MarkedByEraser::GoesOn))
+        action();
     return true;
 }
 

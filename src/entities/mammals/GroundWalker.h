@@ -91,13 +91,12 @@ inline vec2 PosedRoot(const Mesh& mesh, const WalkAnimator& animator, vec2 fallb
 }
 // Moves every posed joint by the same amount, so the root lands on `root`.
 void MovePoseTo(Mesh& mesh, const WalkAnimator& animator, vec2 root);
-// Stands the animal on the ground at x at once, its feet down.
+// Stands the animal on the ground at x at once, its feet down (a digger no longer walks level).
 void PlaceWalkerOnGround(TreeGameState& state, Mesh& mesh, WalkAnimator& animator, float x);
 // The ground profile grew or shrank at arc length `from` (new terrain in the west, a terrain edit): the
-// animator's arc lengths at or beyond it move by delta, so the animal keeps its place.
+// animator's arc lengths at or beyond it move by delta, so the animal keeps its place. Each is tested by
+// itself: a target west of `from` (or a missed ray's -1) stays where it lies.
 void ShiftWalkAnimator(WalkAnimator& animator, float delta, float from);
-// The same for every animal of a kind whose class keeps its walk animator as `animator`.
-template <class T> void ShiftWalkersOfKind(TreeGameState& state, EntityType type, float delta, float from);
 
 // ---------------------------------------------------------------------------------------------------
 // Falling, carried, let go
@@ -141,9 +140,12 @@ void ReadWalkerMesh(const JSONValue& record, Mesh& mesh, TreeGameState& state, c
 // The click every walker shares (the posed mesh is brought up to date first, as the animal may not have
 // been drawn since its last step): false when the point misses the posed mesh or the animal stands in
 // deep water (unless the eraser is held); true for a test; with the eraser the animal is removed (its
-// kind's counters fall only when the mark is new); else `action` runs (a dropping, say).
+// kind's counters fall only when the mark is new); else `action` runs (a dropping, say). Where a kind's
+// eraser `goesOnWhenMarked`, an eraser click on an animal already marked runs `action` as well.
+enum class MarkedByEraser { Stops, GoesOn };
 bool WalkerClick(TreeGameState& state, EntityType type, Entity& animal, Mesh& mesh, vec2 point, bool testOnly,
-                 bool inDeepWater, const std::function<void()>& action);
+                 bool inDeepWater, const std::function<void()>& action,
+                 MarkedByEraser marked = MarkedByEraser::Stops);
 
 // Draws the posed mesh: under the pointer while the move tool drags it or its captor, not at all when no
 // vertex is on screen, and once more in the hover tint while it is hovered. The captor pair is (None,
@@ -161,13 +163,6 @@ EntityVectorV2& WalkersContainer(TreeGameState& state, EntityType type);
 #include "entities/AnimalKit.h"
 
 namespace Process {
-
-template <class T> void ShiftWalkersOfKind(TreeGameState& state, EntityType type, float delta, float from) {
-    EntityVectorV2& animals = WalkersContainer(state, type);
-    if (!animals.holdsClass<T>()) return;
-    for (int i = 0; i < animals.size(); ++i)
-        ShiftWalkAnimator(animals.at<T>(i).animator, delta, from);
-}
 
 template <class T>
 void DrawWalker(const DrawState& state, ImDrawList* drawList, EntityType type, T& animal,

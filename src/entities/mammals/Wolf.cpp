@@ -226,16 +226,18 @@ void Wolf::update(TreeGameState& state) {
 }
 
 bool Wolf::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
-    return WalkerClick(state, EntityType::Wolf, *this, mesh, point, testOnly,
-                       animator.waterSurfaceY != FLT_MAX, [this, &state] {
-                           if (animator.action() != WolfAction::MoveForwards) return;
-                           if (canSeePrey(state)) {
-                               startAttack(state);
-                           } else {
-                               LOG_DEBUG("A Wolf howls at a click");
-                               animator.setAction(WolfAction::Howl, state);
-                           }
-                       });
+    return WalkerClick(
+        state, EntityType::Wolf, *this, mesh, point, testOnly, animator.waterSurfaceY != FLT_MAX,
+        [this, &state] {
+            if (animator.action() != WolfAction::MoveForwards) return;
+            if (canSeePrey(state)) {
+                startAttack(state);
+            } else {
+                LOG_DEBUG("A Wolf howls at a click");
+                animator.setAction(WolfAction::Howl, state);
+            }
+        },
+        MarkedByEraser::GoesOn);
 }
 
 void Wolf::setPosition(TreeGameState& state, const vec2& point) {

@@ -258,7 +258,7 @@ TEST(SalamanderTest, NewtsReadBackTheSameAndGoOnTheSame) {
         damaged.insert(at + key.size(), "9");
     GroundLifeTestWorld third;
     ASSERT_EQ(testing::ReadWorldText(third, damaged), "");
-    EXPECT_EQ(Newt(third).animator.checkTailAgainstMesh(Newt(third).mesh), "");
+    EXPECT_EQ(Newt(third).animator.checkAgainstMesh(Newt(third).mesh), "");
     third.run(30);
     EXPECT_EQ(Newt(third).animator.error, "");
 }
