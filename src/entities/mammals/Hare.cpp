@@ -22,10 +22,12 @@ namespace Process {
 
 namespace {
 
-// Its feet this far below a lake's surface, the hare swims instead of hopping.
+// Its feet this far below a lake's surface (walking down into the lake, or falling into it), the hare
+// swims instead of hopping; it swims on while the lake's bed lies that deep.
 constexpr float kHareSwimDepth = 28.0f;
-// Swimming, its root (the feet) is this far under the surface: the back, head and ears stay dry.
-constexpr float kHareSwimLevel = 30.0f;
+// Swimming, its root (the feet) is this far under the surface: our hare's back, head and ears stay dry.
+// (Its feet any deeper, the water closes over its back.)
+constexpr float kHareSwimLevel = 12.0f;
 // The hop carries it this much further while it is in the air after a click.
 constexpr float kHareAirborneReach = 1.2f;
 // At the end of a hop a tuft this far ahead (within kHareTuftReach) can start a meal.
@@ -60,16 +62,24 @@ void PoseSharedHare(Mesh& mesh, const std::vector<vec2>& pose) {
         mesh.pose[i].position = pose[i];
 }
 
-// The surface of the last lake whose span holds the hare's feet deep enough to swim; nothing when it
-// stands in no such water. Once it swims its feet stay below the surface, so it swims on until it
-// leaves the lake's span.
-bool HareSwimLevel(TreeGameState& state, vec2 feet, float& level) {
+// The surface of the last lake whose span holds the hare and in which it swims: one whose surface its
+// feet lie deep enough below, or, while it already swims (its feet held just under the surface), one
+// whose bed lies that deep under it. Nothing when it is in no such water.
+bool HareSwimLevel(TreeGameState& state, vec2 feet, bool swimming, float& level) {
     EntityVectorV2& water = state.world.untypedContainer(EntityType::WaterBody);
     if (!water.holdsClass<WaterBody>()) return false;
+    // The bed under the hare is read only once a lake's span holds it: on dry land nothing asks for it.
+    float depthFrom = feet.y;
+    bool bedRead = !swimming;
     bool found = false;
     for (int i = 0; i < water.size(); ++i) {
         const WaterBody& body = water.at<WaterBody>(i);
-        if (body.positionWest.x < feet.x && feet.x < body.positionEast.x && feet.y - kHareSwimDepth > body.surfaceY) {
+        if (!(body.positionWest.x < feet.x && feet.x < body.positionEast.x)) continue;
+        if (!bedRead) {
+            depthFrom = state.world.ground().path.pointAtX(feet.x).y;
+            bedRead = true;
+        }
+        if (depthFrom - kHareSwimDepth > body.surfaceY) {
             level = body.surfaceY;
             found = true;
         }
@@ -133,7 +143,7 @@ void Hare::step(TreeGameState& state, Mesh& mesh) {
 
     const bool wasUnderwater = isUnderwater;
     float swimLevel = 0.0f;
-    isUnderwater = HareSwimLevel(state, position, swimLevel);
+    isUnderwater = HareSwimLevel(state, position, wasUnderwater, swimLevel);
 
     const bool newlySteep = NewlySteep(!isUnderwater && ground.isSteepAt(position.x), wasOnSteepSegment);
     if (GroundWalkerTurns(info, directionX, position.x, newlySteep, t, lastDirectionSwitchT)) {

@@ -116,7 +116,7 @@ TEST(HareTest, AHareSwimsALakeAtItsSurfaceAndOnlyTheEraserReachesIt) {
     world.run(30);
     Hare& hare = world.hare();
     ASSERT_TRUE(hare.isUnderwater);
-    EXPECT_NEAR(hare.position.y, 30.0f, 0.01f) << "its feet 30 under the surface, not on the lake's bed 200 down";
+    EXPECT_NEAR(hare.position.y, 12.0f, 0.01f) << "its feet 12 under the surface, not on the lake's bed 200 down";
     const int droppings = world.count(T::PooBall);
     EXPECT_FALSE(hare.onClick(world.game(), hare.position - vec2(0.0f, 5.0f), false));
     EXPECT_EQ(world.count(T::PooBall), droppings);
@@ -127,7 +127,7 @@ TEST(HareTest, AHareSwimsALakeAtItsSurfaceAndOnlyTheEraserReachesIt) {
 }
 
 // Whether a hare swims is a matter of its own feet: one let go in the air over a deep lake falls until
-// its feet are more than 28 under the surface, and only then swims at 30 under it.
+// its feet are more than 28 under the surface, and only then swims, its feet 12 under it.
 TEST(HareTest, AHareDroppedOverALakeFallsIntoItBeforeItSwims) {
     SmallMammalWorld world;
     world.lakeInAValley();
@@ -145,7 +145,10 @@ TEST(HareTest, AHareDroppedOverALakeFallsIntoItBeforeItSwims) {
     EXPECT_GT(lowestInAir, 28.0f) << "it fell through the surface, its feet deeper than 28";
     EXPECT_LT(lowestInAir, 40.0f) << "and swam from the next step";
     world.step();
-    EXPECT_NEAR(world.hare().position.y, 30.0f, 0.01f);
+    EXPECT_NEAR(world.hare().position.y, 12.0f, 0.01f);
+    world.run(60);
+    EXPECT_TRUE(world.hare().isUnderwater) << "it swims on over the deep lake";
+    EXPECT_NEAR(world.hare().position.y, 12.0f, 0.01f);
 }
 
 TEST(HareTest, AHareEatsTheTallGrassItLandsAtAndIsPaidForTheMeal) {
