@@ -31,7 +31,8 @@ constexpr float kBadgerFirstStep = 1.0f / 60.0f;
 // Its box around the root, in units of its scale.
 constexpr float kBadgerHalfWidth = 350.0f;
 constexpr float kBadgerHeight = 300.0f;
-constexpr WalkerBox kBadgerBox{-kBadgerHalfWidth, kBadgerHalfWidth, -kBadgerHalfWidth, kBadgerHalfWidth, kBadgerHeight};
+constexpr WalkerBox kBadgerBox{-kBadgerHalfWidth, kBadgerHalfWidth, -kBadgerHalfWidth, kBadgerHalfWidth,
+                               kBadgerHeight};
 constexpr float kBadgerClickHalfWidth = 370.0f;
 constexpr float kBadgerClickHeight = 400.0f;
 // The mouth, where roots and stones are met and the dirt flies: ahead of and below the head.
@@ -77,8 +78,8 @@ vec2 Badger::spawnRange(TreeGameState& state, int excluded) {
 
 bool Badger::Spawn(TreeGameState& state, bool nearCamera, const vec2&, float) {
     BadgerParameters& values = BadgerValues(state);
-    const WalkerSpawn spawn =
-        ChooseWalkerSpawn(state, SpawnCoin::HeadsFacesEast, nearCamera, [&state] { return spawnRange(state, 0); });
+    const WalkerSpawn spawn = ChooseWalkerSpawn(state, SpawnCoin::HeadsFacesEast, nearCamera,
+                                                [&state] { return spawnRange(state, 0); });
     Badger& badger = state.world.container<Badger>(EntityType::Badger).addEntity<Badger>();
     badger.directionX = spawn.direction;
     badger.scale = state.world.random.uniformIn(values.sizeRange);
@@ -198,7 +199,8 @@ void Badger::eatRoots(TreeGameState& state, vec2 m) {
         if (index < 0 || tree.rootBranches.isIndexMarkedForDeletion(index)) return;
         const int32_t count = EatRootSubtree(tree, index);
         const auto amount = static_cast<int32_t>(static_cast<float>(count) * pointsPerRoot);
-        LOG_DEBUG("A badger ate {:d} root branches of a {:s}", count, EntityTypeToString(tree.treeEntityType));
+        LOG_DEBUG("A badger ate {:d} root branches of a {:s}", count,
+                  EntityTypeToString(tree.treeEntityType));
         state.registerBPGainedFromActivity(amount, EntityType::Badger, Activity::EatRoot, tree.treeEntityType, false,
                                            m, kBadgerTextSeconds);
     });

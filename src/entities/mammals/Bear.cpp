@@ -73,8 +73,8 @@ bool Bear::Spawn(TreeGameState& state, bool nearCamera, const vec2&, float) {
     // Its size and pace are drawn before the coin and the spot.
     const float scale = state.world.random.uniformIn(kBearScaleRange);
     const float walk = state.world.random.uniformIn(kBearWalkSpeedRange);
-    const WalkerSpawn spawn =
-        ChooseWalkerSpawn(state, SpawnCoin::HeadsFacesWest, nearCamera, [&state] { return spawnRange(state, 0); });
+    const WalkerSpawn spawn = ChooseWalkerSpawn(state, SpawnCoin::HeadsFacesWest, nearCamera,
+                                                [&state] { return spawnRange(state, 0); });
     Bear& bear = state.world.container<Bear>(EntityType::Bear).addEntity<Bear>();
     bear.direction = spawn.direction;
     bear.scale = scale;

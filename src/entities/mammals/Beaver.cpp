@@ -29,7 +29,8 @@ namespace {
 // Its box around the root and its click box, in units of its scale.
 constexpr float kBeaverHalfWidth = 350.0f;
 constexpr float kBeaverHeight = 400.0f;
-constexpr WalkerBox kBeaverBox{-kBeaverHalfWidth, kBeaverHalfWidth, -kBeaverHalfWidth, kBeaverHalfWidth, kBeaverHeight};
+constexpr WalkerBox kBeaverBox{-kBeaverHalfWidth, kBeaverHalfWidth, -kBeaverHalfWidth, kBeaverHalfWidth,
+                               kBeaverHeight};
 constexpr float kBeaverClickHalfWidth = 370.0f;
 // A click with nothing to cut picks up a trunk lying this close to its head (and to its click box).
 constexpr float kBeaverTrunkReach = 80.0f;
@@ -62,8 +63,8 @@ vec2 Beaver::spawnRange(TreeGameState& state, int excluded) {
 
 bool Beaver::Spawn(TreeGameState& state, bool nearCamera, const vec2&, float) {
     BeaverParameters& values = BeaverValues(state);
-    const WalkerSpawn spawn =
-        ChooseWalkerSpawn(state, SpawnCoin::HeadsFacesEast, nearCamera, [&state] { return spawnRange(state, 0); });
+    const WalkerSpawn spawn = ChooseWalkerSpawn(state, SpawnCoin::HeadsFacesEast, nearCamera,
+                                                [&state] { return spawnRange(state, 0); });
     Beaver& beaver = state.world.container<Beaver>(EntityType::Beaver).addEntity<Beaver>();
     beaver.directionX = spawn.direction;
     beaver.scale = state.world.random.uniformIn(values.sizeRange);

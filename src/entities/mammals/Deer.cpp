@@ -48,8 +48,8 @@ vec2 Deer::spawnRange(TreeGameState& state, int excluded) {
 }
 
 bool Deer::Spawn(TreeGameState& state, bool nearCamera, const vec2&, float) {
-    const WalkerSpawn spawn =
-        ChooseWalkerSpawn(state, SpawnCoin::HeadsFacesWest, nearCamera, [&state] { return spawnRange(state, 0); });
+    const WalkerSpawn spawn = ChooseWalkerSpawn(state, SpawnCoin::HeadsFacesWest, nearCamera,
+                                                [&state] { return spawnRange(state, 0); });
     Deer& deer = state.world.container<Deer>(EntityType::Deer).addEntity<Deer>();
     deer.directionX = spawn.direction;
     deer.scale = state.world.random.uniformIn(kDeerScaleRange);

@@ -50,8 +50,8 @@ vec2 WalkerSpawnRange(TreeGameState& state, EntityType type, int excluded) {
     return range;
 }
 
-WalkerSpawn ChooseWalkerSpawn(TreeGameState& state, SpawnCoin coin, bool nearCamera, const std::function<vec2()>& area,
-                              NearCameraDraw nearDraw) {
+WalkerSpawn ChooseWalkerSpawn(TreeGameState& state, SpawnCoin coin, bool nearCamera,
+                              const std::function<vec2()>& area, NearCameraDraw nearDraw) {
     Random& random = state.world.random;
     WalkerSpawn spawn;
     const float heads = coin == SpawnCoin::HeadsFacesWest ? -1.0f : 1.0f;

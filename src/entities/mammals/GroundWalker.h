@@ -49,7 +49,8 @@ struct WalkerSpawn {
 // squirrel, east for every other kind.
 enum class SpawnCoin : uint8_t { HeadsFacesWest, HeadsFacesEast };
 enum class NearCameraDraw : uint8_t { Always, OnlyWhenNear };
-WalkerSpawn ChooseWalkerSpawn(TreeGameState& state, SpawnCoin coin, bool nearCamera, const std::function<vec2()>& area,
+WalkerSpawn ChooseWalkerSpawn(TreeGameState& state, SpawnCoin coin, bool nearCamera,
+                              const std::function<vec2()>& area,
                               NearCameraDraw near = NearCameraDraw::Always);
 
 // The way a mesh faces as it is modelled: +1 when its nose lies east of its root.

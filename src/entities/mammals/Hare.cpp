@@ -107,8 +107,8 @@ vec2 Hare::spawnRange(TreeGameState& state, int excluded) {
 }
 
 bool Hare::Spawn(TreeGameState& state, bool nearCamera, const vec2&, float) {
-    const WalkerSpawn spawn =
-        ChooseWalkerSpawn(state, SpawnCoin::HeadsFacesEast, nearCamera, [&state] { return spawnRange(state, 0); });
+    const WalkerSpawn spawn = ChooseWalkerSpawn(state, SpawnCoin::HeadsFacesEast, nearCamera,
+                                                [&state] { return spawnRange(state, 0); });
     Hare& hare = state.world.container<Hare>(EntityType::Hare).addEntity<Hare>();
     hare.directionX = spawn.direction;
     hare.groundPosition = state.world.ground().path.pointAtDistance(spawn.pathOffset);

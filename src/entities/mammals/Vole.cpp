@@ -78,8 +78,8 @@ vec2 Vole::spawnRange(TreeGameState& state, int excluded) {
 
 bool Vole::Spawn(TreeGameState& state, bool nearCamera, const vec2&, float) {
     VoleParameters& values = VoleValues(state);
-    const WalkerSpawn spawn =
-        ChooseWalkerSpawn(state, SpawnCoin::HeadsFacesEast, nearCamera, [&state] { return spawnRange(state, 0); });
+    const WalkerSpawn spawn = ChooseWalkerSpawn(state, SpawnCoin::HeadsFacesEast, nearCamera,
+                                                [&state] { return spawnRange(state, 0); });
     Vole& vole = state.world.container<Vole>(EntityType::Vole).addEntity<Vole>();
     vole.directionX = spawn.direction;
     vole.groundOffset = spawn.pathOffset;

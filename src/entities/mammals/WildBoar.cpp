@@ -26,8 +26,8 @@ namespace {
 // Its box around the root and its wider click box, in units of its scale.
 constexpr float kWildBoarHalfWidth = 750.0f;
 constexpr float kWildBoarHeight = 883.2f;
-constexpr WalkerBox kWildBoarBox{-kWildBoarHalfWidth, kWildBoarHalfWidth, -kWildBoarHalfWidth, kWildBoarHalfWidth,
-                                 kWildBoarHeight};
+constexpr WalkerBox kWildBoarBox{-kWildBoarHalfWidth, kWildBoarHalfWidth, -kWildBoarHalfWidth,
+                                 kWildBoarHalfWidth, kWildBoarHeight};
 constexpr float kWildBoarClickHalfWidth = 990.0f;
 constexpr float kWildBoarClickHeight = 1104.0f;
 constexpr float kWildBoarSearchInterval = 3.0f;
@@ -65,8 +65,8 @@ vec2 WildBoar::spawnRange(TreeGameState& state, int excluded) {
 
 bool WildBoar::Spawn(TreeGameState& state, bool nearCamera, const vec2&, float) {
     WildBoarParameters& values = WildBoarValues(state);
-    const WalkerSpawn spawn =
-        ChooseWalkerSpawn(state, SpawnCoin::HeadsFacesEast, nearCamera, [&state] { return spawnRange(state, 0); });
+    const WalkerSpawn spawn = ChooseWalkerSpawn(state, SpawnCoin::HeadsFacesEast, nearCamera,
+                                                [&state] { return spawnRange(state, 0); });
     WildBoar& boar = state.world.container<WildBoar>(EntityType::WildBoar).addEntity<WildBoar>();
     boar.directionX = spawn.direction;
     boar.scale = state.world.random.uniformIn(values.sizeRange);

@@ -36,7 +36,9 @@ int DenVertices(MustelidWorld& w, const Badger& b) {
 // Flat at 0 to x 200, a shallow hollow at the hill's foot (20 down at 400), then the hill: 300 up at
 // 600 and level at -600 beyond. A den dug from the hollow's slope has a floor that leaves the hill's face.
 void HillWithAHollowAtItsFoot(MustelidWorld& w) {
-    w.groundOf([](float x) { return x <= 200.0f ? 0.0f : x <= 400.0f ? 20.0f : x <= 600.0f ? -300.0f : -600.0f; });
+    w.groundOf([](float x) {
+        return x <= 200.0f ? 0.0f : x <= 400.0f ? 20.0f : x <= 600.0f ? -300.0f : -600.0f;
+    });
 }
 
 TEST(BadgerTest, DigsADenIntoAHillClearingAStoneEatingARootAndWalksBackOut) {
@@ -144,7 +146,8 @@ TEST(BadgerTest, EatingTheRootsInItsWayMakesNoChewingSound) {
     audio.setup(w.game());
     ASSERT_TRUE(audio.chewingSound.loaded());
     Tree& birch = w.plant(T::Birch, vec2(760.0f, -600.0f));
-    testing::TreeTestWorld::AddBranch(birch, birch.rootBranches, 0, {vec2(760.0f, -590.0f), vec2(760.0f, 100.0f)});
+    testing::TreeTestWorld::AddBranch(birch, birch.rootBranches, 0,
+                                      {vec2(760.0f, -590.0f), vec2(760.0f, 100.0f)});
     const int roots = birch.rootBranches.size();
     Badger& b = w.putBadger(300.0f, 1.0f);
     b.update(w.game());
@@ -186,7 +189,8 @@ TEST(BadgerTest, ByItselfItTriesForADenOnlyEveryFourSeconds) {
     ASSERT_TRUE(w.stepUntil([&] { return w.badger().lastChewT != triedAt; }, 400));
     EXPECT_NEAR(w.badger().lastChewT - triedAt, 4.0f, 1.5f * w.game().stepLength) << "its next try";
     EXPECT_FALSE(w.badger().isDigging()) << "by then it walked far from the hill";
-    EXPECT_EQ(w.badgerInfo().dynamicInfo.autoAbilitiesTriggeredThisYear, 0) << "a try without a den uses nothing";
+    EXPECT_EQ(w.badgerInfo().dynamicInfo.autoAbilitiesTriggeredThisYear, 0)
+        << "a try without a den uses nothing";
 }
 
 TEST(BadgerTest, OnFlatGroundAClickShowsTheWarningAboveTheClickAndNoDenStarts) {

@@ -116,7 +116,8 @@ TEST(HareTest, AHareSwimsALakeAtItsSurfaceAndOnlyTheEraserReachesIt) {
     world.run(30);
     Hare& hare = world.hare();
     ASSERT_TRUE(hare.isUnderwater);
-    EXPECT_NEAR(hare.position.y, 12.0f, 0.01f) << "its feet 12 under the surface, not on the lake's bed 200 down";
+    EXPECT_NEAR(hare.position.y, 12.0f, 0.01f)
+        << "its feet 12 under the surface, not on the lake's bed 200 down";
     const int droppings = world.count(T::PooBall);
     EXPECT_FALSE(hare.onClick(world.game(), hare.position - vec2(0.0f, 5.0f), false));
     EXPECT_EQ(world.count(T::PooBall), droppings);
@@ -137,10 +138,12 @@ TEST(HareTest, AHareDroppedOverALakeFallsIntoItBeforeItSwims) {
     EXPECT_FALSE(world.hare().isUnderwater) << "in the air above the water";
     EXPECT_LT(world.hare().position.y, -90.0f);
     float lowestInAir = -1000.0f;
-    ASSERT_GE(StepsUntil(world, 200, [&] {
-                  if (!world.hare().isUnderwater) lowestInAir = std::max(lowestInAir, world.hare().position.y);
-                  return world.hare().isUnderwater;
-              }),
+    ASSERT_GE(StepsUntil(world, 200,
+                         [&] {
+                             if (!world.hare().isUnderwater)
+                                 lowestInAir = std::max(lowestInAir, world.hare().position.y);
+                             return world.hare().isUnderwater;
+                         }),
               0);
     EXPECT_GT(lowestInAir, 28.0f) << "it fell through the surface, its feet deeper than 28";
     EXPECT_LT(lowestInAir, 40.0f) << "and swam from the next step";

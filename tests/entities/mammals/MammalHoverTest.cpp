@@ -27,10 +27,10 @@ TEST(MammalHoverTest, AHoveredMammalIsDrawnOnceMoreInItsKindsTint) {
     MammalTestWorld w;
     TreeGameState& state = w.game();
     const std::pair<T, ImU32> cases[] = {
-        {T::Hare, kBright},     {T::Vole, kBright},   {T::Hedgehog, kBright}, {T::Marten, kBright},
-        {T::Badger, kBright},   {T::Lynx, kBright},   {T::Wolverine, kBright}, {T::Beaver, kBright},
-        {T::Deer, kPlain},      {T::Moose, kPlain},   {T::Reindeer, kPlain},   {T::Fox, kPlain},
-        {T::Wolf, kPlain},      {T::Bear, kPlain},    {T::WildBoar, kPlain},
+        {T::Hare, kBright},   {T::Vole, kBright}, {T::Hedgehog, kBright},  {T::Marten, kBright},
+        {T::Badger, kBright}, {T::Lynx, kBright}, {T::Wolverine, kBright}, {T::Beaver, kBright},
+        {T::Deer, kPlain},    {T::Moose, kPlain}, {T::Reindeer, kPlain},   {T::Fox, kPlain},
+        {T::Wolf, kPlain},    {T::Bear, kPlain},  {T::WildBoar, kPlain},
     };
     w.lookAt(vec2(0.0f, -100.0f), 1.0f);
     for (const auto& [type, tint] : cases)

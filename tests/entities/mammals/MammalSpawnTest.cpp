@@ -77,9 +77,15 @@ template <class K> K& Only(MammalTestWorld& w, T type) {
 TEST(MammalSpawnTest, EachKindDrawsTheGeneratorInItsOwnOrderAndTurnsByItsCoin) {
     const SpawnCase cases[] = {
         {T::Deer, [](Random& r, TreeGameState& s) { return Browser(r, s, vec2(0.52f, 0.57f), 160.0f); },
-         [](MammalTestWorld& w) { const Deer& a = Only<Deer>(w, T::Deer); return WalkerMade(a, a.scale); }},
+         [](MammalTestWorld& w) {
+             const Deer& a = Only<Deer>(w, T::Deer);
+             return WalkerMade(a, a.scale);
+         }},
         {T::Moose, [](Random& r, TreeGameState& s) { return Browser(r, s, vec2(0.60f, 0.64f), 200.0f); },
-         [](MammalTestWorld& w) { const Moose& a = Only<Moose>(w, T::Moose); return WalkerMade(a, a.scale); }},
+         [](MammalTestWorld& w) {
+             const Moose& a = Only<Moose>(w, T::Moose);
+             return WalkerMade(a, a.scale);
+         }},
         {T::Reindeer,
          [](Random& r, TreeGameState& s) {
              // Anywhere between its kind's habitat edges.
@@ -89,7 +95,10 @@ TEST(MammalSpawnTest, EachKindDrawsTheGeneratorInItsOwnOrderAndTurnsByItsCoin) {
              r.uniform(edges.habitatEdgeWest, edges.habitatEdgeEast);
              return Made{d, r.uniform(0.38f, 0.42f), d * 230.0f};
          },
-         [](MammalTestWorld& w) { const Reindeer& a = Only<Reindeer>(w, T::Reindeer); return WalkerMade(a, a.scale); }},
+         [](MammalTestWorld& w) {
+             const Reindeer& a = Only<Reindeer>(w, T::Reindeer);
+             return WalkerMade(a, a.scale);
+         }},
         {T::Bear,
          [](Random& r, TreeGameState& s) {
              // Its size and pace come first.
@@ -99,63 +108,93 @@ TEST(MammalSpawnTest, EachKindDrawsTheGeneratorInItsOwnOrderAndTurnsByItsCoin) {
              SpotInTheWorld(r, s);
              return Made{d, size, d * walk};
          },
-         [](MammalTestWorld& w) { const Bear& a = Only<Bear>(w, T::Bear); return WalkerMade(a, a.scale); }},
+         [](MammalTestWorld& w) {
+             const Bear& a = Only<Bear>(w, T::Bear);
+             return WalkerMade(a, a.scale);
+         }},
         {T::Fox,
          [](Random& r, TreeGameState& s) {
              const auto& k = s.parameters.animals.fox;
              return RangedWalker(r, s, k.sizeRange, k.speedRange);
          },
-         [](MammalTestWorld& w) { const Fox& a = Only<Fox>(w, T::Fox); return WalkerMade(a, a.scale); }},
+         [](MammalTestWorld& w) {
+             const Fox& a = Only<Fox>(w, T::Fox);
+             return WalkerMade(a, a.scale);
+         }},
         {T::Wolf,
          [](Random& r, TreeGameState& s) {
              const auto& k = s.parameters.animals.wolf;
              return RangedWalker(r, s, k.sizeRange, k.speedRange);
          },
-         [](MammalTestWorld& w) { const Wolf& a = Only<Wolf>(w, T::Wolf); return WalkerMade(a, a.scale); }},
+         [](MammalTestWorld& w) {
+             const Wolf& a = Only<Wolf>(w, T::Wolf);
+             return WalkerMade(a, a.scale);
+         }},
         {T::Lynx,
          [](Random& r, TreeGameState& s) {
              const auto& k = s.parameters.animals.lynx;
              return RangedWalker(r, s, k.sizeRange, k.speedRange);
          },
-         [](MammalTestWorld& w) { const Lynx& a = Only<Lynx>(w, T::Lynx); return WalkerMade(a, a.scale); }},
+         [](MammalTestWorld& w) {
+             const Lynx& a = Only<Lynx>(w, T::Lynx);
+             return WalkerMade(a, a.scale);
+         }},
         {T::Wolverine,
          [](Random& r, TreeGameState& s) {
              const auto& k = s.parameters.animals.wolverine;
              return RangedWalker(r, s, k.sizeRange, k.speedRange);
          },
-         [](MammalTestWorld& w) { const Wolverine& a = Only<Wolverine>(w, T::Wolverine); return WalkerMade(a, a.scale); }},
+         [](MammalTestWorld& w) {
+             const Wolverine& a = Only<Wolverine>(w, T::Wolverine);
+             return WalkerMade(a, a.scale);
+         }},
         {T::Beaver,
          [](Random& r, TreeGameState& s) {
              const auto& k = s.parameters.animals.beaver;
              return RangedWalker(r, s, k.sizeRange, k.speedRange);
          },
-         [](MammalTestWorld& w) { const Beaver& a = Only<Beaver>(w, T::Beaver); return WalkerMade(a, a.scale); }},
+         [](MammalTestWorld& w) {
+             const Beaver& a = Only<Beaver>(w, T::Beaver);
+             return WalkerMade(a, a.scale);
+         }},
         {T::WildBoar,
          [](Random& r, TreeGameState& s) {
              const auto& k = s.parameters.animals.wildBoar;
              return RangedWalker(r, s, k.sizeRange, k.speedRange);
          },
-         [](MammalTestWorld& w) { const WildBoar& a = Only<WildBoar>(w, T::WildBoar); return WalkerMade(a, a.scale); }},
+         [](MammalTestWorld& w) {
+             const WildBoar& a = Only<WildBoar>(w, T::WildBoar);
+             return WalkerMade(a, a.scale);
+         }},
         {T::Badger,
          [](Random& r, TreeGameState& s) {
              const auto& k = s.parameters.animals.badger;
              return RangedWalker(r, s, k.sizeRange, k.speedRange);
          },
-         [](MammalTestWorld& w) { const Badger& a = Only<Badger>(w, T::Badger); return WalkerMade(a, a.scale); }},
+         [](MammalTestWorld& w) {
+             const Badger& a = Only<Badger>(w, T::Badger);
+             return WalkerMade(a, a.scale);
+         }},
         {T::Hedgehog,
          [](Random& r, TreeGameState& s) {
              const float d = Coin(r, 1.0f);
              SpotInTheWorld(r, s);
              return Made{d, 0.17f, d * 60.0f};
          },
-         [](MammalTestWorld& w) { const Hedgehog& a = Only<Hedgehog>(w, T::Hedgehog); return WalkerMade(a, a.scale); }},
+         [](MammalTestWorld& w) {
+             const Hedgehog& a = Only<Hedgehog>(w, T::Hedgehog);
+             return WalkerMade(a, a.scale);
+         }},
         {T::Marten,
          [](Random& r, TreeGameState& s) {
              const float d = Coin(r, 1.0f);
              SpotInTheWorld(r, s);
              return Made{d, 0.17f, d * 110.0f};
          },
-         [](MammalTestWorld& w) { const Marten& a = Only<Marten>(w, T::Marten); return WalkerMade(a, a.scale); }},
+         [](MammalTestWorld& w) {
+             const Marten& a = Only<Marten>(w, T::Marten);
+             return WalkerMade(a, a.scale);
+         }},
         {T::Hare,
          [](Random& r, TreeGameState& s) {
              // Then the phase of its first hop.
@@ -206,7 +245,8 @@ TEST(MammalSpawnTest, EachKindDrawsTheGeneratorInItsOwnOrderAndTurnsByItsCoin) {
             EXPECT_EQ(made.direction, expected.direction) << kind << " seed " << seed;
             EXPECT_FLOAT_EQ(made.size, expected.size) << kind << " seed " << seed;
             EXPECT_FLOAT_EQ(made.pace, expected.pace) << kind << " seed " << seed;
-            EXPECT_TRUE(replay == state.world.random) << kind << " drew the generator otherwise, seed " << seed;
+            EXPECT_TRUE(replay == state.world.random)
+                << kind << " drew the generator otherwise, seed " << seed;
         }
     }
 }

@@ -32,8 +32,9 @@ template <class A> void UnbindWalker(MammalTestWorld& w, T type) {
 }
 
 TEST(UnboundWalkerTest, TheEraserReachesAWalkerWhoseMeshCouldNotBeBound) {
-    const std::pair<T, void (*)(MammalTestWorld&, T)> cases[] = {
-        {T::Badger, &UnbindWalker<Badger>}, {T::Beaver, &UnbindWalker<Beaver>}, {T::WildBoar, &UnbindWalker<WildBoar>}};
+    const std::pair<T, void (*)(MammalTestWorld&, T)> cases[] = {{T::Badger, &UnbindWalker<Badger>},
+                                                                 {T::Beaver, &UnbindWalker<Beaver>},
+                                                                 {T::WildBoar, &UnbindWalker<WildBoar>}};
     for (const auto& [type, unbind] : cases) {
         const char* kind = EntityTypeToString(type);
         MammalTestWorld w;
