@@ -45,16 +45,10 @@ void SpotInTheWorld(Random& r, TreeGameState& state) {
     r.uniform(state.unlockedWorldWest(), state.unlockedWorldEast());
 }
 
-template <class W> Made WalkerMade(const W& animal, float size) {
-    return Made{animal.animator.speed < 0.0f ? -1.0f : 1.0f, size, animal.animator.speed};
-}
-
-// The walkers whose coin turns them east and whose size and pace come from their parameter ranges.
-Made RangedWalker(Random& r, TreeGameState& state, vec2 sizeRange, vec2 speedRange) {
-    const float d = Coin(r, 1.0f);
-    SpotInTheWorld(r, state);
-    const float size = r.uniformIn(sizeRange);
-    return Made{d, size, d * r.uniformIn(speedRange)};
+// What a walker's spawn made: its facing is the sign of its walking speed.
+template <class K> Made WalkerMade(MammalTestWorld& w, T type) {
+    const K& animal = w.container(type).at<K>(0);
+    return Made{animal.animator.speed < 0.0f ? -1.0f : 1.0f, animal.scale, animal.animator.speed};
 }
 
 // A browser: its coin turns it west; a fixed pace.
@@ -64,28 +58,35 @@ Made Browser(Random& r, TreeGameState& state, vec2 sizeRange, float pace) {
     return Made{d, r.uniformIn(sizeRange), d * pace};
 }
 
+// The walkers whose coin turns them east and whose size and pace come from their parameter ranges.
+template <auto Block> Made RangedWalker(Random& r, TreeGameState& state) {
+    const auto& block = state.parameters.animals.*Block;
+    const float d = Coin(r, 1.0f);
+    SpotInTheWorld(r, state);
+    const float size = r.uniformIn(block.sizeRange);
+    return Made{d, size, d * r.uniformIn(block.speedRange)};
+}
+
+// The walkers whose coin turns them east, of one size and pace.
+template <int Pace> Made SetWalker(Random& r, TreeGameState& state) {
+    const float d = Coin(r, 1.0f);
+    SpotInTheWorld(r, state);
+    return Made{d, 0.17f, d * static_cast<float>(Pace)};
+}
+
 struct SpawnCase {
     T type;
     std::function<Made(Random&, TreeGameState&)> expected;
-    std::function<Made(MammalTestWorld&)> made;
+    std::function<Made(MammalTestWorld&, T)> made;
 };
 
-template <class K> K& Only(MammalTestWorld& w, T type) {
-    return w.container(type).at<K>(0);
-}
-
 TEST(MammalSpawnTest, EachKindDrawsTheGeneratorInItsOwnOrderAndTurnsByItsCoin) {
+    using G = AnimalGroup;
     const SpawnCase cases[] = {
         {T::Deer, [](Random& r, TreeGameState& s) { return Browser(r, s, vec2(0.52f, 0.57f), 160.0f); },
-         [](MammalTestWorld& w) {
-             const Deer& a = Only<Deer>(w, T::Deer);
-             return WalkerMade(a, a.scale);
-         }},
+         &WalkerMade<Deer>},
         {T::Moose, [](Random& r, TreeGameState& s) { return Browser(r, s, vec2(0.60f, 0.64f), 200.0f); },
-         [](MammalTestWorld& w) {
-             const Moose& a = Only<Moose>(w, T::Moose);
-             return WalkerMade(a, a.scale);
-         }},
+         &WalkerMade<Moose>},
         {T::Reindeer,
          [](Random& r, TreeGameState& s) {
              // Anywhere between its kind's habitat edges.
@@ -95,10 +96,7 @@ TEST(MammalSpawnTest, EachKindDrawsTheGeneratorInItsOwnOrderAndTurnsByItsCoin) {
              r.uniform(edges.habitatEdgeWest, edges.habitatEdgeEast);
              return Made{d, r.uniform(0.38f, 0.42f), d * 230.0f};
          },
-         [](MammalTestWorld& w) {
-             const Reindeer& a = Only<Reindeer>(w, T::Reindeer);
-             return WalkerMade(a, a.scale);
-         }},
+         &WalkerMade<Reindeer>},
         {T::Bear,
          [](Random& r, TreeGameState& s) {
              // Its size and pace come first.
@@ -108,93 +106,16 @@ TEST(MammalSpawnTest, EachKindDrawsTheGeneratorInItsOwnOrderAndTurnsByItsCoin) {
              SpotInTheWorld(r, s);
              return Made{d, size, d * walk};
          },
-         [](MammalTestWorld& w) {
-             const Bear& a = Only<Bear>(w, T::Bear);
-             return WalkerMade(a, a.scale);
-         }},
-        {T::Fox,
-         [](Random& r, TreeGameState& s) {
-             const auto& k = s.parameters.animals.fox;
-             return RangedWalker(r, s, k.sizeRange, k.speedRange);
-         },
-         [](MammalTestWorld& w) {
-             const Fox& a = Only<Fox>(w, T::Fox);
-             return WalkerMade(a, a.scale);
-         }},
-        {T::Wolf,
-         [](Random& r, TreeGameState& s) {
-             const auto& k = s.parameters.animals.wolf;
-             return RangedWalker(r, s, k.sizeRange, k.speedRange);
-         },
-         [](MammalTestWorld& w) {
-             const Wolf& a = Only<Wolf>(w, T::Wolf);
-             return WalkerMade(a, a.scale);
-         }},
-        {T::Lynx,
-         [](Random& r, TreeGameState& s) {
-             const auto& k = s.parameters.animals.lynx;
-             return RangedWalker(r, s, k.sizeRange, k.speedRange);
-         },
-         [](MammalTestWorld& w) {
-             const Lynx& a = Only<Lynx>(w, T::Lynx);
-             return WalkerMade(a, a.scale);
-         }},
-        {T::Wolverine,
-         [](Random& r, TreeGameState& s) {
-             const auto& k = s.parameters.animals.wolverine;
-             return RangedWalker(r, s, k.sizeRange, k.speedRange);
-         },
-         [](MammalTestWorld& w) {
-             const Wolverine& a = Only<Wolverine>(w, T::Wolverine);
-             return WalkerMade(a, a.scale);
-         }},
-        {T::Beaver,
-         [](Random& r, TreeGameState& s) {
-             const auto& k = s.parameters.animals.beaver;
-             return RangedWalker(r, s, k.sizeRange, k.speedRange);
-         },
-         [](MammalTestWorld& w) {
-             const Beaver& a = Only<Beaver>(w, T::Beaver);
-             return WalkerMade(a, a.scale);
-         }},
-        {T::WildBoar,
-         [](Random& r, TreeGameState& s) {
-             const auto& k = s.parameters.animals.wildBoar;
-             return RangedWalker(r, s, k.sizeRange, k.speedRange);
-         },
-         [](MammalTestWorld& w) {
-             const WildBoar& a = Only<WildBoar>(w, T::WildBoar);
-             return WalkerMade(a, a.scale);
-         }},
-        {T::Badger,
-         [](Random& r, TreeGameState& s) {
-             const auto& k = s.parameters.animals.badger;
-             return RangedWalker(r, s, k.sizeRange, k.speedRange);
-         },
-         [](MammalTestWorld& w) {
-             const Badger& a = Only<Badger>(w, T::Badger);
-             return WalkerMade(a, a.scale);
-         }},
-        {T::Hedgehog,
-         [](Random& r, TreeGameState& s) {
-             const float d = Coin(r, 1.0f);
-             SpotInTheWorld(r, s);
-             return Made{d, 0.17f, d * 60.0f};
-         },
-         [](MammalTestWorld& w) {
-             const Hedgehog& a = Only<Hedgehog>(w, T::Hedgehog);
-             return WalkerMade(a, a.scale);
-         }},
-        {T::Marten,
-         [](Random& r, TreeGameState& s) {
-             const float d = Coin(r, 1.0f);
-             SpotInTheWorld(r, s);
-             return Made{d, 0.17f, d * 110.0f};
-         },
-         [](MammalTestWorld& w) {
-             const Marten& a = Only<Marten>(w, T::Marten);
-             return WalkerMade(a, a.scale);
-         }},
+         &WalkerMade<Bear>},
+        {T::Fox, &RangedWalker<&G::fox>, &WalkerMade<Fox>},
+        {T::Wolf, &RangedWalker<&G::wolf>, &WalkerMade<Wolf>},
+        {T::Lynx, &RangedWalker<&G::lynx>, &WalkerMade<Lynx>},
+        {T::Wolverine, &RangedWalker<&G::wolverine>, &WalkerMade<Wolverine>},
+        {T::Beaver, &RangedWalker<&G::beaver>, &WalkerMade<Beaver>},
+        {T::WildBoar, &RangedWalker<&G::wildBoar>, &WalkerMade<WildBoar>},
+        {T::Badger, &RangedWalker<&G::badger>, &WalkerMade<Badger>},
+        {T::Hedgehog, &SetWalker<60>, &WalkerMade<Hedgehog>},
+        {T::Marten, &SetWalker<110>, &WalkerMade<Marten>},
         {T::Hare,
          [](Random& r, TreeGameState& s) {
              // Then the phase of its first hop.
@@ -202,8 +123,8 @@ TEST(MammalSpawnTest, EachKindDrawsTheGeneratorInItsOwnOrderAndTurnsByItsCoin) {
              SpotInTheWorld(r, s);
              return Made{d, s.world.t - r.uniform(0.0f, 1.0f), 0.0f};
          },
-         [](MammalTestWorld& w) {
-             const Hare& a = Only<Hare>(w, T::Hare);
+         [](MammalTestWorld& w, T type) {
+             const Hare& a = w.container(type).at<Hare>(0);
              return Made{a.directionX, a.lastStateSwitchTime, 0.0f};
          }},
         {T::Vole,
@@ -215,8 +136,8 @@ TEST(MammalSpawnTest, EachKindDrawsTheGeneratorInItsOwnOrderAndTurnsByItsCoin) {
              const float pace = r.uniformIn(s.parameters.animals.vole.speedRange);
              return Made{d, r.uniformIn(s.parameters.animals.vole.sizeRange), pace};
          },
-         [](MammalTestWorld& w) {
-             const Vole& a = Only<Vole>(w, T::Vole);
+         [](MammalTestWorld& w, T type) {
+             const Vole& a = w.container(type).at<Vole>(0);
              return Made{a.directionX, a.size, a.speed};
          }},
         {T::Squirrel,
@@ -226,8 +147,8 @@ TEST(MammalSpawnTest, EachKindDrawsTheGeneratorInItsOwnOrderAndTurnsByItsCoin) {
              r.uniform(s.unlockedWorldWest(), s.unlockedWorldEast());
              return Made{d, 0.0f, r.uniformIn(s.parameters.animals.squirrel.speedSpan)};
          },
-         [](MammalTestWorld& w) {
-             const Squirrel& a = Only<Squirrel>(w, T::Squirrel);
+         [](MammalTestWorld& w, T type) {
+             const Squirrel& a = w.container(type).at<Squirrel>(0);
              return Made{a.directionX, 0.0f, a.speed};
          }},
     };
@@ -240,7 +161,7 @@ TEST(MammalSpawnTest, EachKindDrawsTheGeneratorInItsOwnOrderAndTurnsByItsCoin) {
             Random replay = state.world.random;
             const Made expected = c.expected(replay, state);
             ASSERT_TRUE(state.entityTypeRecord(c.type).spawn(state, false, vec2(0.0f), 0.0f));
-            const Made made = c.made(w);
+            const Made made = c.made(w, c.type);
             const char* kind = EntityTypeToString(c.type);
             EXPECT_EQ(made.direction, expected.direction) << kind << " seed " << seed;
             EXPECT_FLOAT_EQ(made.size, expected.size) << kind << " seed " << seed;
