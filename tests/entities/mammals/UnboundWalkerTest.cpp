@@ -22,11 +22,11 @@ void HoldEraser(TreeGameState& state) {
         if (tools[i]->type == T::Eraser) state.world.selectedToolIndex = static_cast<int32_t>(i);
 }
 
-// The animal's walker loses its mesh: its set-up fails as a damaged mesh's would.
+// The animal's walker loses its mesh: its set-up, run again on the animator bound to the old mesh,
+// fails as a damaged mesh's would (and finds none of the old mesh's joints).
 template <class A> void UnbindWalker(MammalTestWorld& w, T type) {
     A& animal = w.container(type).at<A>(0);
     animal.mesh = Mesh{};
-    animal.animator = decltype(animal.animator){};
     animal.animator.setup(animal.mesh, w.ground().path, w.ground().path.distanceAtX(animal.position.x));
     ASSERT_FALSE(animal.animator.error.empty()) << EntityTypeToString(type);
 }
