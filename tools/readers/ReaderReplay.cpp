@@ -144,8 +144,10 @@ struct ReaderReplay::Parts {
         SetAssetFolder(assets.string() + "/");
     }
 
+    // No reader of outside files is among the sounds, and nothing listens: the game runs silent.
     HeadlessGame& freshGame(HeadlessOptions options = {}) {
         game.reset();
+        options.silent = true;
         game = std::make_unique<HeadlessGame>(std::move(options));
         return *game;
     }
