@@ -66,12 +66,7 @@ rapidjson::Value FirstRecords(const rapidjson::Value& container,
 // The grown world's record, saved and read back.
 bool GrowWorld(rapidjson::Document& world) {
     testing::TreeTestWorld forest;
-    const bench::LivingLayout layout = bench::LivingLayoutFor(100);
-    bench::PlantLivingForestOf(forest, layout);
-    for (Tree& tree : AllTrees(forest.game().world))
-        for (int round = 0; round < 12; ++round)
-            forest.growShape(tree, 25.0f);
-    bench::PrepareLivingForest(forest);
+    const bench::LivingLayout layout = bench::PlantReducedLivingForest(forest);
     bench::PopulateLivingRows(forest, layout, 1);
     for (int step = 0; step < 300; ++step) {
         forest.step();
