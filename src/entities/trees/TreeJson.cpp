@@ -23,6 +23,7 @@
 #include <system_error>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -248,6 +249,10 @@ void StreamBranchContainer(const EntityVector<Branch>& branches, JsonTextWriter&
 
 namespace {
 
+// The trees of a grown forest hold a few hundred branches and as many roots; tens of thousands in one
+// container are damage, whose check and read would take seconds.
+constexpr rapidjson::SizeType kMostBranchRecords = 16384;
+
 // The branches a container's check read aside, with their ids, kept for the read that follows while
 // a CheckedBranchesKept lives on this thread (a scratch that the last scope empties).
 struct BranchesReadAside {
@@ -290,16 +295,20 @@ std::string CheckBranchContainerJSON(const JSONValue& value) {
     if (!value.IsObject()) return "the container is not an object";
     const JSONValue* records = FindArray(value, "_entities");
     if (records == nullptr || records->Empty()) return "the container has no branches";
+    if (records->Size() > kMostBranchRecords)
+        return fmt::format("the container holds {} branches, more than {}", records->Size(),
+                           kMostBranchRecords);
     const JSONValue* idList = FindArray(value, "_indexToEntityId");
     if (idList == nullptr || idList->Size() < records->Size())
         return "the container has fewer ids than branches";
     std::vector<uint64_t> seen;
+    seen.reserve(records->Size());
+    std::unordered_set<uint64_t> distinct;
     for (rapidjson::SizeType i = 0; i < records->Size(); ++i) {
         const JSONValue& id = (*idList)[i];
         if (!id.IsUint64() || id.GetUint64() == 0 || id.GetUint64() == std::numeric_limits<uint64_t>::max())
             return fmt::format("the id of branch {} is not usable", i);
-        if (std::find(seen.begin(), seen.end(), id.GetUint64()) != seen.end())
-            return fmt::format("the id of branch {} is repeated", i);
+        if (!distinct.insert(id.GetUint64()).second) return fmt::format("the id of branch {} is repeated", i);
         seen.push_back(id.GetUint64());
         if (std::string error = CheckBranchRecord((*records)[i]); !error.empty())
             return fmt::format("branch {}: {}", i, error);
