@@ -3,6 +3,7 @@
 #include "entities/trees/Tree.h"
 #include "entities/trees/TreeJson.h"
 
+#include "SimulationStep.h"
 #include "TreeGameState.h"
 #include "base/Log.h"
 #include "container/EntityVectorJson.h"
@@ -361,6 +362,8 @@ void ReadCheckedGameWorldJSON(GameWorld& world, const JSONValue& value, TreeGame
     });
     RunningMembers().read(value, world);
     BringClockAndCameraIntoRange(world, state);
+    // The state's clocks go by the one just read: the first step starts no year the world is already in.
+    SetStepClocksFromWorld(state, world);
     ForEachNamedPair(value, "_dynamicEntityInfo", [&world](std::string_view name, const JSONValue& info) {
         DynamicEntityInfoFromJSON(info, world._dynamicEntityInfo[EntityTypeFromString(name)]);
     });
