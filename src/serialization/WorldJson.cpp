@@ -227,12 +227,16 @@ JSONValue GameWorldMembersToJSON(GameWorld& world, JSONAllocator& allocator, Tre
     return object;
 }
 
+bool IsContainerSaved(const EntityVectorV2& container) {
+    return !container.empty() || (container.usesEntityIds() && container.nextEntityId() > 1);
+}
+
 JSONValue GameWorldToJSON(GameWorld& world, JSONAllocator& allocator, TreeGameState& state) {
     JSONValue object = GameWorldMembersToJSON(world, allocator, state);
     JSONValue containers(rapidjson::kArrayType);
     for (std::size_t i = 0; i < world.entities.size(); ++i) {
         const EntityVectorV2& container = world.untypedContainer(static_cast<EntityType>(i));
-        if (container.empty()) continue;
+        if (!IsContainerSaved(container)) continue;
         JSONValue record = container.JSONRepresentation(allocator, state);
         if (record.IsNull()) continue; // never saved
         containers.PushBack(MakeNamedPair(EntityTypeToString(ToEntityType(static_cast<int32_t>(i))),

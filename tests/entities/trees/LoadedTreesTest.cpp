@@ -94,6 +94,13 @@ TEST(LoadedTrees, AForestWithDeadStandingTreesStepsOnAfterALoadAsTheRunningFores
     ASSERT_EQ(LoadAsTheGameDoes(freshGame, path), "");
     ASSERT_EQ(LoadAsTheGameDoes(playedBefore, path), "");
     EXPECT_EQ(TreesNotAsIn(freshGame, running), "") << "as loaded";
+    // Each tree hands out the branch and root ids next that it would have: none of a branch gone before.
+    for (const Tree& tree : AllTrees(running.game().world)) {
+        const Tree* loaded = FindTree(freshGame.game().world, tree.treeEntityType, tree.treeId);
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(loaded->treeBranches.nextEntityId(), tree.treeBranches.nextEntityId());
+        EXPECT_EQ(loaded->rootBranches.nextEntityId(), tree.rootBranches.nextEntityId());
+    }
 
     running.run(kStepsOn);
     ASSERT_EQ(running.game().yearNumber, year) << "the steps stay within the year";
