@@ -596,6 +596,17 @@ inline std::vector<LivingRowResult> PopulateLivingRows(testing::TreeTestWorld& w
     return results;
 }
 
+// A living forest of the layout whose crowns are grown by hand instead of a year of steps, prepared and
+// topped up once: every kind on the ground it needs within seconds, for the tests. The top-up's rows.
+inline std::vector<LivingRowResult> PlantQuickLivingForest(testing::TreeTestWorld& world, const LivingLayout& layout) {
+    PlantLivingForestOf(world, layout);
+    for (Tree& tree : AllTrees(world.game().world))
+        for (int round = 0; round < 12; ++round)
+            world.growShape(tree, 25.0f);
+    PrepareLivingForest(world);
+    return PopulateLivingRows(world, layout, 1);
+}
+
 // The kept living forest's top-ups, at the ends of its first five years.
 inline constexpr int kLastYearTopped = 5;
 inline void PopulateLivingForest(testing::TreeTestWorld& world, int year) {

@@ -46,12 +46,7 @@ TEST(LivingForestKinds, EveryBuiltKindHasOneRow) {
 TEST(LivingForestKinds, EveryRowPlacesAtLeastOneInAReducedForest) {
     TreeTestWorld forest;
     const bench::LivingLayout layout = bench::LivingLayoutFor(100);
-    bench::PlantLivingForestOf(forest, layout);
-    for (Tree& tree : AllTrees(forest.game().world))
-        for (int round = 0; round < 12; ++round)
-            forest.growShape(tree, 25.0f);
-    bench::PrepareLivingForest(forest);
-    const std::vector<bench::LivingRowResult> rows = bench::PopulateLivingRows(forest, layout, 1);
+    const std::vector<bench::LivingRowResult> rows = bench::PlantQuickLivingForest(forest, layout);
     ASSERT_EQ(rows.size(), bench::LivingKinds().size());
     for (const bench::LivingRowResult& row : rows)
         EXPECT_GE(row.holds, 1) << EntityTypeToString(row.kind) << " placed none: " << row.shortFor;

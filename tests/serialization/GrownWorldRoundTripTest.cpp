@@ -4,7 +4,6 @@
 // file: every saved kind reads back record for record, and the loaded forest steps on as the running one.
 #include "../../bench/LivingForest.h"
 
-#include "TempFolder.h"
 #include "base/ProcessReset.h"
 #include "entities/trees/TreeSaving.h"
 #include "registry/TypeRegistration.h"
@@ -77,28 +76,16 @@ int SavedKindCount(TreeTestWorld& world) {
 
 TEST(GrownWorldRoundTrip, EveryKindComesBackAsItWasAndStepsOnAsTheRunningWorld) {
     TreeTestWorld running;
-    const bench::LivingLayout layout = bench::LivingLayoutFor(100);
-    bench::PlantLivingForestOf(running, layout);
-    for (Tree& tree : AllTrees(running.game().world))
-        for (int round = 0; round < 12; ++round)
-            running.growShape(tree, 25.0f);
-    bench::PrepareLivingForest(running);
-    bench::PopulateLivingRows(running, layout, 1);
+    bench::PlantQuickLivingForest(running, bench::LivingLayoutFor(100));
     // Grown on: the animals about their business, nests, eggs, droppings and falling wood made.
     StepLikeTheGame(running, 240);
     EXPECT_GT(SavedKindCount(running), 80) << "the forest holds every kind";
 
-    const Testing::TempFolder folder;
-    const std::string path = folder / "forest.zip";
-    ASSERT_EQ(SaveAsTheGameDoes(running, path), "");
-    // Loaded as a game started anew loads it, and as a second load in a game that played a later year.
     TreeTestWorld freshGame;
     TreeTestWorld playedBefore;
-    PlayIntoItsThirdYear(playedBefore);
-    for (TreeTestWorld* loaded : {&freshGame, &playedBefore}) {
-        ASSERT_EQ(LoadAsTheGameDoes(*loaded, path), "");
+    ASSERT_EQ(SaveAndLoadTwice(running, freshGame, playedBefore), "");
+    for (TreeTestWorld* loaded : {&freshGame, &playedBefore})
         bench::PrepareLivingForest(*loaded);
-    }
     // Every kind's records are the ones saved; a branch's measured light alone is measured afresh.
     EXPECT_EQ(SavesDiffer(freshGame, running, false), "");
 
@@ -128,7 +115,7 @@ TEST(GrownWorldRoundTrip, EveryKindComesBackAsItWasAndStepsOnAsTheRunningWorld) 
     ResetProcessWideValues();
     StepLikeTheGame(running, kStepsOn);
     for (TreeTestWorld* loaded : {&freshGame, &playedBefore}) {
-        SCOPED_TRACE(loaded == &freshGame ? "loaded into a fresh game" : "loaded into a game that played on");
+        SCOPED_TRACE(HowLoaded(*loaded, freshGame));
         ResetProcessWideValues();
         StepLikeTheGame(*loaded, kStepsOn);
         EXPECT_EQ(SavesDiffer(*loaded, running, true), "");

@@ -2,6 +2,7 @@
 // A test world saved as the game saves one (the snapshot a save takes, written to a zip on disk) and
 // read back as a level's start reads it: into a fresh game state, as a game started anew does, or into
 // the state of a world played before, as a second load in the same game does.
+#include "TempFolder.h"
 #include "TestWorld.h"
 #include "TreeGameState.h"
 #include "serialization/WorldFile.h"
@@ -33,6 +34,24 @@ inline void PlayIntoItsThirdYear(TestWorld& world) {
     state.world.t = static_cast<float>(state.world.frameNumber) * state.stepLength;
     state.world.targetT = state.world.t;
     world.step();
+}
+
+// Saves `running` as the game does and loads the save twice: into `freshGame`, as a game started anew
+// loads it, and into `playedBefore`, first played into its third year, as a second load in the same game
+// does. The first error, empty when all went well.
+inline std::string SaveAndLoadTwice(TestWorld& running, TestWorld& freshGame, TestWorld& playedBefore) {
+    const Testing::TempFolder folder;
+    const std::string path = folder / "forest.zip";
+    std::string error = SaveAsTheGameDoes(running, path);
+    PlayIntoItsThirdYear(playedBefore);
+    if (error.empty()) error = LoadAsTheGameDoes(freshGame, path);
+    if (error.empty()) error = LoadAsTheGameDoes(playedBefore, path);
+    return error;
+}
+
+// Which of the two a loaded world is, for a test's trace.
+inline const char* HowLoaded(const TestWorld& loaded, const TestWorld& freshGame) {
+    return &loaded == &freshGame ? "loaded into a fresh game" : "loaded into a game that played a later year";
 }
 
 } // namespace Process::testing

@@ -1,6 +1,5 @@
 // A forest with dead standing trees at the end of their life comes back from the game's own save as it
 // was, and steps on as the forest that was never saved: no tree it keeps is lost, none ages by a year.
-#include "TempFolder.h"
 #include "entities/trees/TreeTestWorld.h"
 #include "serialization/LoadedWorlds.h"
 
@@ -85,14 +84,9 @@ TEST(LoadedTrees, AForestWithDeadStandingTreesStepsOnAfterALoadAsTheRunningFores
     constexpr int kStepsOn = 240; // four full updates of every tree
     const int32_t year = running.game().yearNumber;
 
-    const Testing::TempFolder folder;
-    const std::string path = folder / "forest.zip";
-    ASSERT_EQ(SaveAsTheGameDoes(running, path), "");
     TreeTestWorld freshGame;
     TreeTestWorld playedBefore;
-    PlayIntoItsThirdYear(playedBefore);
-    ASSERT_EQ(LoadAsTheGameDoes(freshGame, path), "");
-    ASSERT_EQ(LoadAsTheGameDoes(playedBefore, path), "");
+    ASSERT_EQ(SaveAndLoadTwice(running, freshGame, playedBefore), "");
     EXPECT_EQ(TreesNotAsIn(freshGame, running), "") << "as loaded";
     // Each tree hands out the branch and root ids next that it would have: none of a branch gone before.
     for (const Tree& tree : AllTrees(running.game().world)) {
@@ -105,7 +99,7 @@ TEST(LoadedTrees, AForestWithDeadStandingTreesStepsOnAfterALoadAsTheRunningFores
     running.run(kStepsOn);
     ASSERT_EQ(running.game().yearNumber, year) << "the steps stay within the year";
     for (TreeTestWorld* loaded : {&freshGame, &playedBefore}) {
-        SCOPED_TRACE(loaded == &freshGame ? "loaded into a fresh game" : "loaded into a game that played on");
+        SCOPED_TRACE(HowLoaded(*loaded, freshGame));
         loaded->run(kStepsOn);
         EXPECT_EQ(loaded->game().yearNumber, year);
         EXPECT_EQ(TreesNotAsIn(*loaded, running), "");
