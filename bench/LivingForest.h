@@ -609,6 +609,13 @@ inline std::vector<LivingRowResult> PopulateLivingRows(testing::TreeTestWorld& w
     return results;
 }
 
+// The reduced living forest (PlantReducedLivingForest) topped up once: every kind on the ground it
+// needs within seconds, for the tests. The top-up's rows.
+inline std::vector<LivingRowResult> PlantQuickLivingForest(testing::TreeTestWorld& world) {
+    const LivingLayout layout = PlantReducedLivingForest(world);
+    return PopulateLivingRows(world, layout, 1);
+}
+
 // The kept living forest's top-ups, at the ends of its first five years.
 inline constexpr int kLastYearTopped = 5;
 inline void PopulateLivingForest(testing::TreeTestWorld& world, int year) {

@@ -66,6 +66,18 @@ void StreamPath(const Path& path, JsonTextWriter& out) {
     out.endObject();
 }
 
+// The id a branch container hands out next: kept in its record, so that a branch made after a load
+// never takes the id of one that went before the save (a link kept elsewhere may still name it).
+constexpr const char* kNextBranchIdKey = "_nextEntityId";
+
+// The saved next id, or 0 when the record holds none that can be used (older saves have none; one near
+// the end of the range is damage, and its ids would run over).
+uint64_t SavedNextBranchId(const JSONValue& container) {
+    const JSONValue* next = FindMember(container, kNextBranchIdKey);
+    constexpr uint64_t kLargestUsable = uint64_t{1} << 62;
+    return next != nullptr && next->IsUint64() && next->GetUint64() < kLargestUsable ? next->GetUint64() : 0;
+}
+
 // ----- Checking a record from a file
 
 std::string CheckBranchRecord(const JSONValue& branch) {
@@ -224,6 +236,7 @@ JSONValue BranchContainerToJSON(const EntityVector<Branch>& branches, JSONAlloca
     for (int i = 0; i < branches.size(); ++i)
         ids.PushBack(JSONValue(branches.idOfEntityAtIndex(i)), allocator);
     AddMember(object, "_indexToEntityId", std::move(ids), allocator);
+    AddMember(object, kNextBranchIdKey, JSONValue(branches.nextEntityId()), allocator);
     return object;
 }
 
@@ -242,6 +255,8 @@ void StreamBranchContainer(const EntityVector<Branch>& branches, JsonTextWriter&
     for (int i = 0; i < branches.size(); ++i)
         out.uint64(branches.idOfEntityAtIndex(i));
     out.endArray();
+    out.key(kNextBranchIdKey);
+    out.uint64(branches.nextEntityId());
     out.endObject();
 }
 
@@ -258,6 +273,7 @@ constexpr rapidjson::SizeType kMostBranchRecords = 16384;
 struct BranchesReadAside {
     std::vector<Branch> branches;
     std::vector<uint64_t> ids;
+    uint64_t nextId = 0;
 };
 thread_local int checkedBranchesKeptScopes = 0;
 thread_local std::unordered_map<const JSONValue*, BranchesReadAside> checkedBranchesKept;
@@ -276,7 +292,7 @@ void BranchContainerFromJSON(const JSONValue& value, EntityVector<Branch>& branc
         // Read and checked already, from this very record.
         BranchesReadAside aside = std::move(kept->second);
         checkedBranchesKept.erase(kept);
-        branches.restore(std::move(aside.branches), aside.ids);
+        branches.restore(std::move(aside.branches), aside.ids, aside.nextId);
         return;
     }
     const JSONValue* records = FindArray(value, "_entities");
@@ -288,7 +304,7 @@ void BranchContainerFromJSON(const JSONValue& value, EntityVector<Branch>& branc
         BranchFromJSON((*records)[i], read[i]);
         ids[i] = (*idList)[i].GetUint64();
     }
-    branches.restore(std::move(read), ids);
+    branches.restore(std::move(read), ids, SavedNextBranchId(value));
 }
 
 std::string CheckBranchContainerJSON(const JSONValue& value) {
@@ -327,7 +343,8 @@ std::string CheckBranchContainerJSON(const JSONValue& value) {
     aside.restore(std::move(read), seen);
     std::string error = VerifyBranchContainer(aside, TreeCheck::Structure);
     if (error.empty() && checkedBranchesKeptScopes > 0)
-        checkedBranchesKept[&value] = BranchesReadAside{std::move(aside.entities()), std::move(seen)};
+        checkedBranchesKept[&value] =
+            BranchesReadAside{std::move(aside.entities()), std::move(seen), SavedNextBranchId(value)};
     return error;
 }
 
