@@ -157,6 +157,28 @@ TEST_F(PlantListTest, NeedsAreRatedByTheirConditions) {
     EXPECT_TRUE(met().altitude);
 }
 
+// The bracket fungus said "Needs met" over an empty list of needs while it needed a tree to grow on. Its
+// need is a line of its own, met by a tree or a fallen trunk; a lichen names trees by their attribute.
+TEST_F(PlantListTest, TheBracketFungusNeedsWoodToGrowOn) {
+    const EntityInfo& fungus = *state().entityInfo(EntityType::BracketFungi);
+    ASSERT_TRUE(fungus.requirements.onTree);
+    EXPECT_TRUE(NeedsWoodToGrowOn(fungus));
+    EXPECT_FALSE(NeedsWoodToGrowOn(*state().entityInfo(EntityType::Lichen))) << "it names trees itself";
+    EXPECT_FALSE(EvaluatePlantNeeds(state(), fungus, NeedsJudge::List).all()) << "no tree, no trunk";
+    std::vector<NeedLine> lines = PlantNeedLines(state(), fungus);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, "On a tree or a fallen trunk");
+    EXPECT_FALSE(lines[0].met);
+    EXPECT_EQ(PlantDetailsHeight(fungus), 246.0f);
+
+    world.plant(EntityType::Oak, vec2(0.0f, 0.0f));
+    EXPECT_TRUE(EvaluatePlantNeeds(state(), fungus, NeedsJudge::List).all());
+    EXPECT_TRUE(EvaluatePlantNeeds(state(), fungus, NeedsJudge::Details).all());
+    lines = PlantNeedLines(state(), fungus);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].met);
+}
+
 TEST_F(PlantListTest, MetRowsComeFirstThenCatalogueOrder) {
     world.playLevel("level_a_new_seed");
     world.plant(EntityType::Pine, vec2(0.0f, 0.0f)); // the kinds that live beside a pine find one

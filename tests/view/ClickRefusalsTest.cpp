@@ -9,6 +9,7 @@
 #include "entities/terrain/PlacingWorld.h"
 #include "view/Camera.h"
 #include "view/ScreenMapping.h"
+#include "serialization/EntityNames.h"
 #include "view/WorldInputPass.h"
 #include "widgets/HeadlessGui.h"
 
@@ -154,6 +155,43 @@ TEST_F(ClickRefusalsTest, TheWaterToolWhereNoLakeFitsSaysSo) {
     look(vec2(800.0f, 0.0f));
     click(900.0f, 300.0f);
     ASSERT_EQ(texts().size(), 2u);
+    EXPECT_EQ(texts().back(), text("locked_land_refusal"));
+}
+
+// A bracket fungus pressed where no tree takes it, or a poppy pressed on the tall grass above the reach of
+// a press, only panned without a word. Each says why; a press high in the sky stays a silent pan.
+TEST_F(ClickRefusalsTest, AKindPressedWhereItCannotGoSaysWhy) {
+    struct Case {
+        EntityType kind;
+        float x, y;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {T::BracketFungi, 640.0f, 400.0f, "must_be_on_tree"},  // on the ground line
+        {T::BracketFungi, 640.0f, 150.0f, "must_be_on_tree"},  // in the sky
+        {T::Poppy, 640.0f, 320.0f, "too_high_refusal"},        // 80 over the ground, on tall grass
+        {T::Birch, 700.0f, 260.0f, "too_high_refusal"},        // 140 over it
+        {T::Poppy, 640.0f, 150.0f, nullptr},                   // high in the sky
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(EntityTypeToString(c.kind));
+        testing::Arm(state, c.kind);
+        const size_t shown = texts().size();
+        const ClickSound sound = click(c.x, c.y);
+        EXPECT_EQ(world.count(c.kind), 0);
+        if (c.refusal == nullptr) {
+            EXPECT_EQ(texts().size(), shown);
+            EXPECT_EQ(sound, ClickSound::None);
+        } else {
+            ASSERT_EQ(texts().size(), shown + 1);
+            EXPECT_EQ(texts().back(), text(c.refusal));
+            EXPECT_EQ(sound, ClickSound::Low);
+        }
+    }
+    // Beyond the bought forest it is the land that is missing.
+    look(vec2(800.0f, 0.0f));
+    testing::Arm(state, T::BracketFungi);
+    click(900.0f, 400.0f);
     EXPECT_EQ(texts().back(), text("locked_land_refusal"));
 }
 

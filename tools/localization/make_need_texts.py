@@ -4,7 +4,8 @@ name: the world's statistics after a count, "statistics_<name>_singular" for one
 "statistics_<name>_plural" for more ("8 stretches of forest (2 now)"), every statistic with both, so any need
 or goal a kind or level may carry reads as words (the plurals the campaign's goals already used are written
 by make_campaign_texts.py); and the names of the things needed that are no species of the lists: tree
-holes, fallen trunks, groundwater, stones and lakes (see table.py for the form)."""
+holes, fallen trunks, groundwater, stones and lakes; the bracket fungus's need of wood to grow on; and the
+refusal of a press too high over the ground (see table.py for the form)."""
 from table import upsert_into_table
 
 # Language order: English, Simplified Chinese, Swedish, Japanese, French, German, Russian, Spanish, Portuguese.
@@ -80,7 +81,14 @@ THINGS = [
     ("WaterBody_plural", "Plural name of water, as a need counts it: lakes", ["Lakes", "湖泊", "Sjöar", "湖", "Lacs", "Seen", "Озёр", "Lagos", "Lagos"]),
 ]
 
-ROWS += THINGS
+# The need of a kind that grows on wood without naming its host (the bracket fungus), and what a press
+# with a kind armed says when it lands over the ground, beyond the reach of a press.
+MORE = [
+    ("on_tree_or_trunk", "Plant details: a need, a tree or a fallen trunk to grow on", ["On a tree or a fallen trunk", "长在树上或倒木上", "På ett träd eller en låga", "木か倒木の上", "Sur un arbre ou un tronc tombé", "Auf einem Baum oder umgestürzten Stamm", "На дереве или упавшем стволе", "Sobre un árbol o un tronco caído", "Numa árvore ou num tronco caído"]),
+    ("too_high_refusal", "Floating text: a plant pressed over the ground, higher than a press reaches", ["Too high: click nearer the ground", "太高了：请点击靠近地面的地方", "För högt: klicka närmare marken", "高すぎます：地面の近くをクリック", "Trop haut : cliquez près du sol", "Zu hoch: näher am Boden klicken", "Слишком высоко: ближе к земле", "Demasiado alto: pulsa cerca del suelo", "Demasiado alto: clica perto do chão"]),
+]
+
+ROWS += THINGS + MORE
 
 if __name__ == "__main__":
     upsert_into_table(ROWS)
