@@ -7,6 +7,7 @@
 #include "gui/ControlsColumn.h"
 #include "gui/InGameMenu.h"
 #include "gui/LevelGoals.h"
+#include "gui/ListPanel.h"
 #include "gui/TextWithLinks.h"
 #include "gui/ToolList.h"
 #include "gui/WorldSaving.h"
@@ -516,7 +517,7 @@ TEST_F(FrameTest, ASearchThatFindsNothingSaysSo) {
     EXPECT_FALSE(state().ui.plantRows.empty());
 }
 
-TEST(ToolRows, ANameAndItsPriceKeepAClearGapWhateverTheirWidths) {
+TEST(ListRows, ANameAndItsPriceKeepAClearGapWhateverTheirWidths) {
     // Widths at scale 1 of a name and a price, as a long Chinese name and "1000 平衡点" measure.
     const struct {
         float name, price;
@@ -524,7 +525,7 @@ TEST(ToolRows, ANameAndItsPriceKeepAClearGapWhateverTheirWidths) {
     for (const float s : {1.0f, 2.0f})
         for (const auto& c : cases) {
             const float name = c.name * s, price = c.price * s;
-            const float scale = ToolRowTextScale(name, price, s);
+            const float scale = ListRowTextScale(name, price, s);
             EXPECT_LE(scale, 1.0f);
             const float gap = 170.0f * s - (name + price) * scale; // the price ends at 170
             EXPECT_GE(gap, 8.0f * s) << c.name << " + " << c.price << " at " << s;
