@@ -11,6 +11,7 @@
 #include "model/Campaign.h"
 #include "serialization/EntityNames.h"
 #include "text/TextFormat.h"
+#include "widgets/HeadlessGui.h"
 
 #include <gtest/gtest.h>
 
@@ -258,6 +259,33 @@ TEST_F(PlantListTest, TheFilterOffersTheLevelsAttributesAndTogglesBack) {
     EXPECT_EQ(FilterAfterClick(A::Tree, A::Tree), A::None) << "the chosen attribute again: all kinds";
     EXPECT_EQ(FilterAfterClick(A::None, A::None), A::None);
     EXPECT_EQ(FilterAfterClick(A::Tree, A::Flower), A::Flower);
+}
+
+// The explanation of a chosen attribute stands above the list as the narrator's words: the speech tail of
+// the world's popups joins its box at the box's right edge, pointing down to the portrait beside it. With
+// every kind chosen there is neither box nor tail.
+TEST_F(PlantListTest, TheAttributeExplanationIsToldByTheNarrator) {
+    testing::HeadlessGui gui;
+    const ImVec2 anchor(300.0f, 600.0f);
+    const auto tailVertices = [&](EntityAttribute chosen) {
+        gui.NextFrame();
+        ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+        ImGui::SetNextWindowSize(ImVec2(1280.0f, 800.0f));
+        ImGui::Begin("host", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
+        EntityAttribute value = chosen;
+        ShowAttributeFilterWindow("Plant Filter", anchor, state(), {EntityAttribute::None, chosen}, "all_plants",
+                                  value);
+        int count = 0;
+        // The box ends 11 right of the anchor and 50 above it; the tail reaches 30 past its right edge.
+        for (const ImDrawVert& v : ImGui::GetWindowDrawList()->VtxBuffer)
+            count += (v.col & 0x00FFFFFF) == 0x00212121 && v.pos.x > anchor.x + 12.0f &&
+                     v.pos.x <= anchor.x + 12.0f + 30.0f && v.pos.y < anchor.y - 50.0f;
+        ImGui::End();
+        return count;
+    };
+    ASSERT_TRUE(state().localization.hasText("Flower_info"));
+    EXPECT_GT(tailVertices(EntityAttribute::Flower), 0);
+    EXPECT_EQ(tailVertices(EntityAttribute::None), 0);
 }
 
 TEST_F(PlantListTest, TheDetailsPlaceButtonArmsOnlyAPlantWhoseNeedsAreMet) {
