@@ -118,6 +118,21 @@ RequirementRow MakeRequirementRow(const Localization& texts, RequirementKind kin
     return row;
 }
 
+std::vector<std::string> RequirementTexts(const Localization& texts, const HabitatRequirement& needs,
+                                          int32_t count, RequirementsMode mode) {
+    std::vector<std::string> rows;
+    const auto add = [&](RequirementKind kind, const auto& ratios) {
+        for (const auto& ratio : ratios)
+            rows.push_back(MakeRequirementRow(texts, kind, static_cast<int32_t>(ratio.type), ratio.countRatio.x,
+                                              ratio.countRatio.y, ratio.progress, count, mode)
+                               .text);
+    };
+    add(RequirementKind::Species, needs.species);
+    add(RequirementKind::Attribute, needs.attributes);
+    add(RequirementKind::Statistic, needs.statistics);
+    return rows;
+}
+
 void FillRequirementProgress(TreeGameState& state, HabitatRequirement& needs, float west, float east) {
     for (SpeciesRatio& need : needs.species)
         need.progress = state.countEntitiesInRange(need.type, west, east);
