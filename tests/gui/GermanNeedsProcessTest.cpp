@@ -52,9 +52,7 @@ class GermanNeedsProcessTest : public AnimalPanelProcessTest {
     void SetUp() override {
         AnimalPanelProcessTest::SetUp();
         if (IsSkipped()) return;
-        std::ofstream(_home + "Oakhaven/Wildmere/user_settings.json")
-            << R"({"settings": {"hasShownBalancePointsInfo": true, "hasShownPlantsAndAnimalsMenuInfo": true,)"
-            << R"( "hasShownToolsMenuInfo": true, "chosenLanguage": "German"}})";
+        writeSettings(R"("chosenLanguage": "German")");
     }
     // Opens the details of the first row the search for `text` leaves.
     static bool showDetails(GameOnOwnDisplay& run, const std::string& text, const std::string& kind) {

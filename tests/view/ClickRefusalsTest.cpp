@@ -69,6 +69,18 @@ class ClickRefusalsTest : public ::testing::Test {
         return found;
     }
     std::string text(const char* key) { return state.localization.text(key); }
+    // What a press answered, `shown` texts floating before it: the refusal's text and the low click, or
+    // (no refusal) nothing at all.
+    void expectSaid(ClickSound sound, size_t shown, const char* refusal) {
+        if (refusal == nullptr) {
+            EXPECT_EQ(texts().size(), shown);
+            EXPECT_EQ(sound, ClickSound::None);
+            return;
+        }
+        ASSERT_EQ(texts().size(), shown + 1);
+        EXPECT_EQ(texts().back(), text(refusal));
+        EXPECT_EQ(sound, ClickSound::Low);
+    }
 };
 
 TEST_F(ClickRefusalsTest, UnderTheSurfaceThePointerLightsAndAPressPlantsOnlyWithinTheReach) {
@@ -104,14 +116,7 @@ TEST_F(ClickRefusalsTest, UnderTheSurfaceThePointerLightsAndAPressPlantsOnlyWith
         const ClickSound sound = click(c.x, c.y);
         EXPECT_EQ(world.count(T::Birch), 1);
         EXPECT_EQ(state.world.balancePoints, points) << "nothing is charged";
-        if (c.refusal == nullptr) {
-            EXPECT_EQ(texts().size(), shown);
-            EXPECT_EQ(sound, ClickSound::None);
-        } else {
-            ASSERT_EQ(texts().size(), shown + 1);
-            EXPECT_EQ(texts().back(), text(c.refusal));
-            EXPECT_EQ(sound, ClickSound::Low);
-        }
+        expectSaid(sound, shown, c.refusal);
     }
     // Seen from afar a press reaches deeper than the band, so all of it plants.
     world.lookAt(vec2(0.0f, 0.0f), 0.4f);
@@ -179,14 +184,7 @@ TEST_F(ClickRefusalsTest, AKindPressedWhereItCannotGoSaysWhy) {
         const size_t shown = texts().size();
         const ClickSound sound = click(c.x, c.y);
         EXPECT_EQ(world.count(c.kind), 0);
-        if (c.refusal == nullptr) {
-            EXPECT_EQ(texts().size(), shown);
-            EXPECT_EQ(sound, ClickSound::None);
-        } else {
-            ASSERT_EQ(texts().size(), shown + 1);
-            EXPECT_EQ(texts().back(), text(c.refusal));
-            EXPECT_EQ(sound, ClickSound::Low);
-        }
+        expectSaid(sound, shown, c.refusal);
     }
     // Beyond the bought forest it is the land that is missing.
     look(vec2(800.0f, 0.0f));
