@@ -264,9 +264,10 @@ const std::vector<TypeRegistration>& Table() {
             .drawnBy(&DrawHangingSeeds)
             .hitTested(410)
             .afterLoading(&HintSeedsAfterLoading),
+        // Over the popups' markers and boxes.
         Kind(T::InfoCircle, &BindUnsavedClass<InfoCircle>, nullptr, NoSpawn)
             .sizeOnly()
-            .drawn(DrawLayer::OverWorld, 20)
+            .drawn(DrawLayer::Popups, 20)
             .hitTested(880)
             .notAnimalOrPlantClick(),
         Kind(T::InfoPopup, &BindUnsavedClass<InfoPopup>, nullptr, NoSpawn)

@@ -55,8 +55,8 @@ enum class DrawLayer : uint8_t {
     InFlight,         // seeds in flight and root sprouts
     Foreground,       // in front of the flying seeds
     Glow,             // additive light, each kind in its own blend section while it has entities
-    OverWorld,        // marks over the world, after the floating messages
-    Popups,           // the info popups' markers and boxes, over the marks
+    OverWorld,        // the texts rising over the world, after the floating messages
+    Popups,           // the info popups' markers and boxes, then the warning circles over them
 };
 inline constexpr int kDrawLayerCount = static_cast<int>(DrawLayer::Popups) + 1;
 

@@ -253,11 +253,15 @@ void TreeGameRenderer::render(TreeGameState& state) {
     DrawPlacementPointer(draw, dl);
     parts.note(EntityType::None, static_cast<int>(DrawLayer::Glow));
 
-    // ----- Over the world
+    // ----- Over the world: the locked chunks, the date and the points, the floating messages, the texts
+    // rising over the world, the hints and the altitude guide, then the popups and the warning circles.
+    DrawReadoutsUnderMessages(state, dl);
     RunOverlayCallbacks(state);
     parts.note(EntityType::None, static_cast<int>(DrawLayer::OverWorld));
-    layers(DrawLayer::OverWorld, DrawLayer::Popups);
-    DrawWorldReadouts(state, dl);
+    layers(DrawLayer::OverWorld, DrawLayer::OverWorld);
+    DrawWorldGuides(state, dl);
+    parts.note(EntityType::None, static_cast<int>(DrawLayer::Popups));
+    layers(DrawLayer::Popups, DrawLayer::Popups);
 
     if (AltHeld() && KeyPressedOrRepeated(Key::B)) _showBounds = !_showBounds;
     if (_showBounds) DrawEntityBounds(draw, dl);

@@ -108,8 +108,8 @@ TEST(RegistrationViews, EachLayerDrawsItsKindsInTheFramesOrderWithTheirFill) {
           {T::DirtParticle, N},
           {T::Snail, P}}},
         {DrawLayer::Glow, {{T::FireParticle, P}, {T::Fire, P}, {T::Lightning, N}}},
-        {DrawLayer::OverWorld, {{T::HoveringText, N}, {T::InfoCircle, N}}},
-        {DrawLayer::Popups, {{T::InfoPopup, N}}},
+        {DrawLayer::OverWorld, {{T::HoveringText, N}}},
+        {DrawLayer::Popups, {{T::InfoPopup, N}, {T::InfoCircle, N}}},
     };
     // The renderer walks every layer but None, in value order: the list names each once, in order.
     ASSERT_EQ(frame.size(), static_cast<std::size_t>(kDrawLayerCount - 1));
