@@ -353,6 +353,111 @@ TEST(MeshEditorFiles, AnSvgDrawingIsImportedAndSavedAsTheGameReadsIt) {
     EXPECT_EQ(read.triangles.size(), 1u);
 }
 
+// The one-time set-up of the editor's first frame, as the host runs it: preferences, then the last mesh.
+void MeshEditorFirstFrame(MeshEditor& editor, const MeshEditorContext& context) {
+    testing::HeadlessGui gui;
+    ShowMeshEditor(editor, context);
+}
+
+TEST(MeshEditorFiles, TheLastMeshOpenedOrSavedAsOpensAgainAtTheNextStart) {
+    MeshEditorFolders f;
+    {
+        MeshEditor editor;
+        ASSERT_TRUE(OpenTypedPath(editor, f.context, "meshes/deer.json")) << editor.status;
+        MeshEditor next;
+        MeshEditorFirstFrame(next, f.context);
+        EXPECT_EQ(next.filePath, f.context.assetFolder + "meshes/deer.json");
+        EXPECT_TRUE(next.mesh == editor.mesh);
+
+        // Saved under a new name, that file is the one the next start opens, its pose the rest joints.
+        editor.mesh.triangles[1].color = vec4(0.3f, 0.6f, 0.9f, 1.0f);
+        editor.mesh.pose[4].position += vec2(12.0f, 0.0f);
+        ASSERT_TRUE(SaveToTypedPath(editor, f.context, "user:meshes/deer_copy.json", MeshSaveKind::SaveAs));
+        // An imported drawing is no file of the editor's: it is not what opens next time.
+        WriteMeshEditorFile(f.folder / "user/shape.svg", "<svg width='140'><polygon points='0,0 10,0 0,10'/></svg>");
+        ASSERT_TRUE(OpenTypedPath(editor, f.context, "user:shape.svg")) << editor.status;
+    }
+    MeshEditor editor;
+    MeshEditorFirstFrame(editor, f.context);
+    EXPECT_EQ(editor.filePath, f.context.userFolder + "meshes/deer_copy.json");
+    ASSERT_GT(editor.mesh.triangles.size(), 1u);
+    EXPECT_EQ(editor.mesh.triangles[1].color, vec4(0.3f, 0.6f, 0.9f, 1.0f));
+    EXPECT_EQ(editor.mesh.pose, editor.mesh.joints);
+
+    // A remembered file that is gone, damaged or (a hand-edited preference) outside the two folders opens
+    // nothing: the editor starts empty, says why, and Save has no file to write over.
+    fs::create_directories(f.folder / "outside");
+    WriteMeshEditorFile(f.folder / "outside/mesh.json", MeshFileText(editor.mesh));
+    WriteMeshEditorFile(f.folder / "user/damaged.json", "{\"vertices\": [");
+    for (const std::string& remembered : {f.context.userFolder + "gone.json", f.context.userFolder + "damaged.json",
+                                          std::string(f.folder / "outside/mesh.json")}) {
+        MeshEditor before;
+        before.lastMeshFilePath = remembered;
+        ASSERT_TRUE(SaveMeshEditorPreferences(before, f.context));
+        MeshEditor started;
+        ::testing::internal::CaptureStdout();
+        MeshEditorFirstFrame(started, f.context);
+        const std::string said = ::testing::internal::GetCapturedStdout();
+        EXPECT_NE(said.find("Error loading mesh: " + remembered), std::string::npos) << said;
+        EXPECT_TRUE(started.mesh.vertices.empty()) << remembered;
+        EXPECT_EQ(started.filePath, "") << remembered;
+        EXPECT_FALSE(SaveToOpenedPath(started, f.context));
+    }
+}
+
+TEST(MeshEditorFiles, SaveWritesAnEmptyAnimationStartPoseAndSaveAsTheOneItHas) {
+    MeshEditorFolders f;
+    MeshEditor editor;
+    ASSERT_TRUE(OpenTypedPath(editor, f.context, "meshes/deer.json"));
+    editor.mesh.animationStartPose = editor.mesh.joints;
+    editor.mesh.animationStartPose[3].position += vec2(0.0f, 9.0f);
+    auto startPoseIn = [&](const std::string& path) {
+        std::string text;
+        EXPECT_EQ(ReadFileToString(path, text), "");
+        Mesh read;
+        EXPECT_EQ(MeshFromJSONText(text, read), "");
+        return read.animationStartPose;
+    };
+    ASSERT_TRUE(SaveToTypedPath(editor, f.context, "user:as.json", MeshSaveKind::SaveAs));
+    EXPECT_EQ(startPoseIn(f.context.userFolder + "as.json"), editor.mesh.animationStartPose);
+    ASSERT_TRUE(SaveToOpenedPath(editor, f.context)); // Save: the file just saved as
+    EXPECT_TRUE(startPoseIn(f.context.userFolder + "as.json").empty());
+    EXPECT_FALSE(editor.mesh.animationStartPose.empty()) << "the editor keeps its own";
+}
+
+TEST(MeshEditorFiles, ASaveAddsNoKeyFrameListsTheMeshDidNotHave) {
+    MeshEditorFolders f;
+    std::string error;
+    const Mesh shipped = LoadMeshFile(f.context.assetFolder + "meshes/deer.json", "deer.json", error);
+    ASSERT_EQ(error, "");
+    ASSERT_TRUE(shipped.animations[0].keyFramesX.empty()) << "the deer's walk keys rotations only";
+    MeshEditor editor;
+    ASSERT_TRUE(OpenTypedPath(editor, f.context, "meshes/deer.json"));
+    // Every mode is shown for a frame, the Animate mode's timeline among them.
+    testing::HeadlessGui gui;
+    for (int32_t m = 0; m < kEditorModeCount; ++m) {
+        SwitchMode(editor, static_cast<EditorMode>(m));
+        ShowMeshEditor(editor, f.context);
+        gui.NextFrame();
+    }
+    ASSERT_TRUE(SaveToOpenedPath(editor, f.context)) << editor.status;
+    const Mesh saved = LoadMeshFile(f.context.assetFolder + "meshes/deer.json", "deer.json", error);
+    ASSERT_EQ(error, "");
+    EXPECT_EQ(saved.animations, shipped.animations);
+
+    // An animation without rotation lists gets them when a joint is keyed into it, and only then.
+    Mesh& mesh = editor.mesh;
+    mesh.animations.push_back(MeshAnimation{});
+    editor.selectedAnimation = static_cast<int32_t>(mesh.animations.size()) - 1;
+    SwitchMode(editor, EditorMode::Animate);
+    ShowMeshEditor(editor, f.context);
+    EXPECT_TRUE(mesh.animations.back().rotations.empty());
+    editor.selectedJoints = {mesh.jointIndex("Neck")};
+    EXPECT_EQ(KeySelectedJoints(editor), 1);
+    EXPECT_EQ(mesh.animations.back().rotations.size(), mesh.joints.size());
+    EXPECT_TRUE(mesh.animations.back().keyFramesX.empty());
+}
+
 TEST(MeshEditorFiles, PathsOutsideTheTwoFoldersAreRefused) {
     MeshEditorFolders f;
     fs::create_directories(f.folder / "outside");
@@ -641,8 +746,10 @@ TEST(MeshEditorWalk, TheDeerStandsOnANewGroundAndWalks) {
     MeshEditorFolders f;
     MeshEditor editor;
     ASSERT_TRUE(OpenTypedPath(editor, f.context, "meshes/deer.json"));
+    const vec2 scrollBefore = editor._scrollOffset;
     SwitchMode(editor, EditorMode::Walk);
     ASSERT_EQ(editor.walkAnimator.error, "");
+    EXPECT_NE(editor._scrollOffset, scrollBefore);
     const auto& keys = editor.walkPath.getKeyFrames();
     ASSERT_EQ(keys.size(), 8u);
     EXPECT_EQ(keys.back().value.x, 1400.0f);
@@ -666,13 +773,52 @@ TEST(MeshEditorWalk, TheDeerStandsOnANewGroundAndWalks) {
         EXPECT_LT(std::fabs(offset.x - rest.x), editor.walkAnimator.stepLength) << editor.mesh.joints[a].name;
     }
 
-    SwitchMode(editor, EditorMode::Mesh);
+    // The walk brought its ground into view; the next mode shows the mesh where it was before.
+    SwitchMode(editor, EditorMode::Animate);
+    EXPECT_EQ(editor._scrollOffset, scrollBefore);
     SwitchMode(editor, EditorMode::Walk);
     EXPECT_NE(editor.walkPath.getKeyFrames(), firstGround); // a new ground each time
 
     // A mesh without legs cannot walk: the walk mode says so and stays idle.
     ReplaceMesh(editor, Mesh());
     EXPECT_NE(editor.walkAnimator.error, "");
+}
+
+TEST(MeshEditorWindow, TheSelectionIsMarkedInTheRawListsAndNoButtonPassesTheWindowsEdge) {
+    MeshEditorFolders f;
+    MeshEditor editor;
+    ASSERT_TRUE(OpenTypedPath(editor, f.context, "meshes/deer.json"));
+    testing::HeadlessGui gui;
+    ShowMeshEditor(editor, f.context);
+    ImGuiWindow* data = ImGui::FindWindowByName("Mesh Data");
+    ASSERT_NE(data, nullptr);
+    // A narrow window: the buttons of a row (files, the six modes) go on to the next line rather than
+    // past the edge. The window's widest line of the last frame shows it.
+    ImGui::SetWindowSize("Mesh Data", ImVec2(300.0f, 480.0f));
+    for (int frame = 0; frame < 2; ++frame) {
+        gui.NextFrame();
+        ShowMeshEditor(editor, f.context);
+    }
+    EXPECT_LE(data->ContentSizeIdeal.x, data->ContentRegionRect.GetWidth() + 1.0f);
+
+    for (const char* header : {"Vertices", "Triangles", "Joints###JointsId"}) data->StateStorage.SetInt(data->GetID(header), 1);
+    editor.mode = EditorMode::Joints;
+    editor.selectedVertices = {1, 3};
+    editor.selectedTriangle = 2;
+    editor.selectedJoints = {0};
+    auto markedRows = [&] {
+        int corners = 0;
+        for (const ImDrawVert& v : data->DrawList->VtxBuffer) corners += v.col == IM_COL32(255, 255, 20, 60) ? 1 : 0;
+        return corners / 4;
+    };
+    gui.NextFrame();
+    ShowMeshEditor(editor, f.context);
+    EXPECT_EQ(markedRows(), 4) << "two vertices, a triangle and a joint";
+    editor.selectedVertices.clear();
+    editor.selectedTriangle = -1;
+    gui.NextFrame();
+    ShowMeshEditor(editor, f.context);
+    EXPECT_EQ(markedRows(), 1);
 }
 
 TEST(MeshEditorTools, ColoursCopyAndPaste) {
