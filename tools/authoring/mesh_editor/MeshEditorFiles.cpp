@@ -3,6 +3,8 @@
 #include "MeshEditor.h"
 #include "MeshSvgImport.h"
 
+#include "AuthoringFiles.h"
+
 #include "animation/MeshJson.h"
 #include "base/Log.h"
 #include "parameters/GraphJson.h"
@@ -29,17 +31,6 @@ fs::path MeshEditorCanonicalRoot(const std::string& folder) {
     std::error_code ec;
     fs::path root = fs::canonical(fs::path(folder), ec);
     return ec ? fs::path() : root;
-}
-
-bool MeshEditorPathInside(const fs::path& path, const fs::path& root) {
-    if (root.empty()) return false;
-    auto r = root.begin();
-    auto p = path.begin();
-    for (; r != root.end(); ++r, ++p) {
-        if (r->empty()) continue; // a trailing separator
-        if (p == path.end() || *p != *r) return false;
-    }
-    return true;
 }
 
 void MeshEditorSay(MeshEditor& editor, std::string text) {
@@ -97,7 +88,8 @@ std::string ResolveMeshPath(const MeshEditorContext& context, const std::string&
         error = "the path cannot be followed: " + ec.message();
         return {};
     }
-    if (!MeshEditorPathInside(real, assets) && !MeshEditorPathInside(real, user)) {
+    if ((assets.empty() || !PathLiesInside(real.string(), assets.string())) &&
+        (user.empty() || !PathLiesInside(real.string(), user.string()))) {
         error = "only files under the asset folder or the user folder may be opened or saved";
         return {};
     }

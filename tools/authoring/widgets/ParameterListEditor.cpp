@@ -1,10 +1,14 @@
 #include "ParameterListEditor.h"
 
 #include "CurveWidget.h"
+#include "FileChooser.h"
 #include "GradientWidget.h"
 #include "PathWidget.h"
 #include "ScriptIndent.h"
 
+#include "AuthoringFiles.h"
+
+#include "base/ProcessReset.h"
 #include "view/Keys.h"
 
 #include <imgui_stdlib.h>
@@ -12,6 +16,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -27,7 +33,8 @@ constexpr float kGroupNudge = 2.0f;
 constexpr float kCurveHeight = 160.0f;
 constexpr float kGradientHeight = 100.0f;
 constexpr float kPathHeight = 300.0f;
-// The atlas's monospace slot, for code.
+// The atlas's monospace slot: text and code in the field line up by column. (The icon slot has no
+// letters at all: a field drawn with it shows nothing readable.)
 constexpr int kCodeFontSlot = 7;
 
 float DragSpeed(const Parameter& parameter) {
@@ -72,7 +79,48 @@ bool IsWideTextField(const Parameter& parameter) {
            parameter.isCode;
 }
 
-void StringField(Parameter& parameter) {
+// The last message of a "File Path" row's buttons, shown under the row that gave it.
+struct FilePathMessage {
+    ImGuiID row = 0;
+    std::string text;
+};
+
+FilePathMessage& LastFilePathMessage() {
+    static FilePathMessage message;
+    WILDMERE_PROCESS_RESET("the parameter editor's file message", [] { message = FilePathMessage{}; });
+    return message;
+}
+
+// "Choose" picks a file in the editors' folders and keeps it relative to the document's folder;
+// "Open" and "Show" hand that file, or its folder, to the desktop.
+void FilePathButtons(const Graph& graph, Parameter& parameter) {
+    const ImGuiID row = ImGui::GetID("File Path");
+    if (ImGui::Button("Choose")) OpenFileChooser("Choose a file");
+    ImGui::SameLine();
+    const bool open = ImGui::Button("Open");
+    ImGui::SameLine();
+    const bool show = ImGui::Button("Show");
+    FilePathMessage& message = LastFilePathMessage();
+    std::string chosen;
+    if (FileChooserPopup("Choose a file", chosen)) {
+        std::string relative, error;
+        if (PathRelativeToDocument(graph.filePath, chosen, relative, error)) {
+            parameter.stringValue = relative;
+            parameter.errorIndex = -1;
+            message = FilePathMessage{};
+        } else {
+            std::printf("Error calculating relative path: %s\n", error.c_str());
+            message = FilePathMessage{row, "Error calculating relative path: " + error};
+        }
+    }
+    if (open || show) {
+        const std::filesystem::path folder = std::filesystem::path(graph.filePath).parent_path();
+        message = FilePathMessage{row, OpenWithDesktop((folder / parameter.stringValue).string(), show)};
+    }
+    if (message.row == row && !message.text.empty()) ImGui::TextWrapped("%s", message.text.c_str());
+}
+
+void StringField(const Graph& graph, Parameter& parameter) {
     int lines = 1 + static_cast<int>(std::count(parameter.stringValue.begin(), parameter.stringValue.end(), '\n'));
     if (ImGui::GetID("##stringValue") == ImGui::GetActiveID() && KeyPressedOrRepeated(Key::Enter)) ++lines;
     const bool wide = IsWideTextField(parameter);
@@ -95,6 +143,7 @@ void StringField(Parameter& parameter) {
         parameter.errorIndex = -1;
     if (codeFont) ImGui::PopFont();
     if (wide) ImGui::Indent(x);
+    if (parameter.name == "File Path") FilePathButtons(graph, parameter);
 }
 
 void AppendScriptLine(std::vector<Parameter>& parameters, const std::string& name) {
@@ -429,7 +478,7 @@ void ParameterEditor(Graph& graph, int rowId, float listStartX, float labelWidth
         break;
     case ParameterType::String:
         ImGui::NewLine();
-        if (!parameter.isConstant) StringField(parameter);
+        if (!parameter.isConstant) StringField(graph, parameter);
         break;
     case ParameterType::Enum: EnumCombo(parameter); break;
     default: ImGui::NewLine(); break;
