@@ -11,10 +11,13 @@
 
 #include "parameters/GraphJson.h"
 #include "serialization/SaveDocument.h"
+#include "text/FontLoader.h"
 #include "view/Keys.h"
 #include "widgets/HeadlessGui.h"
 
 #include <gtest/gtest.h>
+
+#include <stb_truetype.h>
 
 #include <chrono>
 #include <filesystem>
@@ -450,6 +453,27 @@ TEST(ParameterEditorFiles, ChooseKeepsThePickedFileRelativeToTheDocument) {
     driver.click(row, line(0)); // "sprites/"
     driver.click(row, line(1)); // "../" then "leaf.png"
     EXPECT_EQ(parameters[0].stringValue, "sprites/leaf.png");
+}
+
+// The text field's font has every letter and digit a script or a path is written with; the icon slot's
+// font has none of them.
+TEST(ParameterEditorText, TheTextFieldIsDrawnInAFontWithLetters) {
+    const std::vector<FontSlotPlan> slots = FontSlotPlans(Language::English);
+    auto lettersIn = [&](int slot) {
+        std::string bytes;
+        const std::string path = std::string(WILDMERE_ASSET_DIR) + "/" + slots[static_cast<size_t>(slot)].files[0].file;
+        if (!ReadFileToString(path, bytes).empty()) return -1;
+        stbtt_fontinfo font;
+        const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+        if (!stbtt_InitFont(&font, data, stbtt_GetFontOffsetForIndex(data, 0))) return -1;
+        int found = 0;
+        for (const char c : std::string("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789./_()"))
+            found += stbtt_FindGlyphIndex(&font, c) != 0 ? 1 : 0;
+        return found;
+    };
+    if (lettersIn(kParameterTextFontSlot) < 0) GTEST_SKIP() << "the build's fonts are not installed";
+    EXPECT_EQ(lettersIn(kParameterTextFontSlot), 67);
+    EXPECT_EQ(lettersIn(1), 0) << "the icon slot";
 }
 
 } // namespace

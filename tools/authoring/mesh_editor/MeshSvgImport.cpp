@@ -562,8 +562,12 @@ void ReadSvgPathData(std::string_view data, SvgPathBuilder& builder, std::vector
                 read = false;
             }
             break;
-        case 'C': {
-            const auto c1 = pointArgument(relative);
+        case 'C':
+        case 'S': {
+            // A smooth cubic's first control point is the last cubic's second, mirrored about the point.
+            const bool follows = std::string_view("CcSs").find(previous) != std::string_view::npos;
+            const std::optional<vec2> c1 =
+                upper == 'C' ? pointArgument(relative) : std::optional<vec2>(follows ? 2.0f * current - lastCubicControl : current);
             const auto c2 = c1 ? pointArgument(relative) : std::nullopt;
             const auto p = c2 ? pointArgument(relative) : std::nullopt;
             if (!p) {
@@ -575,22 +579,11 @@ void ReadSvgPathData(std::string_view data, SvgPathBuilder& builder, std::vector
             current = *p;
             break;
         }
-        case 'S': {
-            const auto c2 = pointArgument(relative);
-            const auto p = c2 ? pointArgument(relative) : std::nullopt;
-            if (!p) {
-                read = false;
-                break;
-            }
-            const bool follows = std::string_view("CcSs").find(previous) != std::string_view::npos;
-            const vec2 c1 = follows ? 2.0f * current - lastCubicControl : current;
-            builder.cubicTo(c1, *c2, *p);
-            lastCubicControl = *c2;
-            current = *p;
-            break;
-        }
-        case 'Q': {
-            const auto control = pointArgument(relative);
+        case 'Q':
+        case 'T': {
+            const bool follows = std::string_view("QqTt").find(previous) != std::string_view::npos;
+            const std::optional<vec2> control =
+                upper == 'Q' ? pointArgument(relative) : std::optional<vec2>(follows ? 2.0f * current - lastQuadControl : current);
             const auto p = control ? pointArgument(relative) : std::nullopt;
             if (!p) {
                 read = false;
@@ -598,19 +591,6 @@ void ReadSvgPathData(std::string_view data, SvgPathBuilder& builder, std::vector
             }
             builder.quadTo(*control, *p);
             lastQuadControl = *control;
-            current = *p;
-            break;
-        }
-        case 'T': {
-            const auto p = pointArgument(relative);
-            if (!p) {
-                read = false;
-                break;
-            }
-            const bool follows = std::string_view("QqTt").find(previous) != std::string_view::npos;
-            const vec2 control = follows ? 2.0f * current - lastQuadControl : current;
-            builder.quadTo(control, *p);
-            lastQuadControl = control;
             current = *p;
             break;
         }

@@ -33,9 +33,6 @@ constexpr float kGroupNudge = 2.0f;
 constexpr float kCurveHeight = 160.0f;
 constexpr float kGradientHeight = 100.0f;
 constexpr float kPathHeight = 300.0f;
-// The atlas's monospace slot: text and code in the field line up by column. (The icon slot has no
-// letters at all: a field drawn with it shows nothing readable.)
-constexpr int kCodeFontSlot = 7;
 
 float DragSpeed(const Parameter& parameter) {
     return (parameter.maxValue.x - parameter.minValue.x) * 0.01f;
@@ -127,8 +124,8 @@ void StringField(const Graph& graph, Parameter& parameter) {
     const float x = ImGui::GetCursorPos().x;
     if (wide) ImGui::Unindent(x);
     ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
-    const bool codeFont = atlas.Fonts.Size > kCodeFontSlot;
-    if (codeFont) ImGui::PushFont(atlas.Fonts[kCodeFontSlot]);
+    const bool codeFont = atlas.Fonts.Size > kParameterTextFontSlot;
+    if (codeFont) ImGui::PushFont(atlas.Fonts[kParameterTextFontSlot]);
     // Code gets its indentation as it is typed; the text is only ever run by the game's own script
     // language, never by the editor.
     ImGuiInputTextFlags flags = ImGuiInputTextFlags_AllowTabInput;
