@@ -384,9 +384,11 @@ TEST(ParameterEditorFiles, TheChooserListsOnlyWhatLiesInsideItsFolders) {
         EXPECT_NE(error, "") << outside;
     }
     std::string relative;
-    ASSERT_TRUE(PathRelativeToDocument(f.root + "doc.json", f.root + "sprites/leaf.png", relative, error)) << error;
+    ASSERT_TRUE(PathRelativeToDocument(f.root + "doc.json", f.root + "sprites/leaf.png", relative, error))
+        << error;
     EXPECT_EQ(relative, "sprites/leaf.png");
-    ASSERT_TRUE(PathRelativeToDocument(f.root + "sprites/doc.json", f.root + "doc.json", relative, error)) << error;
+    ASSERT_TRUE(PathRelativeToDocument(f.root + "sprites/doc.json", f.root + "doc.json", relative, error))
+        << error;
     EXPECT_EQ(relative, "../doc.json");
 }
 
@@ -395,13 +397,15 @@ TEST(ParameterEditorFiles, OpenAndShowHandTheFileToTheDesktopsOpenerAsOneArgumen
     FilePathFolders f;
     const std::string said = f.temp / "said.txt";
     const std::string opener = f.temp / "opener";
-    std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << said << ".part' && mv '" << said << ".part' '" << said << "'\n";
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << said << ".part' && mv '" << said
+                          << ".part' '" << said << "'\n";
     std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
     const std::string name = f.root + "sprites/a leaf; $(touch pwned) 'x'.png";
     std::ofstream(name) << "leaf";
     auto heard = [&] {
         std::string text;
-        EXPECT_TRUE(Testing::WaitUntil([&] { return std::filesystem::exists(said); }, std::chrono::seconds(60)));
+        EXPECT_TRUE(
+            Testing::WaitUntil([&] { return std::filesystem::exists(said); }, std::chrono::seconds(60)));
         ReadFileToString(said, text);
         std::filesystem::remove(said);
         return text;
@@ -414,9 +418,10 @@ TEST(ParameterEditorFiles, OpenAndShowHandTheFileToTheDesktopsOpenerAsOneArgumen
     EXPECT_FALSE(std::filesystem::exists("pwned"));
 
     // What is not opened says why, and the opener is not started.
-    const std::pair<std::string, const char*> refused[] = {{f.root + "out/secret.png", "outside the editors' folders"},
-                                                           {f.root + "../outside/secret.png", "outside the editors' folders"},
-                                                           {f.root + "sprites/missing.png", "does not exist"}};
+    const std::pair<std::string, const char*> refused[] = {
+        {f.root + "out/secret.png", "outside the editors' folders"},
+        {f.root + "../outside/secret.png", "outside the editors' folders"},
+        {f.root + "sprites/missing.png", "does not exist"}};
     for (const auto& [path, reason] : refused) {
         const std::string message = OpenWithDesktop(path, false, opener);
         EXPECT_NE(message.find(reason), std::string::npos) << path << ": " << message;
@@ -444,8 +449,9 @@ TEST(ParameterEditorFiles, ChooseKeepsThePickedFileRelativeToTheDocument) {
     auto line = [&](int i) {
         for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
             if (std::string(window->Name).find("/entries") == std::string::npos || !window->Active) continue;
-            return ImVec2(window->Pos.x + 40.0f, window->Pos.y + style.WindowPadding.y +
-                                                     (static_cast<float>(i) + 0.5f) * ImGui::GetTextLineHeightWithSpacing());
+            return ImVec2(window->Pos.x + 40.0f,
+                          window->Pos.y + style.WindowPadding.y +
+                              (static_cast<float>(i) + 0.5f) * ImGui::GetTextLineHeightWithSpacing());
         }
         ADD_FAILURE() << "the chooser is not open";
         return ImVec2(0.0f, 0.0f);
@@ -461,13 +467,15 @@ TEST(ParameterEditorText, TheTextFieldIsDrawnInAFontWithLetters) {
     const std::vector<FontSlotPlan> slots = FontSlotPlans(Language::English);
     auto lettersIn = [&](int slot) {
         std::string bytes;
-        const std::string path = std::string(WILDMERE_ASSET_DIR) + "/" + slots[static_cast<size_t>(slot)].files[0].file;
+        const std::string path =
+            std::string(WILDMERE_ASSET_DIR) + "/" + slots[static_cast<size_t>(slot)].files[0].file;
         if (!ReadFileToString(path, bytes).empty()) return -1;
         stbtt_fontinfo font;
         const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
         if (!stbtt_InitFont(&font, data, stbtt_GetFontOffsetForIndex(data, 0))) return -1;
         int found = 0;
-        for (const char c : std::string("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789./_()"))
+        for (const char c :
+             std::string("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789./_()"))
             found += stbtt_FindGlyphIndex(&font, c) != 0 ? 1 : 0;
         return found;
     };

@@ -21,8 +21,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -175,9 +175,15 @@ std::map<std::string, std::string> MeshEditorEnvironment(const MeshEditorRun& ru
 }
 
 // The fish drawing's colours on the canvas: its orange body, purple tail and green fin.
-bool IsFishBody(const unsigned char* c) { return c[0] > 190 && c[1] > 110 && c[1] < 175 && c[2] < 70; }
-bool IsFishTail(const unsigned char* c) { return c[0] > 100 && c[0] < 150 && c[1] < 70 && c[2] > 170; }
-bool IsFishFin(const unsigned char* c) { return c[0] < 90 && c[1] > 150 && c[2] < 130 && c[1] > c[0] + 60; }
+bool IsFishBody(const unsigned char* c) {
+    return c[0] > 190 && c[1] > 110 && c[1] < 175 && c[2] < 70;
+}
+bool IsFishTail(const unsigned char* c) {
+    return c[0] > 100 && c[0] < 150 && c[1] < 70 && c[2] > 170;
+}
+bool IsFishFin(const unsigned char* c) {
+    return c[0] < 90 && c[1] > 150 && c[2] < 130 && c[1] > c[0] + 60;
+}
 
 TEST(MeshEditorProcessTest, PoseUndoRedoAnimationSaveAndReopen) {
     if (const std::string missing = MissingDisplayTools(); !missing.empty()) GTEST_SKIP() << missing;
@@ -190,9 +196,10 @@ TEST(MeshEditorProcessTest, PoseUndoRedoAnimationSaveAndReopen) {
     std::error_code copied;
     std::filesystem::copy(WILDMERE_ASSET_DIR, assets, std::filesystem::copy_options::recursive, copied);
     ASSERT_FALSE(copied) << copied.message();
-    auto host = std::make_unique<GameProcess>(
-        std::vector<std::string>{ProgramBesideTests("wildmere_authoring"), "--mode", "meshes", "--assets", assets},
-        environment, output);
+    auto host =
+        std::make_unique<GameProcess>(std::vector<std::string>{ProgramBesideTests("wildmere_authoring"),
+                                                               "--mode", "meshes", "--assets", assets},
+                                      environment, output);
     ASSERT_TRUE(host->spawned());
     ASSERT_TRUE(WaitForText(output, "Authoring: ready, mode meshes", 180s)) << LastLines(output);
     ASSERT_TRUE(WaitForFrames(output, 10, 180s)) << LastLines(output);
@@ -206,7 +213,8 @@ TEST(MeshEditorProcessTest, PoseUndoRedoAnimationSaveAndReopen) {
 
     // A click on the new-triangle gradient adds a colour where the bar already had it and opens its
     // picker; the gradient is kept in the user folder for the next run.
-    ASSERT_TRUE(PressUntilMore(run.display.name(), output, "mousemove 1004 290 click 1", "mesh editor preferences saved"))
+    ASSERT_TRUE(PressUntilMore(run.display.name(), output, "mousemove 1004 290 click 1",
+                               "mesh editor preferences saved"))
         << LastLines(output);
     ASSERT_TRUE(WaitForFrames(output)) << LastLines(output);
     ScreenshotOf(run.display.name(), PicturePath(run.home, "mesh_editor_gradient.png"));
@@ -234,12 +242,10 @@ TEST(MeshEditorProcessTest, PoseUndoRedoAnimationSaveAndReopen) {
     ASSERT_TRUE(run.click(900, kJointsHeaderY));
     const Picture marked = ShootUntil(
         run.display.name(), output, PicturePath(run.home, "mesh_editor_joint_row.png"),
-        [&](const Picture& p) {
-            return CountMarkedRowPixels(p) > 2000 || !run.drive("click 5");
-        },
-        60s);
+        [&](const Picture& p) { return CountMarkedRowPixels(p) > 2000 || !run.drive("click 5"); }, 60s);
     EXPECT_GT(CountMarkedRowPixels(marked), 2000) << "the neck's row in the joint list";
-    for (int wheel = 0; wheel < 10; ++wheel) ASSERT_TRUE(run.drive("click 4"));
+    for (int wheel = 0; wheel < 10; ++wheel)
+        ASSERT_TRUE(run.drive("click 4"));
     ASSERT_TRUE(run.click(900, kJointsHeaderY)); // closed again: the rows below stay where they were
 
     // Animate mode: a new animation.
@@ -265,24 +271,33 @@ TEST(MeshEditorProcessTest, PoseUndoRedoAnimationSaveAndReopen) {
         << LastLines(output);
     const int keyFrame = LastNumberAfter(output, "animation frame: ");
     ASSERT_GT(keyFrame, 0) << LastLines(output);
-    ASSERT_TRUE(PressUntilMore(run.display.name(), output, "mousemove 853 217 click 1", "pose reset")) << LastLines(output);
+    ASSERT_TRUE(PressUntilMore(run.display.name(), output, "mousemove 853 217 click 1", "pose reset"))
+        << LastLines(output);
     ASSERT_TRUE(PressUntilMore(run.display.name(), output,
-                               "mousemove " + std::to_string(kInsertKeyX) + " " + std::to_string(kTimelineY) + " click 1",
+                               "mousemove " + std::to_string(kInsertKeyX) + " " + std::to_string(kTimelineY) +
+                                   " click 1",
                                "key frames recorded at frame " + std::to_string(keyFrame) + "\n"))
         << LastLines(output);
     // The neck's rotation curve opens in the curve list, its two keys editable there.
-    ASSERT_TRUE(PressUntilMore(run.display.name(), output, "mousemove 890 690 click 1", "curve shown: Neck Rotation"))
+    ASSERT_TRUE(
+        PressUntilMore(run.display.name(), output, "mousemove 890 690 click 1", "curve shown: Neck Rotation"))
         << LastLines(output);
     const Picture keyed = ShootDisplay(run.display.name(), PicturePath(run.home, "mesh_editor_keyed.png"));
     ASSERT_FALSE(keyed.empty());
     // Played, the neck swings between its two key frames: the canvas changes under the running frame.
-    ASSERT_TRUE(PressUntilMore(run.display.name(), output, "mousemove " + std::to_string(kPlayX) + " " + std::to_string(kTimelineY) + " click 1", "animation playing from frame"))
+    ASSERT_TRUE(
+        PressUntilMore(run.display.name(), output,
+                       "mousemove " + std::to_string(kPlayX) + " " + std::to_string(kTimelineY) + " click 1",
+                       "animation playing from frame"))
         << LastLines(output);
     const Picture playing = ShootUntil(
         run.display.name(), PicturePath(run.home, "mesh_editor_playing.png"),
         [&](const Picture& p) { return CanvasPixelsChanged(keyed, p) > 200; }, 60s);
     EXPECT_GT(CanvasPixelsChanged(keyed, playing), 200) << "the played animation moves the neck";
-    ASSERT_TRUE(PressUntilMore(run.display.name(), output, "mousemove " + std::to_string(kPlayX) + " " + std::to_string(kTimelineY) + " click 1", "animation paused at frame"))
+    ASSERT_TRUE(
+        PressUntilMore(run.display.name(), output,
+                       "mousemove " + std::to_string(kPlayX) + " " + std::to_string(kTimelineY) + " click 1",
+                       "animation paused at frame"))
         << LastLines(output);
     // Save to a new file in the user folder, then open it again: the same mesh.
     // Save As asks for the path, offering the one typed in the file field; Return saves there.
@@ -347,9 +362,10 @@ TEST(MeshEditorProcessTest, PoseUndoRedoAnimationSaveAndReopen) {
     EXPECT_LT(below, 40) << "the legs reach down to the ground";
 
     // Back in the Animate mode the view is where it was before the walk: the deer fills the canvas.
-    ASSERT_TRUE(PressUntilMore(run.display.name(), output,
-                               "mousemove " + std::to_string(kModeX[5]) + " " + std::to_string(kModeY) + " click 1",
-                               "mode: Animate"))
+    ASSERT_TRUE(
+        PressUntilMore(run.display.name(), output,
+                       "mousemove " + std::to_string(kModeX[5]) + " " + std::to_string(kModeY) + " click 1",
+                       "mode: Animate"))
         << LastLines(output);
     const Picture animate = ShootUntil(
         run.display.name(), output, PicturePath(run.home, "mesh_editor_animate_after_walk.png"),
@@ -361,11 +377,12 @@ TEST(MeshEditorProcessTest, PoseUndoRedoAnimationSaveAndReopen) {
     EXPECT_GE(host->waitForExit(120s), 0) << LastLines(output);
     host.reset();
     run.output = run.home / "output_next.txt";
-    host = std::make_unique<GameProcess>(
-        std::vector<std::string>{ProgramBesideTests("wildmere_authoring"), "--mode", "meshes", "--assets", assets},
-        MeshEditorEnvironment(run), run.output);
+    host = std::make_unique<GameProcess>(std::vector<std::string>{ProgramBesideTests("wildmere_authoring"),
+                                                                  "--mode", "meshes", "--assets", assets},
+                                         MeshEditorEnvironment(run), run.output);
     ASSERT_TRUE(host->spawned());
-    ASSERT_TRUE(WaitForText(run.output, "Opened the last mesh again: " + path, 180s)) << LastLines(run.output);
+    ASSERT_TRUE(WaitForText(run.output, "Opened the last mesh again: " + path, 180s))
+        << LastLines(run.output);
     ASSERT_TRUE(WaitForText(run.output, "mesh digest: ", 60s)) << LastLines(run.output);
     Mesh atRest = mesh; // as saved, standing in its rest pose
     atRest.pose = atRest.joints;
@@ -382,12 +399,13 @@ TEST(MeshEditorProcessTest, PoseUndoRedoAnimationSaveAndReopen) {
     std::filesystem::copy_file(std::string(WILDMERE_SOURCE_DIR) + "/tests/fixtures/svg/curved_fish.svg",
                                drawings + "/curved_fish.svg");
     ASSERT_TRUE(run.typePath("user:drawings/curved_fish.svg")) << LastLines(run.output);
-    ASSERT_TRUE(PressUntilMore(run.display.name(), run.output,
-                               "mousemove " + std::to_string(kOpenX) + " " + std::to_string(kButtonsY) + " click 1",
-                               "Imported "))
+    ASSERT_TRUE(PressUntilMore(
+        run.display.name(), run.output,
+        "mousemove " + std::to_string(kOpenX) + " " + std::to_string(kButtonsY) + " click 1", "Imported "))
         << LastLines(run.output);
     EXPECT_EQ(CountText(run.output, "Imported 5 triangles"), 1) << LastLines(run.output);
-    EXPECT_EQ(CountText(run.output, "shape with color: 128 48 192 255"), 1) << "the tail's colour, as the import says";
+    EXPECT_EQ(CountText(run.output, "shape with color: 128 48 192 255"), 1)
+        << "the tail's colour, as the import says";
     const Picture fish = ShootUntil(
         run.display.name(), run.output, PicturePath(run.home, "mesh_editor_fish.png"),
         [&](const Picture& p) { return CountCanvasPixels(p, IsFishTail) > 500; }, 60s);

@@ -41,7 +41,8 @@ void WriteMeshEditorFile(const std::string& path, const std::string& text) {
 }
 
 bool MeshEditorSaid(const std::vector<std::string>& messages, const std::string& part) {
-    return std::any_of(messages.begin(), messages.end(), [&](const std::string& m) { return m.find(part) != std::string::npos; });
+    return std::any_of(messages.begin(), messages.end(),
+                       [&](const std::string& m) { return m.find(part) != std::string::npos; });
 }
 
 TEST(MeshSvgImport, ThreeColouredPolygonsBecomeThreeTrianglesWithTheirColours) {
@@ -84,12 +85,15 @@ TEST(MeshSvgImport, ThreeColouredPolygonsBecomeThreeTrianglesWithTheirColours) {
 // the drawing's 1400 pixels: every point is 2 × (10 + 1.5 x, 5 + 1.5 y) on the canvas.
 TEST(MeshSvgImport, TheCurvedFishIsImportedWhereItsTransformsPutIt) {
     std::string text;
-    ASSERT_EQ(ReadFileToString(std::string(WILDMERE_SOURCE_DIR) + "/tests/fixtures/svg/curved_fish.svg", text), "");
+    ASSERT_EQ(
+        ReadFileToString(std::string(WILDMERE_SOURCE_DIR) + "/tests/fixtures/svg/curved_fish.svg", text), "");
     const SvgImport import = ImportSvgText(text);
     ASSERT_EQ(import.error, "");
     const Mesh& mesh = import.mesh;
-    ASSERT_EQ(mesh.triangles.size(), 5u) << "body, body, tail, fin and eye; the rectangle and the ring are no triangles";
-    EXPECT_EQ(mesh.vertices.size(), 12u) << "the body's halves share an edge, the tail a corner with the body";
+    ASSERT_EQ(mesh.triangles.size(), 5u)
+        << "body, body, tail, fin and eye; the rectangle and the ring are no triangles";
+    EXPECT_EQ(mesh.vertices.size(), 12u)
+        << "the body's halves share an edge, the tail a corner with the body";
     auto at = [](float x, float y) { return vec2(2.0f * (10.0f + 1.5f * x), 2.0f * (5.0f + 1.5f * y)); };
     const std::array<vec2, 3> corners[5] = {
         {at(0, 20), at(30, 0), at(30, 40)},
@@ -106,9 +110,14 @@ TEST(MeshSvgImport, TheCurvedFishIsImportedWhereItsTransformsPutIt) {
     }
     EXPECT_EQ(mesh.triangles[1].indices[0], mesh.triangles[0].indices[1]);
     EXPECT_EQ(mesh.triangles[2].indices[0], mesh.triangles[1].indices[1]);
-    const int rgba[5][4] = {{208, 128, 32, 255}, {224, 160, 48, 255}, {128, 48, 192, 255}, {48, 176, 80, 204}, {240, 240, 240, 255}};
+    const int rgba[5][4] = {{208, 128, 32, 255},
+                            {224, 160, 48, 255},
+                            {128, 48, 192, 255},
+                            {48, 176, 80, 204},
+                            {240, 240, 240, 255}};
     for (size_t t = 0; t < 5; ++t) {
-        for (int c = 0; c < 4; ++c) EXPECT_NEAR(mesh.triangles[t].color[c], rgba[t][c] / 255.0f, 1e-5f) << t << " " << c;
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(mesh.triangles[t].color[c], rgba[t][c] / 255.0f, 1e-5f) << t << " " << c;
     }
     // The lines for the developer: the size, each shape's colour and each segment, the tail's cubic with
     // its control points where the transforms put them, before the import's scaling (here 1).
@@ -118,9 +127,11 @@ TEST(MeshSvgImport, TheCurvedFishIsImportedWhereItsTransformsPutIt) {
     EXPECT_TRUE(MeshEditorSaid(said, "p0: 200.0, 70.0, cp1: 212.0, 34.0, cp2: 236.0,16.0, p1: 260.0, 10.0"));
     EXPECT_TRUE(MeshEditorSaid(said, "shape with color: 0 0 0 0")) << "the unfilled ring";
     EXPECT_TRUE(MeshEditorSaid(said, "<text> left out"));
-    EXPECT_EQ(std::count_if(said.begin(), said.end(), [](const std::string& m) { return m.rfind("p0: ", 0) == 0; }),
-              5 * 3 + 4 + 5)
-        << "three sides for each triangle (the eye's arc is one piece), four for the rectangle, and the ring's "
+    EXPECT_EQ(
+        std::count_if(said.begin(), said.end(), [](const std::string& m) { return m.rfind("p0: ", 0) == 0; }),
+        5 * 3 + 4 + 5)
+        << "three sides for each triangle (the eye's arc is one piece), four for the rectangle, and the "
+           "ring's "
            "four quarters and the closing line back to where it began";
 }
 
@@ -130,26 +141,31 @@ TEST(MeshSvgImport, CurvesArcsAndTransformsLandWhereTheDrawingPutsThem) {
         std::vector<std::string> notes;
         const std::string error = ReadSvgImage(svg, image, notes);
         EXPECT_EQ(error, "") << svg;
-        return image.shapes.empty() || image.shapes[0].paths.empty() ? std::vector<vec2>() : image.shapes[0].paths[0];
+        return image.shapes.empty() || image.shapes[0].paths.empty() ? std::vector<vec2>()
+                                                                     : image.shapes[0].paths[0];
     };
     auto near = [](vec2 a, vec2 b) { return glm::length(a - b) < 1e-3f; };
     // A quarter circle from (10, 0) to (0, 10) turning the positive way is two eighths about (0, 0).
-    const std::vector<vec2> arc = pathOf("<svg width='100' height='100'><path d='M10,0 A10,10 0 0 1 0,10'/></svg>");
+    const std::vector<vec2> arc =
+        pathOf("<svg width='100' height='100'><path d='M10,0 A10,10 0 0 1 0,10'/></svg>");
     ASSERT_EQ(arc.size(), 7u);
     EXPECT_TRUE(near(arc[3], vec2(7.0711f, 7.0711f)));
     EXPECT_TRUE(near(arc[1], vec2(10.0f, 10.0f * 4.0f / 3.0f * std::tan(glm::radians(45.0f) / 4.0f))));
     EXPECT_TRUE(near(arc[6], vec2(0.0f, 10.0f)));
     // The other way round, with its flags written against the numbers, about (10, 10).
-    const std::vector<vec2> back = pathOf("<svg width='100' height='100'><path d='M10,0A10 10 0 000,10'/></svg>");
+    const std::vector<vec2> back =
+        pathOf("<svg width='100' height='100'><path d='M10,0A10 10 0 000,10'/></svg>");
     ASSERT_EQ(back.size(), 7u);
     EXPECT_TRUE(near(back[3], vec2(10.0f - 7.0711f, 10.0f - 7.0711f)));
     // A quadratic is raised to the cubic of the same curve; a smooth cubic mirrors the last control.
-    const std::vector<vec2> quad = pathOf("<svg width='100' height='100'><path d='M0,0 Q30,30 60,0 T120,0'/></svg>");
+    const std::vector<vec2> quad =
+        pathOf("<svg width='100' height='100'><path d='M0,0 Q30,30 60,0 T120,0'/></svg>");
     ASSERT_EQ(quad.size(), 7u);
     EXPECT_TRUE(near(quad[1], vec2(20, 20)));
     EXPECT_TRUE(near(quad[2], vec2(40, 20)));
     EXPECT_TRUE(near(quad[4], vec2(80, -20))) << "the T's control is the Q's mirrored";
-    const std::vector<vec2> smooth = pathOf("<svg width='100' height='100'><path d='m0,0 c0,10 10,10 10,0 s10,-10 10,0'/></svg>");
+    const std::vector<vec2> smooth =
+        pathOf("<svg width='100' height='100'><path d='m0,0 c0,10 10,10 10,0 s10,-10 10,0'/></svg>");
     ASSERT_EQ(smooth.size(), 7u);
     EXPECT_TRUE(near(smooth[4], vec2(10, -10)));
     // Transform lists apply right to left; a group's comes before its shape's.
@@ -157,18 +173,22 @@ TEST(MeshSvgImport, CurvesArcsAndTransformsLandWhereTheDrawingPutsThem) {
         const char* transform;
         vec2 point; // where (1, 0) goes
     };
-    const Case cases[] = {{"translate(10 0) scale(2)", {12, 0}},  {"scale(2) translate(10 0)", {22, 0}},
-                          {"rotate(90)", {0, 1}},                   {"rotate(90 1 1)", {2, 1}},
-                          {"skewY(45)", {1, 1}},                    {"matrix(1 2 3 4 5 6)", {6, 8}},
+    const Case cases[] = {{"translate(10 0) scale(2)", {12, 0}},
+                          {"scale(2) translate(10 0)", {22, 0}},
+                          {"rotate(90)", {0, 1}},
+                          {"rotate(90 1 1)", {2, 1}},
+                          {"skewY(45)", {1, 1}},
+                          {"matrix(1 2 3 4 5 6)", {6, 8}},
                           {"translate(5,5)rotate(180)", {4, 5}}};
     for (const Case& c : cases) {
-        const std::vector<vec2> line = pathOf(std::string("<svg width='100' height='100'><g transform='") + c.transform +
-                                              "'><path d='M1,0 L2,0'/></g></svg>");
+        const std::vector<vec2> line = pathOf(std::string("<svg width='100' height='100'><g transform='") +
+                                              c.transform + "'><path d='M1,0 L2,0'/></g></svg>");
         ASSERT_EQ(line.size(), 4u) << c.transform;
         EXPECT_TRUE(near(line[0], c.point)) << c.transform << ": " << line[0].x << ", " << line[0].y;
     }
     // A view box wider than it is tall sits in the middle of a wider drawing.
-    const std::vector<vec2> boxed = pathOf("<svg width='200' height='100' viewBox='0 0 100 100'><path d='M0,0 L100,100'/></svg>");
+    const std::vector<vec2> boxed =
+        pathOf("<svg width='200' height='100' viewBox='0 0 100 100'><path d='M0,0 L100,100'/></svg>");
     ASSERT_EQ(boxed.size(), 4u);
     EXPECT_TRUE(near(boxed[0], vec2(50, 0)));
     EXPECT_TRUE(near(boxed[3], vec2(150, 100)));
@@ -186,31 +206,39 @@ TEST(MeshSvgImport, WhatItDoesNotReadIsLeftOutWithAMessage) {
         {"empty", "", 0, true, ""},
         {"not a drawing", "<html><body/></html>", 0, true, ""},
         {"nothing drawn and no size", "<svg></svg>", 0, true, ""},
-        {"no size: the drawn part's", "<svg><polygon points='0,0 1,0 0,1'/></svg>", 1, false, "size: 1.000000 x 1.000000"},
-        {"width in centimetres", "<svg width='10cm'><polygon points='0,0 1,0 0,1'/></svg>", 1, false, "size: 377.952"},
+        {"no size: the drawn part's", "<svg><polygon points='0,0 1,0 0,1'/></svg>", 1, false,
+         "size: 1.000000 x 1.000000"},
+        {"width in centimetres", "<svg width='10cm'><polygon points='0,0 1,0 0,1'/></svg>", 1, false,
+         "size: 377.952"},
         {"tag without end", "<svg width='10'><polygon points='0,0 1,0", 0, false, "does not end"},
         {"an open curve is no triangle", "<svg width='10'><path d='M0,0 C1,1 2,2 3,3 Z'/></svg>", 0, false,
          "p0: 0.0, 0.0, cp1: 1.0, 1.0, cp2: 2.0,2.0, p1: 3.0, 3.0"},
-        {"a circle is printed, not imported", "<svg width='10'><circle r='3'/><polygon points='0,0 5,0 0,5'/></svg>", 1,
-         false, "shape with color: 0 0 0 255"},
-        {"a square is no triangle", "<svg width='10'><polygon points='0,0 5,0 5,5 0,5'/></svg>", 0, false, ""},
+        {"a circle is printed, not imported",
+         "<svg width='10'><circle r='3'/><polygon points='0,0 5,0 0,5'/></svg>", 1, false,
+         "shape with color: 0 0 0 255"},
+        {"a square is no triangle", "<svg width='10'><polygon points='0,0 5,0 5,5 0,5'/></svg>", 0, false,
+         ""},
         {"returning to the start and closing is a fourth side",
          "<svg width='10'><path d='M0,0 L5,0 L0,5 L0,0 Z'/></svg>", 0, false, ""},
-        {"returning to the start without closing", "<svg viewBox='0 0 10 10'><path d='m1,1 h4 l-4,4 L1,1'/></svg>", 1,
-         false, ""},
+        {"returning to the start without closing",
+         "<svg viewBox='0 0 10 10'><path d='m1,1 h4 l-4,4 L1,1'/></svg>", 1, false, ""},
         {"an arc side", "<svg width='10'><path d='M0,0 A10,10 0 0,1 5,0 L2,6 Z'/></svg>", 1, false, ""},
-        {"no fill: a transparent triangle", "<svg width='10'><polygon fill='none' points='0,0 5,0 0,5'/></svg>", 1, false,
+        {"no fill: a transparent triangle",
+         "<svg width='10'><polygon fill='none' points='0,0 5,0 0,5'/></svg>", 1, false,
          "shape with color: 0 0 0 0"},
         {"a gradient fill", "<svg width='10'><polygon fill='url(#g)' points='0,0 5,0 0,5'/></svg>", 1, false,
          "not understood"},
-        {"a transform that does not read", "<svg width='10'><g transform='spin(2)'><polygon points='0,0 5,0 0,5'/></g></svg>",
-         0, false, "cannot be read"},
-        {"a point thrown out of range", "<svg width='10'><g transform='scale(1e30)'><polygon points='1e20,0 5,0 0,5'/></g></svg>",
-         0, false, "out of range"},
+        {"a transform that does not read",
+         "<svg width='10'><g transform='spin(2)'><polygon points='0,0 5,0 0,5'/></g></svg>", 0, false,
+         "cannot be read"},
+        {"a point thrown out of range",
+         "<svg width='10'><g transform='scale(1e30)'><polygon points='1e20,0 5,0 0,5'/></g></svg>", 0, false,
+         "out of range"},
         {"half a point", "<svg width='10'><polygon points='0,0 5,0 0'/></svg>", 0, false, "lone"},
         {"path without move", "<svg width='10'><path d='3,4 L5,6'/></svg>", 0, false, "without a command"},
         {"text is not drawn", "<svg width='10'><text>hello</text></svg>", 0, false, "<text> left out"},
-        {"defs are not drawn", "<svg width='10'><defs><polygon points='0,0 5,0 0,5'/></defs></svg>", 0, false, ""},
+        {"defs are not drawn", "<svg width='10'><defs><polygon points='0,0 5,0 0,5'/></defs></svg>", 0, false,
+         ""},
         {"huge number", "<svg width='10'><polygon points='1e999,0 5,0 0,5'/></svg>", 0, false, ""},
     };
     for (const Case& c : cases) {
@@ -221,7 +249,8 @@ TEST(MeshSvgImport, WhatItDoesNotReadIsLeftOutWithAMessage) {
         for (const Triangle& t : import.mesh.triangles) {
             for (const int32_t i : t.indices) EXPECT_LT(static_cast<size_t>(i), import.mesh.vertices.size()) << c.name;
         }
-        for (const Vertex& v : import.mesh.vertices) EXPECT_TRUE(std::isfinite(v.position.x) && std::isfinite(v.position.y)) << c.name;
+        for (const Vertex& v : import.mesh.vertices)
+            EXPECT_TRUE(std::isfinite(v.position.x) && std::isfinite(v.position.y)) << c.name;
     }
 }
 
@@ -374,7 +403,8 @@ TEST(MeshEditorFiles, TheLastMeshOpenedOrSavedAsOpensAgainAtTheNextStart) {
         editor.mesh.pose[4].position += vec2(12.0f, 0.0f);
         ASSERT_TRUE(SaveToTypedPath(editor, f.context, "user:meshes/deer_copy.json", MeshSaveKind::SaveAs));
         // An imported drawing is no file of the editor's: it is not what opens next time.
-        WriteMeshEditorFile(f.folder / "user/shape.svg", "<svg width='140'><polygon points='0,0 10,0 0,10'/></svg>");
+        WriteMeshEditorFile(f.folder / "user/shape.svg",
+                            "<svg width='140'><polygon points='0,0 10,0 0,10'/></svg>");
         ASSERT_TRUE(OpenTypedPath(editor, f.context, "user:shape.svg")) << editor.status;
     }
     MeshEditor editor;
@@ -389,8 +419,9 @@ TEST(MeshEditorFiles, TheLastMeshOpenedOrSavedAsOpensAgainAtTheNextStart) {
     fs::create_directories(f.folder / "outside");
     WriteMeshEditorFile(f.folder / "outside/mesh.json", MeshFileText(editor.mesh));
     WriteMeshEditorFile(f.folder / "user/damaged.json", "{\"vertices\": [");
-    for (const std::string& remembered : {f.context.userFolder + "gone.json", f.context.userFolder + "damaged.json",
-                                          std::string(f.folder / "outside/mesh.json")}) {
+    for (const std::string& remembered :
+         {f.context.userFolder + "gone.json", f.context.userFolder + "damaged.json",
+          std::string(f.folder / "outside/mesh.json")}) {
         MeshEditor before;
         before.lastMeshFilePath = remembered;
         ASSERT_TRUE(SaveMeshEditorPreferences(before, f.context));
@@ -801,14 +832,16 @@ TEST(MeshEditorWindow, TheSelectionIsMarkedInTheRawListsAndNoButtonPassesTheWind
     }
     EXPECT_LE(data->ContentSizeIdeal.x, data->ContentRegionRect.GetWidth() + 1.0f);
 
-    for (const char* header : {"Vertices", "Triangles", "Joints###JointsId"}) data->StateStorage.SetInt(data->GetID(header), 1);
+    for (const char* header : {"Vertices", "Triangles", "Joints###JointsId"})
+        data->StateStorage.SetInt(data->GetID(header), 1);
     editor.mode = EditorMode::Joints;
     editor.selectedVertices = {1, 3};
     editor.selectedTriangle = 2;
     editor.selectedJoints = {0};
     auto markedRows = [&] {
         int corners = 0;
-        for (const ImDrawVert& v : data->DrawList->VtxBuffer) corners += v.col == IM_COL32(255, 255, 20, 60) ? 1 : 0;
+        for (const ImDrawVert& v : data->DrawList->VtxBuffer)
+            corners += v.col == IM_COL32(255, 255, 20, 60) ? 1 : 0;
         return corners / 4;
     };
     gui.NextFrame();

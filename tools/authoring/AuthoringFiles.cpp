@@ -119,7 +119,8 @@ const std::vector<AuthoringFolder>& AuthoringFolders() {
     return AuthoringFolderList();
 }
 
-std::vector<ChooserEntry> ListChooserFolder(const std::string& root, const std::string& relative, std::string& error) {
+std::vector<ChooserEntry> ListChooserFolder(const std::string& root, const std::string& relative,
+                                            std::string& error) {
     error.clear();
     std::vector<ChooserEntry> entries;
     const fs::path folder = fs::path(root) / relative;
@@ -144,8 +145,10 @@ std::vector<ChooserEntry> ListChooserFolder(const std::string& root, const std::
         if (name.empty() || name[0] == '.') continue;
         std::error_code ignored;
         if (entry.is_symlink(ignored)) continue; // a link could lead anywhere
-        if (entry.is_directory(ignored)) entries.push_back({name, true});
-        else if (entry.is_regular_file(ignored)) entries.push_back({name, false});
+        if (entry.is_directory(ignored))
+            entries.push_back({name, true});
+        else if (entry.is_regular_file(ignored))
+            entries.push_back({name, false});
     }
     std::sort(entries.begin(), entries.end(), [](const ChooserEntry& a, const ChooserEntry& b) {
         return a.isFolder != b.isFolder ? a.isFolder : a.name < b.name;
@@ -192,7 +195,8 @@ std::string FindDesktopOpener() {
 }
 
 std::string StartProgramWith(const std::string& program, const std::string& argument) {
-    std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>(argument.c_str()), nullptr};
+    std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>(argument.c_str()),
+                               nullptr};
     pid_t pid = 0;
     const int failed = posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
     if (failed != 0) return std::string("could not start ") + program + ": " + std::strerror(failed);
@@ -209,7 +213,8 @@ std::string OpenWithDesktop(const std::string& path, bool showFolder, const std:
     std::error_code failed;
     const fs::path file = fs::absolute(fs::path(path), failed).lexically_normal();
     bool inside = false;
-    for (const AuthoringFolder& folder : AuthoringFolders()) inside = inside || PathLiesInside(file.string(), folder.path);
+    for (const AuthoringFolder& folder : AuthoringFolders())
+        inside = inside || PathLiesInside(file.string(), folder.path);
     std::string message;
     if (!inside) {
         message = "Not opened: " + file.string() + " is outside the editors' folders";

@@ -36,7 +36,8 @@ struct ChooserEntry {
 // The entries of the folder `relative` inside `root` ("" for the root itself): folders first, then
 // files, each in name order. Hidden entries and symbolic links are not listed, so a walk through the
 // list never leaves the root. Empty with the reason in `error` for a folder that is outside or missing.
-std::vector<ChooserEntry> ListChooserFolder(const std::string& root, const std::string& relative, std::string& error);
+std::vector<ChooserEntry> ListChooserFolder(const std::string& root, const std::string& relative,
+                                            std::string& error);
 
 // What a chosen file becomes in a "File Path" parameter: its path relative to the folder of the
 // document the parameter belongs to, both taken with their existing parts resolved. False with the
@@ -52,6 +53,7 @@ std::string FindDesktopOpener();
 std::string StartProgramWith(const std::string& program, const std::string& argument);
 // Opens the file (or, with `showFolder`, the folder it is in) when it lies inside one of the editors'
 // folders and exists. Returns the message for the user: what was opened, or why nothing was.
-std::string OpenWithDesktop(const std::string& path, bool showFolder, const std::string& opener = FindDesktopOpener());
+std::string OpenWithDesktop(const std::string& path, bool showFolder,
+                            const std::string& opener = FindDesktopOpener());
 
 } // namespace Process

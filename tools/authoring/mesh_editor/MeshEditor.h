@@ -151,7 +151,8 @@ void RecordKeyFrames(MeshEditor& editor);
 int32_t KeySelectedJoints(MeshEditor& editor);
 // One marker line per key frame across the rectangle from `min` to `max` (screen), its x the key's
 // time over `duration`: white when highlighted, grey otherwise.
-void DrawKeyFrameMarkers(const Curve& list, float duration, vec2 min, vec2 max, ImDrawList* drawList, bool highlighted);
+void DrawKeyFrameMarkers(const Curve& list, float duration, vec2 min, vec2 max, ImDrawList* drawList,
+                         bool highlighted);
 // The path's curve as one polyline, each point moved by minus `offset`; nothing for fewer than two keys.
 void DrawPathPolyline(ImDrawList* drawList, const Path& path, uint32_t color, float thickness, vec2 offset);
 // Appends a new animation named "Untitled N" and selects it.

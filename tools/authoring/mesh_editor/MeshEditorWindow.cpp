@@ -320,8 +320,10 @@ bool EditJoints(MeshEditor& editor, const CanvasInput& in) {
                     for (auto* lists : {&a.ikHandlesJointX, &a.ikHandlesJointY}) {
                         std::vector<Curve> kept;
                         for (const size_t h : keptHandles) {
-                            if (h < lists->size()) kept.push_back((*lists)[h]);
-                            else break;
+                            if (h < lists->size())
+                                kept.push_back((*lists)[h]);
+                            else
+                                break;
                         }
                         *lists = std::move(kept);
                     }
@@ -745,7 +747,8 @@ void ShowMeshData(MeshEditor& editor, const MeshEditorContext& context, bool& sa
         ImGui::TextWrapped("%s exists.", editor.pendingOverwrite.c_str());
         if (ImGui::Button("Replace it")) {
             const std::string target = editor.pendingOverwrite;
-            const MeshSaveKind kind = editor.pendingOverwriteIsSaveAs ? MeshSaveKind::SaveAs : MeshSaveKind::Save;
+            const MeshSaveKind kind =
+                editor.pendingOverwriteIsSaveAs ? MeshSaveKind::SaveAs : MeshSaveKind::Save;
             ConfirmOverwrite(editor);
             SaveToTypedPath(editor, context, target, kind);
         }
@@ -782,7 +785,8 @@ void ShowMeshData(MeshEditor& editor, const MeshEditorContext& context, bool& sa
     dataList->ChannelsSplit(2);
     dataList->ChannelsSetCurrent(1);
     auto markRow = [&](bool selected, float top) {
-        if (selected) marked.emplace_back(top, ImGui::GetCursorScreenPos().y - ImGui::GetStyle().ItemSpacing.y);
+        if (selected)
+            marked.emplace_back(top, ImGui::GetCursorScreenPos().y - ImGui::GetStyle().ItemSpacing.y);
     };
     if (ImGui::CollapsingHeader("Vertices")) {
         for (size_t i = 0; i < mesh.vertices.size(); ++i) {
@@ -1049,7 +1053,8 @@ JointCurvePair JointCurvesOf(MeshAnimation& a, const Mesh& mesh, int32_t j) {
     return pair;
 }
 
-void DrawKeyFrameMarkers(const Curve& list, float duration, vec2 min, vec2 max, ImDrawList* drawList, bool highlighted) {
+void DrawKeyFrameMarkers(const Curve& list, float duration, vec2 min, vec2 max, ImDrawList* drawList,
+                         bool highlighted) {
     // An animation of no length has nowhere to put its keys: they all stand at its start.
     const float span = duration > 0.0f ? duration : 1.0f;
     for (const KeyFrame& k : list) {

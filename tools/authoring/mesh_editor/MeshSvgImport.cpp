@@ -183,9 +183,10 @@ std::optional<float> ParseSvgLength(const std::string* text) {
     const std::optional<float> v = numbers.number();
     if (!v) return std::nullopt;
     const std::string unit = LowerTrimmedSvgText(numbers.rest());
-    static const std::pair<const char*, float> kUnits[] = {{"", 1.0f},          {"px", 1.0f},        {"pt", 96.0f / 72.0f},
-                                                           {"pc", 16.0f},       {"mm", 96.0f / 25.4f}, {"cm", 96.0f / 2.54f},
-                                                           {"in", 96.0f}};
+    static const std::pair<const char*, float> kUnits[] = {
+        {"", 1.0f},    {"px", 1.0f},          {"pt", 96.0f / 72.0f},
+        {"pc", 16.0f}, {"mm", 96.0f / 25.4f}, {"cm", 96.0f / 2.54f},
+        {"in", 96.0f}};
     for (const auto& [name, factor] : kUnits) {
         if (unit == name) {
             const float pixels = *v * factor;
@@ -204,8 +205,9 @@ struct SvgMatrix {
     vec2 apply(vec2 p) const { return vec2(a * p.x + c * p.y + e, b * p.x + d * p.y + f); }
     // This transform applied after `inner`.
     SvgMatrix operator*(const SvgMatrix& inner) const {
-        return SvgMatrix{a * inner.a + c * inner.b,     b * inner.a + d * inner.b,     a * inner.c + c * inner.d,
-                         b * inner.c + d * inner.d,     a * inner.e + c * inner.f + e, b * inner.e + d * inner.f + f};
+        return SvgMatrix{a * inner.a + c * inner.b,     b * inner.a + d * inner.b,
+                         a * inner.c + c * inner.d,     b * inner.c + d * inner.d,
+                         a * inner.e + c * inner.f + e, b * inner.e + d * inner.f + f};
     }
 };
 
@@ -215,7 +217,8 @@ std::optional<SvgMatrix> ParseSvgTransform(std::string_view text) {
     SvgMatrix result;
     size_t pos = 0;
     for (;;) {
-        while (pos < text.size() && (std::isspace(static_cast<unsigned char>(text[pos])) || text[pos] == ',')) ++pos;
+        while (pos < text.size() && (std::isspace(static_cast<unsigned char>(text[pos])) || text[pos] == ','))
+            ++pos;
         if (pos >= text.size()) return result;
         const size_t open = text.find('(', pos);
         const size_t close = open == std::string_view::npos ? open : text.find(')', open);
@@ -239,7 +242,8 @@ std::optional<SvgMatrix> ParseSvgTransform(std::string_view text) {
             m.a = v[0];
             m.d = v.size() == 2 ? v[1] : v[0];
         } else if (name == "rotate" && (v.size() == 1 || v.size() == 3)) {
-            const SvgMatrix turn{std::cos(radians), std::sin(radians), -std::sin(radians), std::cos(radians), 0, 0};
+            const SvgMatrix turn{
+                std::cos(radians), std::sin(radians), -std::sin(radians), std::cos(radians), 0, 0};
             if (v.size() == 3) {
                 m = SvgMatrix{1, 0, 0, 1, v[1], v[2]} * turn * SvgMatrix{1, 0, 0, 1, -v[1], -v[2]};
             } else {
@@ -297,17 +301,17 @@ std::optional<uint32_t> ParseSvgColor(const std::string& s) {
         return pack(channels[0], channels[1], channels[2]);
     }
     static const std::pair<const char*, uint32_t> kNames[] = {
-        {"black", 0x000000},  {"white", 0xffffff},     {"red", 0xff0000},       {"green", 0x008000},
-        {"lime", 0x00ff00},   {"blue", 0x0000ff},      {"yellow", 0xffff00},    {"cyan", 0x00ffff},
-        {"aqua", 0x00ffff},   {"magenta", 0xff00ff},   {"fuchsia", 0xff00ff},   {"gray", 0x808080},
-        {"grey", 0x808080},   {"darkgray", 0xa9a9a9},  {"lightgray", 0xd3d3d3}, {"brown", 0xa52a2a},
-        {"orange", 0xffa500}, {"olive", 0x808000},     {"navy", 0x000080},      {"maroon", 0x800000},
-        {"teal", 0x008080},   {"purple", 0x800080},    {"tan", 0xd2b48c},       {"silver", 0xc0c0c0},
-        {"pink", 0xffc0cb},   {"gold", 0xffd700},      {"beige", 0xf5f5dc},     {"khaki", 0xf0e68c},
-        {"sienna", 0xa0522d}, {"chocolate", 0xd2691e}, {"peru", 0xcd853f},      {"wheat", 0xf5deb3},
-        {"ivory", 0xfffff0},  {"salmon", 0xfa8072},    {"coral", 0xff7f50},     {"crimson", 0xdc143c},
+        {"black", 0x000000},     {"white", 0xffffff},       {"red", 0xff0000},         {"green", 0x008000},
+        {"lime", 0x00ff00},      {"blue", 0x0000ff},        {"yellow", 0xffff00},      {"cyan", 0x00ffff},
+        {"aqua", 0x00ffff},      {"magenta", 0xff00ff},     {"fuchsia", 0xff00ff},     {"gray", 0x808080},
+        {"grey", 0x808080},      {"darkgray", 0xa9a9a9},    {"lightgray", 0xd3d3d3},   {"brown", 0xa52a2a},
+        {"orange", 0xffa500},    {"olive", 0x808000},       {"navy", 0x000080},        {"maroon", 0x800000},
+        {"teal", 0x008080},      {"purple", 0x800080},      {"tan", 0xd2b48c},         {"silver", 0xc0c0c0},
+        {"pink", 0xffc0cb},      {"gold", 0xffd700},        {"beige", 0xf5f5dc},       {"khaki", 0xf0e68c},
+        {"sienna", 0xa0522d},    {"chocolate", 0xd2691e},   {"peru", 0xcd853f},        {"wheat", 0xf5deb3},
+        {"ivory", 0xfffff0},     {"salmon", 0xfa8072},      {"coral", 0xff7f50},       {"crimson", 0xdc143c},
         {"darkgreen", 0x006400}, {"forestgreen", 0x228b22}, {"saddlebrown", 0x8b4513}, {"darkred", 0x8b0000},
-        {"skyblue", 0x87ceeb}, {"steelblue", 0x4682b4}, {"indigo", 0x4b0082},   {"violet", 0xee82ee}};
+        {"skyblue", 0x87ceeb},   {"steelblue", 0x4682b4},   {"indigo", 0x4b0082},      {"violet", 0xee82ee}};
     for (const auto& [name, rgb] : kNames) {
         if (s == name) return pack((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255);
     }
@@ -348,7 +352,7 @@ struct SvgStyle {
     bool fillNone = false;
     float fillOpacity = 1.0f;
     float opacity = 1.0f;
-    SvgMatrix transform; // from the element's own space to the drawing's
+    SvgMatrix transform;  // from the element's own space to the drawing's
     bool skipped = false; // inside an element we do not draw (defs, a title, …)
 };
 
@@ -362,15 +366,20 @@ SvgStyle ApplySvgStyle(SvgStyle style, const SvgTag& tag, std::vector<std::strin
             std::string colour = s;
             if (s.rfind("url(", 0) == 0) {
                 const size_t close = s.find(')');
-                colour = close == std::string::npos ? std::string() : LowerTrimmedSvgText(std::string_view(s).substr(close + 1));
+                colour = close == std::string::npos
+                             ? std::string()
+                             : LowerTrimmedSvgText(std::string_view(s).substr(close + 1));
             }
             const std::optional<uint32_t> rgb = ParseSvgColor(colour);
             style.fillNone = false;
             style.fillRgb = rgb.value_or(0);
-            if (!rgb) notes.push_back(fmt::format("<{}>: fill \"{}\" not understood, black is used", tag.name, *fill));
+            if (!rgb)
+                notes.push_back(
+                    fmt::format("<{}>: fill \"{}\" not understood, black is used", tag.name, *fill));
         }
     }
-    if (const std::optional<std::string> o = SvgProperty(tag, "fill-opacity")) style.fillOpacity = ParseSvgOpacity(*o);
+    if (const std::optional<std::string> o = SvgProperty(tag, "fill-opacity"))
+        style.fillOpacity = ParseSvgOpacity(*o);
     if (const std::optional<std::string> o = SvgProperty(tag, "opacity")) style.opacity *= ParseSvgOpacity(*o);
     return style;
 }
@@ -392,8 +401,10 @@ class SvgPathBuilder {
     vec2 start() const { return _points.empty() ? vec2(0.0f) : _points.front(); }
 
     void moveTo(vec2 p) {
-        if (_points.empty()) _points.push_back(p);
-        else _points.back() = p;
+        if (_points.empty())
+            _points.push_back(p);
+        else
+            _points.back() = p;
     }
     void lineTo(vec2 p) {
         const vec2 from = _points.back();
@@ -446,15 +457,22 @@ class SvgPathBuilder {
         const vec2 v((-x1 - cx1) / rx, (-y1 - cy1) / ry);
         const float a1 = angleBetween(vec2(1.0f, 0.0f), u);
         float sweepAngle = angleBetween(u, v);
-        if (!sweep && sweepAngle > 0.0f) sweepAngle -= 2.0f * kSvgPi;
-        else if (sweep && sweepAngle < 0.0f) sweepAngle += 2.0f * kSvgPi;
+        if (!sweep && sweepAngle > 0.0f)
+            sweepAngle -= 2.0f * kSvgPi;
+        else if (sweep && sweepAngle < 0.0f)
+            sweepAngle += 2.0f * kSvgPi;
         const int pieces = static_cast<int>(std::fabs(sweepAngle) / (kSvgPi * 0.5f) + 1.0f);
         float halfPiece = sweepAngle / static_cast<float>(pieces) / 2.0f;
-        halfPiece = std::fabs(halfPiece) < 1e-3f ? halfPiece * 0.5f : (1.0f - std::cos(halfPiece)) / std::sin(halfPiece);
+        halfPiece = std::fabs(halfPiece) < 1e-3f ? halfPiece * 0.5f
+                                                 : (1.0f - std::cos(halfPiece)) / std::sin(halfPiece);
         float kappa = std::fabs(4.0f / 3.0f * halfPiece);
         if (sweepAngle < 0.0f) kappa = -kappa;
-        auto onEllipse = [&](vec2 local) { return centre + vec2(cr * local.x - sr * local.y, sr * local.x + cr * local.y); };
-        auto alongEllipse = [&](vec2 local) { return vec2(cr * local.x - sr * local.y, sr * local.x + cr * local.y); };
+        auto onEllipse = [&](vec2 local) {
+            return centre + vec2(cr * local.x - sr * local.y, sr * local.x + cr * local.y);
+        };
+        auto alongEllipse = [&](vec2 local) {
+            return vec2(cr * local.x - sr * local.y, sr * local.x + cr * local.y);
+        };
         vec2 previous = from, previousTangent(0.0f);
         for (int i = 0; i <= pieces; ++i) {
             const float a = a1 + sweepAngle * static_cast<float>(i) / static_cast<float>(pieces);
@@ -478,8 +496,10 @@ class SvgPathBuilder {
                 path.push_back(_transform.apply(q));
                 finite = finite && std::isfinite(path.back().x) && std::isfinite(path.back().y);
             }
-            if (finite) paths.push_back(std::move(path));
-            else notes.push_back("a path with a point out of range left out");
+            if (finite)
+                paths.push_back(std::move(path));
+            else
+                notes.push_back("a path with a point out of range left out");
         }
         _points.clear();
     }
@@ -508,7 +528,8 @@ void ReadSvgPathData(std::string_view data, SvgPathBuilder& builder, std::vector
         if (!r.atNumber()) {
             command = r.take();
             if (std::string_view("MmLlHhVvCcSsQqTtAaZz").find(command) == std::string_view::npos) {
-                notes.push_back(fmt::format("path data: an unknown command '{}', the rest is left out", command));
+                notes.push_back(
+                    fmt::format("path data: an unknown command '{}', the rest is left out", command));
                 break;
             }
             if (command == 'Z' || command == 'z') {
@@ -567,7 +588,8 @@ void ReadSvgPathData(std::string_view data, SvgPathBuilder& builder, std::vector
             // A smooth cubic's first control point is the last cubic's second, mirrored about the point.
             const bool follows = std::string_view("CcSs").find(previous) != std::string_view::npos;
             const std::optional<vec2> c1 =
-                upper == 'C' ? pointArgument(relative) : std::optional<vec2>(follows ? 2.0f * current - lastCubicControl : current);
+                upper == 'C' ? pointArgument(relative)
+                             : std::optional<vec2>(follows ? 2.0f * current - lastCubicControl : current);
             const auto c2 = c1 ? pointArgument(relative) : std::nullopt;
             const auto p = c2 ? pointArgument(relative) : std::nullopt;
             if (!p) {
@@ -583,7 +605,8 @@ void ReadSvgPathData(std::string_view data, SvgPathBuilder& builder, std::vector
         case 'T': {
             const bool follows = std::string_view("QqTt").find(previous) != std::string_view::npos;
             const std::optional<vec2> control =
-                upper == 'Q' ? pointArgument(relative) : std::optional<vec2>(follows ? 2.0f * current - lastQuadControl : current);
+                upper == 'Q' ? pointArgument(relative)
+                             : std::optional<vec2>(follows ? 2.0f * current - lastQuadControl : current);
             const auto p = control ? pointArgument(relative) : std::nullopt;
             if (!p) {
                 read = false;
@@ -614,7 +637,8 @@ void ReadSvgPathData(std::string_view data, SvgPathBuilder& builder, std::vector
             break;
         }
         if (!read) {
-            notes.push_back(fmt::format("path data: '{}' without all its numbers, the rest is left out", command));
+            notes.push_back(
+                fmt::format("path data: '{}' without all its numbers, the rest is left out", command));
             break;
         }
         previous = command;
@@ -644,8 +668,10 @@ bool ReadSvgShapeElement(const SvgTag& tag, const SvgStyle& style, std::vector<s
                 whole = !x && numbers.atEnd();
                 break;
             }
-            if (first) b.moveTo(vec2(*x, *y));
-            else b.lineTo(vec2(*x, *y));
+            if (first)
+                b.moveTo(vec2(*x, *y));
+            else
+                b.lineTo(vec2(*x, *y));
         }
         if (!whole) notes.push_back(fmt::format("<{}>: points read up to a lone or bad number", name));
         b.commit(name == "polygon", paths, notes);
@@ -684,7 +710,8 @@ bool ReadSvgShapeElement(const SvgTag& tag, const SvgStyle& style, std::vector<s
     } else if (name == "circle" || name == "ellipse") {
         const vec2 c(SvgNumberAttribute(tag, "cx"), SvgNumberAttribute(tag, "cy"));
         const float r = SvgNumberAttribute(tag, "r");
-        const vec2 radii = name == "circle" ? vec2(r) : vec2(SvgNumberAttribute(tag, "rx"), SvgNumberAttribute(tag, "ry"));
+        const vec2 radii =
+            name == "circle" ? vec2(r) : vec2(SvgNumberAttribute(tag, "rx"), SvgNumberAttribute(tag, "ry"));
         if (radii.x > 0.0f && radii.y > 0.0f) {
             const vec2 k = radii * kSvgQuarterKappa;
             b.moveTo(c + vec2(radii.x, 0.0f));
@@ -701,7 +728,8 @@ bool ReadSvgShapeElement(const SvgTag& tag, const SvgStyle& style, std::vector<s
 }
 
 // How a view box sits in the drawing's width and height ("xMidYMid meet" unless said otherwise).
-SvgMatrix SvgViewBoxTransform(const std::array<float, 4>& box, float width, float height, const std::string* aspect) {
+SvgMatrix SvgViewBoxTransform(const std::array<float, 4>& box, float width, float height,
+                              const std::string* aspect) {
     const std::string a = aspect ? LowerTrimmedSvgText(*aspect) : std::string("xmidymid meet");
     float sx = width / box[2], sy = height / box[3];
     float tx = -box[0], ty = -box[1];
@@ -769,7 +797,8 @@ std::string ReadSvgImage(std::string_view text, SvgImage& image, std::vector<std
             if (!stack.empty()) stack.pop_back();
             continue;
         }
-        if (!sawSvg && tag.name != "svg") return fmt::format("<{}> before the <svg> element: not an SVG drawing", tag.name);
+        if (!sawSvg && tag.name != "svg")
+            return fmt::format("<{}> before the <svg> element: not an SVG drawing", tag.name);
         const SvgStyle parent = stack.empty() ? SvgStyle{} : stack.back();
         SvgStyle style = parent;
         if (!parent.skipped) {
@@ -779,8 +808,8 @@ std::string ReadSvgImage(std::string_view text, SvgImage& image, std::vector<std
                     style.transform = parent.transform * *m;
                 } else {
                     // Drawn anywhere but where it was meant, it would be worse than missing.
-                    notes.push_back(fmt::format("<{}> with a transform that cannot be read (\"{}\") left out", tag.name,
-                                                *transform));
+                    notes.push_back(fmt::format("<{}> with a transform that cannot be read (\"{}\") left out",
+                                                tag.name, *transform));
                     style.skipped = true;
                 }
             }
@@ -794,15 +823,18 @@ std::string ReadSvgImage(std::string_view text, SvgImage& image, std::vector<std
             if (const std::string* box = tag.attribute("viewBox")) {
                 SvgNumberReader numbers(*box);
                 const auto x = numbers.number(), y = numbers.number(), w = numbers.number(), h = numbers.number();
-                if (x && y && w && h && *w > 0.0f && *h > 0.0f) viewBox = std::array<float, 4>{*x, *y, *w, *h};
-                else notes.push_back("a view box that cannot be read, left out");
+                if (x && y && w && h && *w > 0.0f && *h > 0.0f)
+                    viewBox = std::array<float, 4>{*x, *y, *w, *h};
+                else
+                    notes.push_back("a view box that cannot be read, left out");
             }
         } else if (style.skipped) {
             // inside something we do not draw: said once at that element
         } else if (name == "g" || name == "svg" || name == "a" || name == "switch") {
-        } else if (name == "title" || name == "desc" || name == "metadata" || name == "defs" || name == "style" ||
-                   name == "clipPath" || name == "mask" || name == "symbol" || name == "pattern" || name == "marker" ||
-                   name == "linearGradient" || name == "radialGradient") {
+        } else if (name == "title" || name == "desc" || name == "metadata" || name == "defs" ||
+                   name == "style" || name == "clipPath" || name == "mask" || name == "symbol" ||
+                   name == "pattern" || name == "marker" || name == "linearGradient" ||
+                   name == "radialGradient") {
             style.skipped = true;
         } else {
             SvgImage::Shape shape;
@@ -824,7 +856,8 @@ std::string ReadSvgImage(std::string_view text, SvgImage& image, std::vector<std
     if (viewBox) {
         image.width = width.value_or((*viewBox)[2]);
         image.height = height.value_or((*viewBox)[3]);
-        place = SvgViewBoxTransform(*viewBox, image.width, image.height, root.attribute("preserveAspectRatio"));
+        place =
+            SvgViewBoxTransform(*viewBox, image.width, image.height, root.attribute("preserveAspectRatio"));
     } else {
         vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
         for (const SvgImage::Shape& shape : image.shapes) {
@@ -845,7 +878,8 @@ std::string ReadSvgImage(std::string_view text, SvgImage& image, std::vector<std
         return "the drawing has no width (no width, no view box and nothing drawn)";
     for (SvgImage::Shape& shape : image.shapes) {
         for (auto& path : shape.paths) {
-            for (vec2& p : path) p = place.apply(p);
+            for (vec2& p : path)
+                p = place.apply(p);
         }
     }
     return {};
@@ -857,7 +891,8 @@ SvgImport ImportSvgText(std::string_view text) {
     result.error = ReadSvgImage(text, image, result.messages);
     if (!result.error.empty()) return result;
     char line[256];
-    std::snprintf(line, sizeof line, "size: %f x %f", static_cast<double>(image.width), static_cast<double>(image.height));
+    std::snprintf(line, sizeof line, "size: %f x %f", static_cast<double>(image.width),
+                  static_cast<double>(image.height));
     result.messages.emplace_back(line);
     const float s = kSvgImportWidth / image.width;
     Mesh& mesh = result.mesh;
@@ -866,8 +901,9 @@ SvgImport ImportSvgText(std::string_view text) {
         const int r = static_cast<int>(c & 255), g = static_cast<int>((c >> 8) & 255),
                   b = static_cast<int>((c >> 16) & 255), a = static_cast<int>(c >> 24);
         result.messages.push_back(fmt::format("shape with color: {} {} {} {}", r, g, b, a));
-        const vec4 color = vec4(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), static_cast<float>(a)) *
-                           0.003921569f;
+        const vec4 color =
+            vec4(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), static_cast<float>(a)) *
+            0.003921569f;
         for (const std::vector<vec2>& points : shape.paths) {
             if (points.size() == 10) {
                 std::array<vec2, 3> corners;
@@ -879,7 +915,8 @@ SvgImport ImportSvgText(std::string_view text) {
                 if (finite) {
                     Triangle t;
                     t.color = color;
-                    for (size_t k = 0; k < 3; ++k) t.indices[k] = SharedSvgVertex(mesh, corners[k]);
+                    for (size_t k = 0; k < 3; ++k)
+                        t.indices[k] = SharedSvgVertex(mesh, corners[k]);
                     mesh.triangles.push_back(t);
                 } else {
                     result.messages.push_back("a triangle too large for the canvas left out");
@@ -887,7 +924,8 @@ SvgImport ImportSvgText(std::string_view text) {
             }
             for (size_t i = 0; i + 3 < points.size(); i += 3) {
                 const vec2 p0 = points[i], c1 = points[i + 1], c2 = points[i + 2], p1 = points[i + 3];
-                std::snprintf(line, sizeof line, "p0: %.1f, %.1f, cp1: %.1f, %.1f, cp2: %.1f,%.1f, p1: %.1f, %.1f",
+                std::snprintf(line, sizeof line,
+                              "p0: %.1f, %.1f, cp1: %.1f, %.1f, cp2: %.1f,%.1f, p1: %.1f, %.1f",
                               static_cast<double>(p0.x), static_cast<double>(p0.y), static_cast<double>(c1.x),
                               static_cast<double>(c1.y), static_cast<double>(c2.x), static_cast<double>(c2.y),
                               static_cast<double>(p1.x), static_cast<double>(p1.y));

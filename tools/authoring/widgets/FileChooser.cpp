@@ -80,7 +80,8 @@ bool FileChooserPopup(const char* id, std::string& chosen) {
             break; // the list changed under the loop
         }
         ImGui::EndChild();
-        if (!state.error.empty()) ImGui::TextColored(ImVec4(1.0f, 0.5f, 0.4f, 1.0f), "%s", state.error.c_str());
+        if (!state.error.empty())
+            ImGui::TextColored(ImVec4(1.0f, 0.5f, 0.4f, 1.0f), "%s", state.error.c_str());
     }
     if (ImGui::Button("Cancel")) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
