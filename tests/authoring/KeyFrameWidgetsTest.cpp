@@ -1,15 +1,27 @@
 // The curve, gradient and path widgets driven by pointer input in a GUI context without a window, and
 // what they edit written to the parameter document and read back.
+#include "tools/authoring/AuthoringFiles.h"
 #include "tools/authoring/widgets/CurveWidget.h"
 #include "tools/authoring/widgets/GradientWidget.h"
 #include "tools/authoring/widgets/ParameterListEditor.h"
 #include "tools/authoring/widgets/PathWidget.h"
 
+#include "GameProcess.h"
+#include "TempFolder.h"
+
 #include "parameters/GraphJson.h"
+#include "serialization/SaveDocument.h"
+#include "text/FontLoader.h"
 #include "view/Keys.h"
 #include "widgets/HeadlessGui.h"
 
 #include <gtest/gtest.h>
+
+#include <stb_truetype.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 
 namespace Process {
 namespace {
@@ -336,6 +348,140 @@ TEST(KeyFrameWidgets, TheKeyToggleGivesAFloatAFlatCurveAndTellsTheNodesScript) {
     EXPECT_EQ(curve[0].value, vec2(0.0f, 0.25f));
     EXPECT_EQ(curve[1].value, vec2(1.0f, 0.25f));
     EXPECT_EQ(parameters[0].stringValue, "start()\nsway.update(node.progress)");
+}
+
+// A folder of the editors with a document, a folder of sprites and, outside it, a folder it must not
+// reach, linked from inside.
+struct FilePathFolders {
+    Testing::TempFolder temp;
+    std::string root = temp / "assets/";
+    FilePathFolders() {
+        namespace fs = std::filesystem;
+        fs::create_directories(root + "sprites");
+        fs::create_directories(temp / "outside");
+        std::ofstream(root + "doc.json") << "{}";
+        std::ofstream(root + "sprites/leaf.png") << "leaf";
+        std::ofstream(root + ".hidden") << "";
+        std::ofstream(temp / "outside/secret.png") << "secret";
+        fs::create_directory_symlink(temp / "outside", root + "out");
+        fs::create_symlink(temp / "outside/secret.png", root + "secret.png");
+        SetAuthoringFolders({{"assets", root}});
+    }
+};
+
+TEST(ParameterEditorFiles, TheChooserListsOnlyWhatLiesInsideItsFolders) {
+    FilePathFolders f;
+    std::string error;
+    const std::vector<ChooserEntry> top = ListChooserFolder(f.root, "", error);
+    EXPECT_EQ(error, "");
+    ASSERT_EQ(top.size(), 2u) << "no hidden file, no link";
+    EXPECT_EQ(top[0].name, "sprites");
+    EXPECT_TRUE(top[0].isFolder);
+    EXPECT_EQ(top[1].name, "doc.json");
+    ASSERT_EQ(ListChooserFolder(f.root, "sprites/", error).size(), 1u);
+    for (const char* outside : {"..", "sprites/../..", "out"}) {
+        EXPECT_TRUE(ListChooserFolder(f.root, outside, error).empty()) << outside;
+        EXPECT_NE(error, "") << outside;
+    }
+    std::string relative;
+    ASSERT_TRUE(PathRelativeToDocument(f.root + "doc.json", f.root + "sprites/leaf.png", relative, error))
+        << error;
+    EXPECT_EQ(relative, "sprites/leaf.png");
+    ASSERT_TRUE(PathRelativeToDocument(f.root + "sprites/doc.json", f.root + "doc.json", relative, error))
+        << error;
+    EXPECT_EQ(relative, "../doc.json");
+}
+
+// The opener gets the path as its one argument, however the name is spelt: no shell reads it.
+TEST(ParameterEditorFiles, OpenAndShowHandTheFileToTheDesktopsOpenerAsOneArgument) {
+    FilePathFolders f;
+    const std::string said = f.temp / "said.txt";
+    const std::string opener = f.temp / "opener";
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << said << ".part' && mv '" << said
+                          << ".part' '" << said << "'\n";
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    const std::string name = f.root + "sprites/a leaf; $(touch pwned) 'x'.png";
+    std::ofstream(name) << "leaf";
+    auto heard = [&] {
+        std::string text;
+        EXPECT_TRUE(
+            Testing::WaitUntil([&] { return std::filesystem::exists(said); }, std::chrono::seconds(60)));
+        ReadFileToString(said, text);
+        std::filesystem::remove(said);
+        return text;
+    };
+    EXPECT_EQ(OpenWithDesktop(name, false, opener), "Opening " + name);
+    EXPECT_EQ(heard(), "1\n" + name + "\n");
+    EXPECT_EQ(OpenWithDesktop(name, true, opener), "Showing " + f.root + "sprites");
+    EXPECT_EQ(heard(), "1\n" + f.root + "sprites\n");
+    EXPECT_FALSE(std::filesystem::exists(f.root + "sprites/pwned"));
+    EXPECT_FALSE(std::filesystem::exists("pwned"));
+
+    // What is not opened says why, and the opener is not started.
+    const std::pair<std::string, const char*> refused[] = {
+        {f.root + "out/secret.png", "outside the editors' folders"},
+        {f.root + "../outside/secret.png", "outside the editors' folders"},
+        {f.root + "sprites/missing.png", "does not exist"}};
+    for (const auto& [path, reason] : refused) {
+        const std::string message = OpenWithDesktop(path, false, opener);
+        EXPECT_NE(message.find(reason), std::string::npos) << path << ": " << message;
+    }
+    EXPECT_NE(OpenWithDesktop(name, false, "").find("No desktop opener"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(said));
+}
+
+// A "File Path" row: "Choose" opens the chooser, a folder and then a file are picked, and the value
+// becomes the file's path from the document's folder.
+TEST(ParameterEditorFiles, ChooseKeepsThePickedFileRelativeToTheDocument) {
+    FilePathFolders f;
+    std::vector<Parameter> parameters(1);
+    parameters[0].name = "File Path";
+    parameters[0].type = ParameterType::String;
+    Graph graph;
+    graph.filePath = f.root + "doc.json";
+    WidgetDriver driver;
+    auto row = [&] { ParameterEditor(graph, 0, 0.0f, 60.0f, parameters[0], parameters, "File Path"); };
+    const ImRect show = driver.draw(row); // the row's last item: "Show"
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float chooseWidth = ImGui::CalcTextSize("Choose").x + 2.0f * style.FramePadding.x;
+    driver.click(row, ImVec2(style.WindowPadding.x + chooseWidth / 2.0f, show.GetCenter().y));
+    // The chooser's list: its lines from the top of its child window.
+    auto line = [&](int i) {
+        for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+            if (std::string(window->Name).find("/entries") == std::string::npos || !window->Active) continue;
+            return ImVec2(window->Pos.x + 40.0f,
+                          window->Pos.y + style.WindowPadding.y +
+                              (static_cast<float>(i) + 0.5f) * ImGui::GetTextLineHeightWithSpacing());
+        }
+        ADD_FAILURE() << "the chooser is not open";
+        return ImVec2(0.0f, 0.0f);
+    };
+    driver.click(row, line(0)); // "sprites/"
+    driver.click(row, line(1)); // "../" then "leaf.png"
+    EXPECT_EQ(parameters[0].stringValue, "sprites/leaf.png");
+}
+
+// The text field's font has every letter and digit a script or a path is written with; the icon slot's
+// font has none of them.
+TEST(ParameterEditorText, TheTextFieldIsDrawnInAFontWithLetters) {
+    const std::vector<FontSlotPlan> slots = FontSlotPlans(Language::English);
+    auto lettersIn = [&](int slot) {
+        std::string bytes;
+        const std::string path =
+            std::string(WILDMERE_ASSET_DIR) + "/" + slots[static_cast<size_t>(slot)].files[0].file;
+        if (!ReadFileToString(path, bytes).empty()) return -1;
+        stbtt_fontinfo font;
+        const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+        if (!stbtt_InitFont(&font, data, stbtt_GetFontOffsetForIndex(data, 0))) return -1;
+        int found = 0;
+        for (const char c :
+             std::string("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789./_()"))
+            found += stbtt_FindGlyphIndex(&font, c) != 0 ? 1 : 0;
+        return found;
+    };
+    if (lettersIn(kParameterTextFontSlot) < 0) GTEST_SKIP() << "the build's fonts are not installed";
+    EXPECT_EQ(lettersIn(kParameterTextFontSlot), 67);
+    EXPECT_EQ(lettersIn(1), 0) << "the icon slot";
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // A scripted run of the mesh editor in the authoring host: the deer's mesh is opened, a joint moved in
 // the Pose mode and the move undone and redone, an animation added in the Animate mode, a key frame
 // recorded by dragging a joint and another inserted with the Insert Key button at a later frame, the
-// animation played, the mesh saved to a new file and opened again equal, and the deer set walking in
-// the Walk mode.
+// animation played, the mesh saved to a new file and opened again equal, the deer set walking in the
+// Walk mode and seen again in the Animate mode after it. The host is then started again: it opens the
+// mesh saved last by itself, and a drawing of our own with curved sides and transforms is imported.
 #include "GameProcess.h"
 #include "ScriptedRunPacing.h"
 #include "TempFolder.h"
@@ -17,10 +18,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 
 namespace Process::Testing {
@@ -40,7 +43,7 @@ std::string LastMeshDigest(const std::string& output) {
 }
 
 // The canvas of a 1280 by 800 display: left of the data windows, below the canvas's title bar.
-constexpr int kCanvasLeft = 5, kCanvasRight = 850, kCanvasTop = 70, kCanvasBottom = 795;
+constexpr int kCanvasLeft = 5, kCanvasRight = 795, kCanvasTop = 70, kCanvasBottom = 795;
 
 int CountCanvasPixels(const Picture& picture, const std::function<bool(const unsigned char*)>& counts) {
     int n = 0;
@@ -139,32 +142,65 @@ class MeshEditorRun {
 };
 
 // Where the editor's first windows put their buttons on a 1280 by 800 display.
-constexpr int kButtonsY = 120, kOpenX = 892, kSaveAsX = 1015;
-constexpr int kModeY = 180;
-constexpr int kModeX[6] = {944, 1003, 1073, 1140, 1194, 1250};
-constexpr int kAddAnimationX = 1093, kAddAnimationY = 565;
-constexpr int kInsertKeyX = 1165;
+constexpr int kButtonsY = 120, kSaveAsX = 900, kOpenX = 975;
+constexpr int kModeY = 155;
+constexpr int kModeX[6] = {884, 943, 1013, 1080, 1134, 1201};
+constexpr int kAddAnimationX = 1033, kAddAnimationY = 565;
+constexpr int kPlayX = 1031, kInsertKeyX = 1105, kTimelineY = 631;
+
+constexpr int kJointsHeaderY = 329; // in the Pose mode, after a file was opened
+
+// The yellow band behind a selected row of the data window's raw lists, over its dark background.
+int CountMarkedRowPixels(const Picture& picture) {
+    int n = 0;
+    for (int y = 340; y < std::min(520, picture.height); ++y) {
+        for (int x = 805; x < std::min(1275, picture.width); ++x) {
+            const unsigned char* c = picture.at(x, y);
+            n += c[0] > 60 && c[0] < 120 && c[1] > 60 && c[1] < 120 && c[2] < 45 ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+// The environment of a host run in `home`, its assets a copy in the same folder.
+std::map<std::string, std::string> MeshEditorEnvironment(const MeshEditorRun& run) {
+    std::map<std::string, std::string> environment = TestEnvironment();
+    environment["ASAN_OPTIONS"] =
+        environment.count("ASAN_OPTIONS") ? environment["ASAN_OPTIONS"] + ":detect_leaks=0" : "detect_leaks=0";
+    environment["WILDMERE_FRAME_FILE"] = FrameCountPath(run.output);
+    environment["WILDMERE_FRAME_RATE_LIMIT"] = kScriptedFrameRateLimit;
+    environment["XDG_DATA_HOME"] = run.home.slash();
+    environment["DISPLAY"] = run.display.name();
+    return environment;
+}
+
+// The fish drawing's colours on the canvas: its orange body, purple tail and green fin.
+bool IsFishBody(const unsigned char* c) {
+    return c[0] > 190 && c[1] > 110 && c[1] < 175 && c[2] < 70;
+}
+bool IsFishTail(const unsigned char* c) {
+    return c[0] > 100 && c[0] < 150 && c[1] < 70 && c[2] > 170;
+}
+bool IsFishFin(const unsigned char* c) {
+    return c[0] < 90 && c[1] > 150 && c[2] < 130 && c[1] > c[0] + 60;
+}
 
 TEST(MeshEditorProcessTest, PoseUndoRedoAnimationSaveAndReopen) {
     if (const std::string missing = MissingDisplayTools(); !missing.empty()) GTEST_SKIP() << missing;
     MeshEditorRun run;
     ASSERT_FALSE(run.display.name().empty());
     const std::string& output = run.output;
-    std::map<std::string, std::string> environment = TestEnvironment();
-    environment["ASAN_OPTIONS"] =
-        environment.count("ASAN_OPTIONS") ? environment["ASAN_OPTIONS"] + ":detect_leaks=0" : "detect_leaks=0";
-    environment["WILDMERE_FRAME_FILE"] = FrameCountPath(output);
-    environment["WILDMERE_FRAME_RATE_LIMIT"] = kScriptedFrameRateLimit;
-    environment["XDG_DATA_HOME"] = run.home.slash();
-    environment["DISPLAY"] = run.display.name();
+    const std::map<std::string, std::string> environment = MeshEditorEnvironment(run);
     // The editor works on a copy of the assets, so a save that went astray never touches the build's own.
     const std::string assets = run.home / "assets";
     std::error_code copied;
     std::filesystem::copy(WILDMERE_ASSET_DIR, assets, std::filesystem::copy_options::recursive, copied);
     ASSERT_FALSE(copied) << copied.message();
-    GameProcess host({ProgramBesideTests("wildmere_authoring"), "--mode", "meshes", "--assets", assets}, environment,
-                     output);
-    ASSERT_TRUE(host.spawned());
+    auto host =
+        std::make_unique<GameProcess>(std::vector<std::string>{ProgramBesideTests("wildmere_authoring"),
+                                                               "--mode", "meshes", "--assets", assets},
+                                      environment, output);
+    ASSERT_TRUE(host->spawned());
     ASSERT_TRUE(WaitForText(output, "Authoring: ready, mode meshes", 180s)) << LastLines(output);
     ASSERT_TRUE(WaitForFrames(output, 10, 180s)) << LastLines(output);
 
@@ -177,12 +213,13 @@ TEST(MeshEditorProcessTest, PoseUndoRedoAnimationSaveAndReopen) {
 
     // A click on the new-triangle gradient adds a colour where the bar already had it and opens its
     // picker; the gradient is kept in the user folder for the next run.
-    ASSERT_TRUE(PressUntilMore(run.display.name(), output, "mousemove 1064 343 click 1", "mesh editor preferences saved"))
+    ASSERT_TRUE(PressUntilMore(run.display.name(), output, "mousemove 1004 290 click 1",
+                               "mesh editor preferences saved"))
         << LastLines(output);
     ASSERT_TRUE(WaitForFrames(output)) << LastLines(output);
     ScreenshotOf(run.display.name(), PicturePath(run.home, "mesh_editor_gradient.png"));
     // A click on the data window's empty part closes the picker.
-    ASSERT_TRUE(run.click(1070, 480));
+    ASSERT_TRUE(run.click(1010, 480));
     MeshEditor kept;
     MeshEditorContext userFolder;
     userFolder.userFolder = run.home / "Oakhaven/Wildmere/";
@@ -200,6 +237,16 @@ TEST(MeshEditorProcessTest, PoseUndoRedoAnimationSaveAndReopen) {
     EXPECT_EQ(LastMeshDigest(output), opened) << "undo brings the mesh as opened back";
     ASSERT_TRUE(HoldKeyUntil(run.display.name(), output, "super+shift+z", "JUST FINISHED REDO", 60s)) << LastLines(output);
     EXPECT_NE(LastMeshDigest(output), opened) << "redo brings the posed neck back";
+    // The dragged neck stays selected: opened, the raw list of joints marks its row (the fourth, which
+    // the wheel brings into the window).
+    ASSERT_TRUE(run.click(900, kJointsHeaderY));
+    const Picture marked = ShootUntil(
+        run.display.name(), output, PicturePath(run.home, "mesh_editor_joint_row.png"),
+        [&](const Picture& p) { return CountMarkedRowPixels(p) > 2000 || !run.drive("click 5"); }, 60s);
+    EXPECT_GT(CountMarkedRowPixels(marked), 2000) << "the neck's row in the joint list";
+    for (int wheel = 0; wheel < 10; ++wheel)
+        ASSERT_TRUE(run.drive("click 4"));
+    ASSERT_TRUE(run.click(900, kJointsHeaderY)); // closed again: the rows below stay where they were
 
     // Animate mode: a new animation.
     ASSERT_TRUE(run.click(kModeX[5], kModeY));
@@ -220,28 +267,37 @@ TEST(MeshEditorProcessTest, PoseUndoRedoAnimationSaveAndReopen) {
     ScreenshotOf(run.display.name(), PicturePath(run.home, "mesh_editor_recorded.png"));
     // Half-way along the timeline the neck gets its rest pose back as a key frame of its own: the frame
     // slider moved, the pose reset, and Insert Key pressed with the neck still selected.
-    ASSERT_TRUE(PressUntilMore(run.display.name(), output, "mousemove 1070 662 click 1", "animation frame: "))
+    ASSERT_TRUE(PressUntilMore(run.display.name(), output, "mousemove 1010 662 click 1", "animation frame: "))
         << LastLines(output);
     const int keyFrame = LastNumberAfter(output, "animation frame: ");
     ASSERT_GT(keyFrame, 0) << LastLines(output);
-    ASSERT_TRUE(PressUntilMore(run.display.name(), output, "mousemove 913 242 click 1", "pose reset")) << LastLines(output);
+    ASSERT_TRUE(PressUntilMore(run.display.name(), output, "mousemove 853 217 click 1", "pose reset"))
+        << LastLines(output);
     ASSERT_TRUE(PressUntilMore(run.display.name(), output,
-                               "mousemove " + std::to_string(kInsertKeyX) + " 631 click 1",
+                               "mousemove " + std::to_string(kInsertKeyX) + " " + std::to_string(kTimelineY) +
+                                   " click 1",
                                "key frames recorded at frame " + std::to_string(keyFrame) + "\n"))
         << LastLines(output);
     // The neck's rotation curve opens in the curve list, its two keys editable there.
-    ASSERT_TRUE(PressUntilMore(run.display.name(), output, "mousemove 950 690 click 1", "curve shown: Neck Rotation"))
+    ASSERT_TRUE(
+        PressUntilMore(run.display.name(), output, "mousemove 890 690 click 1", "curve shown: Neck Rotation"))
         << LastLines(output);
     const Picture keyed = ShootDisplay(run.display.name(), PicturePath(run.home, "mesh_editor_keyed.png"));
     ASSERT_FALSE(keyed.empty());
     // Played, the neck swings between its two key frames: the canvas changes under the running frame.
-    ASSERT_TRUE(PressUntilMore(run.display.name(), output, "mousemove 1091 631 click 1", "animation playing from frame"))
+    ASSERT_TRUE(
+        PressUntilMore(run.display.name(), output,
+                       "mousemove " + std::to_string(kPlayX) + " " + std::to_string(kTimelineY) + " click 1",
+                       "animation playing from frame"))
         << LastLines(output);
     const Picture playing = ShootUntil(
         run.display.name(), PicturePath(run.home, "mesh_editor_playing.png"),
         [&](const Picture& p) { return CanvasPixelsChanged(keyed, p) > 200; }, 60s);
     EXPECT_GT(CanvasPixelsChanged(keyed, playing), 200) << "the played animation moves the neck";
-    ASSERT_TRUE(PressUntilMore(run.display.name(), output, "mousemove 1091 631 click 1", "animation paused at frame"))
+    ASSERT_TRUE(
+        PressUntilMore(run.display.name(), output,
+                       "mousemove " + std::to_string(kPlayX) + " " + std::to_string(kTimelineY) + " click 1",
+                       "animation paused at frame"))
         << LastLines(output);
     // Save to a new file in the user folder, then open it again: the same mesh.
     // Save As asks for the path, offering the one typed in the file field; Return saves there.
@@ -304,6 +360,62 @@ TEST(MeshEditorProcessTest, PoseUndoRedoAnimationSaveAndReopen) {
     const int below = GroundLineBelow(walking, walked.lowestX, walked.lowestY);
     EXPECT_GE(below, -5) << "the legs end on the ground, not under it";
     EXPECT_LT(below, 40) << "the legs reach down to the ground";
+
+    // Back in the Animate mode the view is where it was before the walk: the deer fills the canvas.
+    ASSERT_TRUE(
+        PressUntilMore(run.display.name(), output,
+                       "mousemove " + std::to_string(kModeX[5]) + " " + std::to_string(kModeY) + " click 1",
+                       "mode: Animate"))
+        << LastLines(output);
+    const Picture animate = ShootUntil(
+        run.display.name(), output, PicturePath(run.home, "mesh_editor_animate_after_walk.png"),
+        [&](const Picture& p) { return CountCanvasPixels(p, IsCoat) > 2000; }, 60s);
+    EXPECT_GT(CountCanvasPixels(animate, IsCoat), 2000) << "the deer is in view again";
+
+    // The next start opens the mesh saved last, as it was saved.
+    host->signal(SIGTERM);
+    EXPECT_GE(host->waitForExit(120s), 0) << LastLines(output);
+    host.reset();
+    run.output = run.home / "output_next.txt";
+    host = std::make_unique<GameProcess>(std::vector<std::string>{ProgramBesideTests("wildmere_authoring"),
+                                                                  "--mode", "meshes", "--assets", assets},
+                                         MeshEditorEnvironment(run), run.output);
+    ASSERT_TRUE(host->spawned());
+    ASSERT_TRUE(WaitForText(run.output, "Opened the last mesh again: " + path, 180s))
+        << LastLines(run.output);
+    ASSERT_TRUE(WaitForText(run.output, "mesh digest: ", 60s)) << LastLines(run.output);
+    Mesh atRest = mesh; // as saved, standing in its rest pose
+    atRest.pose = atRest.joints;
+    EXPECT_EQ(LastMeshDigest(run.output), MeshDigest(atRest));
+    const Picture reopened = ShootUntil(
+        run.display.name(), run.output, PicturePath(run.home, "mesh_editor_reopened.png"),
+        [&](const Picture& p) { return CountCanvasPixels(p, IsCoat) > 2000; }, 60s);
+    EXPECT_GT(CountCanvasPixels(reopened, IsCoat), 2000) << "the reopened deer is drawn";
+
+    // A drawing of our own, its sides straight, cubic, quadratic and arcs, in a moved and scaled group:
+    // five triangles in the drawing's colours.
+    const std::string drawings = run.home / "Oakhaven/Wildmere/drawings";
+    std::filesystem::create_directories(drawings);
+    std::filesystem::copy_file(std::string(WILDMERE_SOURCE_DIR) + "/tests/fixtures/svg/curved_fish.svg",
+                               drawings + "/curved_fish.svg");
+    ASSERT_TRUE(run.typePath("user:drawings/curved_fish.svg")) << LastLines(run.output);
+    ASSERT_TRUE(PressUntilMore(
+        run.display.name(), run.output,
+        "mousemove " + std::to_string(kOpenX) + " " + std::to_string(kButtonsY) + " click 1", "Imported "))
+        << LastLines(run.output);
+    EXPECT_EQ(CountText(run.output, "Imported 5 triangles"), 1) << LastLines(run.output);
+    EXPECT_EQ(CountText(run.output, "shape with color: 128 48 192 255"), 1)
+        << "the tail's colour, as the import says";
+    const Picture fish = ShootUntil(
+        run.display.name(), run.output, PicturePath(run.home, "mesh_editor_fish.png"),
+        [&](const Picture& p) { return CountCanvasPixels(p, IsFishTail) > 500; }, 60s);
+    EXPECT_GT(CountCanvasPixels(fish, IsFishBody), 2000) << "the orange body";
+    EXPECT_GT(CountCanvasPixels(fish, IsFishTail), 500) << "the purple tail";
+    EXPECT_GT(CountCanvasPixels(fish, IsFishFin), 200) << "the green fin";
+    // An imported drawing is not what the next start opens.
+    MeshEditor remembered;
+    LoadMeshEditorPreferences(remembered, userFolder);
+    EXPECT_EQ(remembered.lastMeshFilePath, path);
 }
 
 } // namespace

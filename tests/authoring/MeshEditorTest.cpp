@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -37,6 +40,11 @@ void WriteMeshEditorFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
+bool MeshEditorSaid(const std::vector<std::string>& messages, const std::string& part) {
+    return std::any_of(messages.begin(), messages.end(),
+                       [&](const std::string& m) { return m.find(part) != std::string::npos; });
+}
+
 TEST(MeshSvgImport, ThreeColouredPolygonsBecomeThreeTrianglesWithTheirColours) {
     // 700 wide: scaled by 2. The second and third shapes share corners with the first.
     const SvgImport import = ImportSvgText(R"(<?xml version="1.0"?>
@@ -51,10 +59,13 @@ TEST(MeshSvgImport, ThreeColouredPolygonsBecomeThreeTrianglesWithTheirColours) {
     ASSERT_EQ(import.error, "");
     const Mesh& mesh = import.mesh;
     ASSERT_EQ(mesh.triangles.size(), 3u);
-    const vec4 expected[3] = {{1, 0, 0, 1}, {0, 0, 1, 1}, {0, 128 / 255.0f, 0, 0.5f}};
+    // A colour is its bytes over 255; half opaque is the byte 127.
+    const vec4 expected[3] = {{1, 0, 0, 1}, {0, 0, 1, 1}, {0, 128 / 255.0f, 0, 127 / 255.0f}};
     for (int t = 0; t < 3; ++t) {
         for (int c = 0; c < 4; ++c) EXPECT_NEAR(mesh.triangles[t].color[c], expected[t][c], 1e-5f) << t << " " << c;
     }
+    EXPECT_TRUE(MeshEditorSaid(import.messages, "shape with color: 0 128 0 127"));
+    EXPECT_TRUE(MeshEditorSaid(import.messages, "size: 700.000000 x 400.000000"));
     // Corners within a unit after scaling are one vertex: (110,110) and (110.3,110) meet.
     EXPECT_EQ(mesh.vertices.size(), 5u);
     EXPECT_EQ(mesh.vertices[mesh.triangles[0].indices[1]].position, vec2(220, 20));
@@ -69,7 +80,121 @@ TEST(MeshSvgImport, ThreeColouredPolygonsBecomeThreeTrianglesWithTheirColours) {
     EXPECT_EQ(MeshFromJSONText(MeshToJSONText(withJoint), reread), "");
 }
 
-TEST(MeshSvgImport, WhatItDoesNotReadIsSkippedWithAMessage) {
+// The fixture is a fish of five triangles with straight, cubic, quadratic and arc sides, in a group
+// moved by translate(10 5) scale(1.5), the eye turned half round its own centre, the view box halving
+// the drawing's 1400 pixels: every point is 2 × (10 + 1.5 x, 5 + 1.5 y) on the canvas.
+TEST(MeshSvgImport, TheCurvedFishIsImportedWhereItsTransformsPutIt) {
+    std::string text;
+    ASSERT_EQ(
+        ReadFileToString(std::string(WILDMERE_SOURCE_DIR) + "/tests/fixtures/svg/curved_fish.svg", text), "");
+    const SvgImport import = ImportSvgText(text);
+    ASSERT_EQ(import.error, "");
+    const Mesh& mesh = import.mesh;
+    ASSERT_EQ(mesh.triangles.size(), 5u)
+        << "body, body, tail, fin and eye; the rectangle and the ring are no triangles";
+    EXPECT_EQ(mesh.vertices.size(), 12u)
+        << "the body's halves share an edge, the tail a corner with the body";
+    auto at = [](float x, float y) { return vec2(2.0f * (10.0f + 1.5f * x), 2.0f * (5.0f + 1.5f * y)); };
+    const std::array<vec2, 3> corners[5] = {
+        {at(0, 20), at(30, 0), at(30, 40)},
+        {at(30, 0), at(60, 20), at(30, 40)},
+        {at(60, 20), at(80, 0), at(80, 40)},   // the tail's cubic sides made straight
+        {at(20, 40), at(35, 52), at(45, 40)},  // the fin's quadratic sides
+        {at(28, 31), at(20, 31), at(24, 24)}}; // the eye, turned about (24, 28)
+    for (size_t t = 0; t < 5; ++t) {
+        for (size_t k = 0; k < 3; ++k) {
+            const vec2 p = mesh.vertices[static_cast<size_t>(mesh.triangles[t].indices[k])].position;
+            EXPECT_NEAR(p.x, corners[t][k].x, 1e-3f) << t << " " << k;
+            EXPECT_NEAR(p.y, corners[t][k].y, 1e-3f) << t << " " << k;
+        }
+    }
+    EXPECT_EQ(mesh.triangles[1].indices[0], mesh.triangles[0].indices[1]);
+    EXPECT_EQ(mesh.triangles[2].indices[0], mesh.triangles[1].indices[1]);
+    const int rgba[5][4] = {{208, 128, 32, 255},
+                            {224, 160, 48, 255},
+                            {128, 48, 192, 255},
+                            {48, 176, 80, 204},
+                            {240, 240, 240, 255}};
+    for (size_t t = 0; t < 5; ++t) {
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(mesh.triangles[t].color[c], rgba[t][c] / 255.0f, 1e-5f) << t << " " << c;
+    }
+    // The lines for the developer: the size, each shape's colour and each segment, the tail's cubic with
+    // its control points where the transforms put them, before the import's scaling (here 1).
+    const std::vector<std::string>& said = import.messages;
+    EXPECT_TRUE(MeshEditorSaid(said, "size: 1400.000000 x 800.000000"));
+    EXPECT_TRUE(MeshEditorSaid(said, "shape with color: 128 48 192 255"));
+    EXPECT_TRUE(MeshEditorSaid(said, "p0: 200.0, 70.0, cp1: 212.0, 34.0, cp2: 236.0,16.0, p1: 260.0, 10.0"));
+    EXPECT_TRUE(MeshEditorSaid(said, "shape with color: 0 0 0 0")) << "the unfilled ring";
+    EXPECT_TRUE(MeshEditorSaid(said, "<text> left out"));
+    EXPECT_EQ(
+        std::count_if(said.begin(), said.end(), [](const std::string& m) { return m.rfind("p0: ", 0) == 0; }),
+        5 * 3 + 4 + 5)
+        << "three sides for each triangle (the eye's arc is one piece), four for the rectangle, and the "
+           "ring's "
+           "four quarters and the closing line back to where it began";
+}
+
+TEST(MeshSvgImport, CurvesArcsAndTransformsLandWhereTheDrawingPutsThem) {
+    auto pathOf = [](const std::string& svg) {
+        SvgImage image;
+        std::vector<std::string> notes;
+        const std::string error = ReadSvgImage(svg, image, notes);
+        EXPECT_EQ(error, "") << svg;
+        return image.shapes.empty() || image.shapes[0].paths.empty() ? std::vector<vec2>()
+                                                                     : image.shapes[0].paths[0];
+    };
+    auto near = [](vec2 a, vec2 b) { return glm::length(a - b) < 1e-3f; };
+    // A quarter circle from (10, 0) to (0, 10) turning the positive way is two eighths about (0, 0).
+    const std::vector<vec2> arc =
+        pathOf("<svg width='100' height='100'><path d='M10,0 A10,10 0 0 1 0,10'/></svg>");
+    ASSERT_EQ(arc.size(), 7u);
+    EXPECT_TRUE(near(arc[3], vec2(7.0711f, 7.0711f)));
+    EXPECT_TRUE(near(arc[1], vec2(10.0f, 10.0f * 4.0f / 3.0f * std::tan(glm::radians(45.0f) / 4.0f))));
+    EXPECT_TRUE(near(arc[6], vec2(0.0f, 10.0f)));
+    // The other way round, with its flags written against the numbers, about (10, 10).
+    const std::vector<vec2> back =
+        pathOf("<svg width='100' height='100'><path d='M10,0A10 10 0 000,10'/></svg>");
+    ASSERT_EQ(back.size(), 7u);
+    EXPECT_TRUE(near(back[3], vec2(10.0f - 7.0711f, 10.0f - 7.0711f)));
+    // A quadratic is raised to the cubic of the same curve; a smooth cubic mirrors the last control.
+    const std::vector<vec2> quad =
+        pathOf("<svg width='100' height='100'><path d='M0,0 Q30,30 60,0 T120,0'/></svg>");
+    ASSERT_EQ(quad.size(), 7u);
+    EXPECT_TRUE(near(quad[1], vec2(20, 20)));
+    EXPECT_TRUE(near(quad[2], vec2(40, 20)));
+    EXPECT_TRUE(near(quad[4], vec2(80, -20))) << "the T's control is the Q's mirrored";
+    const std::vector<vec2> smooth =
+        pathOf("<svg width='100' height='100'><path d='m0,0 c0,10 10,10 10,0 s10,-10 10,0'/></svg>");
+    ASSERT_EQ(smooth.size(), 7u);
+    EXPECT_TRUE(near(smooth[4], vec2(10, -10)));
+    // Transform lists apply right to left; a group's comes before its shape's.
+    struct Case {
+        const char* transform;
+        vec2 point; // where (1, 0) goes
+    };
+    const Case cases[] = {{"translate(10 0) scale(2)", {12, 0}},
+                          {"scale(2) translate(10 0)", {22, 0}},
+                          {"rotate(90)", {0, 1}},
+                          {"rotate(90 1 1)", {2, 1}},
+                          {"skewY(45)", {1, 1}},
+                          {"matrix(1 2 3 4 5 6)", {6, 8}},
+                          {"translate(5,5)rotate(180)", {4, 5}}};
+    for (const Case& c : cases) {
+        const std::vector<vec2> line = pathOf(std::string("<svg width='100' height='100'><g transform='") +
+                                              c.transform + "'><path d='M1,0 L2,0'/></g></svg>");
+        ASSERT_EQ(line.size(), 4u) << c.transform;
+        EXPECT_TRUE(near(line[0], c.point)) << c.transform << ": " << line[0].x << ", " << line[0].y;
+    }
+    // A view box wider than it is tall sits in the middle of a wider drawing.
+    const std::vector<vec2> boxed =
+        pathOf("<svg width='200' height='100' viewBox='0 0 100 100'><path d='M0,0 L100,100'/></svg>");
+    ASSERT_EQ(boxed.size(), 4u);
+    EXPECT_TRUE(near(boxed[0], vec2(50, 0)));
+    EXPECT_TRUE(near(boxed[3], vec2(150, 100)));
+}
+
+TEST(MeshSvgImport, WhatItDoesNotReadIsLeftOutWithAMessage) {
     struct Case {
         const char* name;
         const char* text;
@@ -80,34 +205,52 @@ TEST(MeshSvgImport, WhatItDoesNotReadIsSkippedWithAMessage) {
     const Case cases[] = {
         {"empty", "", 0, true, ""},
         {"not a drawing", "<html><body/></html>", 0, true, ""},
-        {"no width", "<svg><polygon points='0,0 1,0 0,1'/></svg>", 0, true, ""},
-        {"width in centimetres", "<svg width='10cm'><polygon points='0,0 1,0 0,1'/></svg>", 0, true, ""},
+        {"nothing drawn and no size", "<svg></svg>", 0, true, ""},
+        {"no size: the drawn part's", "<svg><polygon points='0,0 1,0 0,1'/></svg>", 1, false,
+         "size: 1.000000 x 1.000000"},
+        {"width in centimetres", "<svg width='10cm'><polygon points='0,0 1,0 0,1'/></svg>", 1, false,
+         "size: 377.952"},
         {"tag without end", "<svg width='10'><polygon points='0,0 1,0", 0, false, "does not end"},
-        {"curve", "<svg width='10'><path d='M0,0 C1,1 2,2 3,3 Z'/></svg>", 0, false, "curved"},
-        {"circle", "<svg width='10'><circle r='3'/><polygon points='0,0 5,0 0,5'/></svg>", 1, false, "<circle> skipped"},
-        {"square", "<svg width='10'><polygon points='0,0 5,0 5,5 0,5'/></svg>", 0, false, "4 corners"},
-        {"no fill", "<svg width='10'><polygon fill='none' points='0,0 5,0 0,5'/></svg>", 0, false, "not filled"},
-        {"odd fill", "<svg width='10'><polygon fill='url(#g)' points='0,0 5,0 0,5'/></svg>", 0, false, "not understood"},
-        {"transform", "<svg width='10'><g transform='scale(2)'><polygon points='0,0 5,0 0,5'/></g></svg>", 0, false,
-         "transform"},
-        {"half a point", "<svg width='10'><polygon points='0,0 5,0 0'/></svg>", 0, false, "2 corners"},
-        {"path without move", "<svg width='10'><path d='3,4 L5,6'/></svg>", 0, false, "does not start"},
-        {"relative path, closed by returning", "<svg viewBox='0 0 10 10'><path d='m1,1 h4 l-4,4 L1,1'/></svg>", 1, false, ""},
-        {"defs are not drawn", "<svg width='10'><defs><polygon points='0,0 5,0 0,5'/></defs></svg>", 0, false, ""},
-        {"huge number", "<svg width='10'><polygon points='1e999,0 5,0 0,5'/></svg>", 0, false, "corners"},
+        {"an open curve is no triangle", "<svg width='10'><path d='M0,0 C1,1 2,2 3,3 Z'/></svg>", 0, false,
+         "p0: 0.0, 0.0, cp1: 1.0, 1.0, cp2: 2.0,2.0, p1: 3.0, 3.0"},
+        {"a circle is printed, not imported",
+         "<svg width='10'><circle r='3'/><polygon points='0,0 5,0 0,5'/></svg>", 1, false,
+         "shape with color: 0 0 0 255"},
+        {"a square is no triangle", "<svg width='10'><polygon points='0,0 5,0 5,5 0,5'/></svg>", 0, false,
+         ""},
+        {"returning to the start and closing is a fourth side",
+         "<svg width='10'><path d='M0,0 L5,0 L0,5 L0,0 Z'/></svg>", 0, false, ""},
+        {"returning to the start without closing",
+         "<svg viewBox='0 0 10 10'><path d='m1,1 h4 l-4,4 L1,1'/></svg>", 1, false, ""},
+        {"an arc side", "<svg width='10'><path d='M0,0 A10,10 0 0,1 5,0 L2,6 Z'/></svg>", 1, false, ""},
+        {"no fill: a transparent triangle",
+         "<svg width='10'><polygon fill='none' points='0,0 5,0 0,5'/></svg>", 1, false,
+         "shape with color: 0 0 0 0"},
+        {"a gradient fill", "<svg width='10'><polygon fill='url(#g)' points='0,0 5,0 0,5'/></svg>", 1, false,
+         "not understood"},
+        {"a transform that does not read",
+         "<svg width='10'><g transform='spin(2)'><polygon points='0,0 5,0 0,5'/></g></svg>", 0, false,
+         "cannot be read"},
+        {"a point thrown out of range",
+         "<svg width='10'><g transform='scale(1e30)'><polygon points='1e20,0 5,0 0,5'/></g></svg>", 0, false,
+         "out of range"},
+        {"half a point", "<svg width='10'><polygon points='0,0 5,0 0'/></svg>", 0, false, "lone"},
+        {"path without move", "<svg width='10'><path d='3,4 L5,6'/></svg>", 0, false, "without a command"},
+        {"text is not drawn", "<svg width='10'><text>hello</text></svg>", 0, false, "<text> left out"},
+        {"defs are not drawn", "<svg width='10'><defs><polygon points='0,0 5,0 0,5'/></defs></svg>", 0, false,
+         ""},
+        {"huge number", "<svg width='10'><polygon points='1e999,0 5,0 0,5'/></svg>", 0, false, ""},
     };
     for (const Case& c : cases) {
         const SvgImport import = ImportSvgText(c.text);
         EXPECT_EQ(import.mesh.triangles.size(), c.triangles) << c.name;
         EXPECT_EQ(!import.error.empty(), c.error) << c.name << ": " << import.error;
-        if (*c.message) {
-            bool found = false;
-            for (const std::string& m : import.messages) found = found || m.find(c.message) != std::string::npos;
-            EXPECT_TRUE(found) << c.name;
-        }
+        if (*c.message) EXPECT_TRUE(MeshEditorSaid(import.messages, c.message)) << c.name;
         for (const Triangle& t : import.mesh.triangles) {
             for (const int32_t i : t.indices) EXPECT_LT(static_cast<size_t>(i), import.mesh.vertices.size()) << c.name;
         }
+        for (const Vertex& v : import.mesh.vertices)
+            EXPECT_TRUE(std::isfinite(v.position.x) && std::isfinite(v.position.y)) << c.name;
     }
 }
 
@@ -237,6 +380,113 @@ TEST(MeshEditorFiles, AnSvgDrawingIsImportedAndSavedAsTheGameReadsIt) {
     Mesh read;
     EXPECT_EQ(MeshFromJSONText(text, read), "");
     EXPECT_EQ(read.triangles.size(), 1u);
+}
+
+// The one-time set-up of the editor's first frame, as the host runs it: preferences, then the last mesh.
+void MeshEditorFirstFrame(MeshEditor& editor, const MeshEditorContext& context) {
+    testing::HeadlessGui gui;
+    ShowMeshEditor(editor, context);
+}
+
+TEST(MeshEditorFiles, TheLastMeshOpenedOrSavedAsOpensAgainAtTheNextStart) {
+    MeshEditorFolders f;
+    {
+        MeshEditor editor;
+        ASSERT_TRUE(OpenTypedPath(editor, f.context, "meshes/deer.json")) << editor.status;
+        MeshEditor next;
+        MeshEditorFirstFrame(next, f.context);
+        EXPECT_EQ(next.filePath, f.context.assetFolder + "meshes/deer.json");
+        EXPECT_TRUE(next.mesh == editor.mesh);
+
+        // Saved under a new name, that file is the one the next start opens, its pose the rest joints.
+        editor.mesh.triangles[1].color = vec4(0.3f, 0.6f, 0.9f, 1.0f);
+        editor.mesh.pose[4].position += vec2(12.0f, 0.0f);
+        ASSERT_TRUE(SaveToTypedPath(editor, f.context, "user:meshes/deer_copy.json", MeshSaveKind::SaveAs));
+        // An imported drawing is no file of the editor's: it is not what opens next time.
+        WriteMeshEditorFile(f.folder / "user/shape.svg",
+                            "<svg width='140'><polygon points='0,0 10,0 0,10'/></svg>");
+        ASSERT_TRUE(OpenTypedPath(editor, f.context, "user:shape.svg")) << editor.status;
+    }
+    MeshEditor editor;
+    MeshEditorFirstFrame(editor, f.context);
+    EXPECT_EQ(editor.filePath, f.context.userFolder + "meshes/deer_copy.json");
+    ASSERT_GT(editor.mesh.triangles.size(), 1u);
+    EXPECT_EQ(editor.mesh.triangles[1].color, vec4(0.3f, 0.6f, 0.9f, 1.0f));
+    EXPECT_EQ(editor.mesh.pose, editor.mesh.joints);
+
+    // A remembered file that is gone, damaged or (a hand-edited preference) outside the two folders opens
+    // nothing: the editor starts empty, says why, and Save has no file to write over.
+    fs::create_directories(f.folder / "outside");
+    WriteMeshEditorFile(f.folder / "outside/mesh.json", MeshFileText(editor.mesh));
+    WriteMeshEditorFile(f.folder / "user/damaged.json", "{\"vertices\": [");
+    for (const std::string& remembered :
+         {f.context.userFolder + "gone.json", f.context.userFolder + "damaged.json",
+          std::string(f.folder / "outside/mesh.json")}) {
+        MeshEditor before;
+        before.lastMeshFilePath = remembered;
+        ASSERT_TRUE(SaveMeshEditorPreferences(before, f.context));
+        MeshEditor started;
+        ::testing::internal::CaptureStdout();
+        MeshEditorFirstFrame(started, f.context);
+        const std::string said = ::testing::internal::GetCapturedStdout();
+        EXPECT_NE(said.find("Error loading mesh: " + remembered), std::string::npos) << said;
+        EXPECT_TRUE(started.mesh.vertices.empty()) << remembered;
+        EXPECT_EQ(started.filePath, "") << remembered;
+        EXPECT_FALSE(SaveToOpenedPath(started, f.context));
+    }
+}
+
+TEST(MeshEditorFiles, SaveWritesAnEmptyAnimationStartPoseAndSaveAsTheOneItHas) {
+    MeshEditorFolders f;
+    MeshEditor editor;
+    ASSERT_TRUE(OpenTypedPath(editor, f.context, "meshes/deer.json"));
+    editor.mesh.animationStartPose = editor.mesh.joints;
+    editor.mesh.animationStartPose[3].position += vec2(0.0f, 9.0f);
+    auto startPoseIn = [&](const std::string& path) {
+        std::string text;
+        EXPECT_EQ(ReadFileToString(path, text), "");
+        Mesh read;
+        EXPECT_EQ(MeshFromJSONText(text, read), "");
+        return read.animationStartPose;
+    };
+    ASSERT_TRUE(SaveToTypedPath(editor, f.context, "user:as.json", MeshSaveKind::SaveAs));
+    EXPECT_EQ(startPoseIn(f.context.userFolder + "as.json"), editor.mesh.animationStartPose);
+    ASSERT_TRUE(SaveToOpenedPath(editor, f.context)); // Save: the file just saved as
+    EXPECT_TRUE(startPoseIn(f.context.userFolder + "as.json").empty());
+    EXPECT_FALSE(editor.mesh.animationStartPose.empty()) << "the editor keeps its own";
+}
+
+TEST(MeshEditorFiles, ASaveAddsNoKeyFrameListsTheMeshDidNotHave) {
+    MeshEditorFolders f;
+    std::string error;
+    const Mesh shipped = LoadMeshFile(f.context.assetFolder + "meshes/deer.json", "deer.json", error);
+    ASSERT_EQ(error, "");
+    ASSERT_TRUE(shipped.animations[0].keyFramesX.empty()) << "the deer's walk keys rotations only";
+    MeshEditor editor;
+    ASSERT_TRUE(OpenTypedPath(editor, f.context, "meshes/deer.json"));
+    // Every mode is shown for a frame, the Animate mode's timeline among them.
+    testing::HeadlessGui gui;
+    for (int32_t m = 0; m < kEditorModeCount; ++m) {
+        SwitchMode(editor, static_cast<EditorMode>(m));
+        ShowMeshEditor(editor, f.context);
+        gui.NextFrame();
+    }
+    ASSERT_TRUE(SaveToOpenedPath(editor, f.context)) << editor.status;
+    const Mesh saved = LoadMeshFile(f.context.assetFolder + "meshes/deer.json", "deer.json", error);
+    ASSERT_EQ(error, "");
+    EXPECT_EQ(saved.animations, shipped.animations);
+
+    // An animation without rotation lists gets them when a joint is keyed into it, and only then.
+    Mesh& mesh = editor.mesh;
+    mesh.animations.push_back(MeshAnimation{});
+    editor.selectedAnimation = static_cast<int32_t>(mesh.animations.size()) - 1;
+    SwitchMode(editor, EditorMode::Animate);
+    ShowMeshEditor(editor, f.context);
+    EXPECT_TRUE(mesh.animations.back().rotations.empty());
+    editor.selectedJoints = {mesh.jointIndex("Neck")};
+    EXPECT_EQ(KeySelectedJoints(editor), 1);
+    EXPECT_EQ(mesh.animations.back().rotations.size(), mesh.joints.size());
+    EXPECT_TRUE(mesh.animations.back().keyFramesX.empty());
 }
 
 TEST(MeshEditorFiles, PathsOutsideTheTwoFoldersAreRefused) {
@@ -527,8 +777,10 @@ TEST(MeshEditorWalk, TheDeerStandsOnANewGroundAndWalks) {
     MeshEditorFolders f;
     MeshEditor editor;
     ASSERT_TRUE(OpenTypedPath(editor, f.context, "meshes/deer.json"));
+    const vec2 scrollBefore = editor._scrollOffset;
     SwitchMode(editor, EditorMode::Walk);
     ASSERT_EQ(editor.walkAnimator.error, "");
+    EXPECT_NE(editor._scrollOffset, scrollBefore);
     const auto& keys = editor.walkPath.getKeyFrames();
     ASSERT_EQ(keys.size(), 8u);
     EXPECT_EQ(keys.back().value.x, 1400.0f);
@@ -552,13 +804,54 @@ TEST(MeshEditorWalk, TheDeerStandsOnANewGroundAndWalks) {
         EXPECT_LT(std::fabs(offset.x - rest.x), editor.walkAnimator.stepLength) << editor.mesh.joints[a].name;
     }
 
-    SwitchMode(editor, EditorMode::Mesh);
+    // The walk brought its ground into view; the next mode shows the mesh where it was before.
+    SwitchMode(editor, EditorMode::Animate);
+    EXPECT_EQ(editor._scrollOffset, scrollBefore);
     SwitchMode(editor, EditorMode::Walk);
     EXPECT_NE(editor.walkPath.getKeyFrames(), firstGround); // a new ground each time
 
     // A mesh without legs cannot walk: the walk mode says so and stays idle.
     ReplaceMesh(editor, Mesh());
     EXPECT_NE(editor.walkAnimator.error, "");
+}
+
+TEST(MeshEditorWindow, TheSelectionIsMarkedInTheRawListsAndNoButtonPassesTheWindowsEdge) {
+    MeshEditorFolders f;
+    MeshEditor editor;
+    ASSERT_TRUE(OpenTypedPath(editor, f.context, "meshes/deer.json"));
+    testing::HeadlessGui gui;
+    ShowMeshEditor(editor, f.context);
+    ImGuiWindow* data = ImGui::FindWindowByName("Mesh Data");
+    ASSERT_NE(data, nullptr);
+    // A narrow window: the buttons of a row (files, the six modes) go on to the next line rather than
+    // past the edge. The window's widest line of the last frame shows it.
+    ImGui::SetWindowSize("Mesh Data", ImVec2(300.0f, 480.0f));
+    for (int frame = 0; frame < 2; ++frame) {
+        gui.NextFrame();
+        ShowMeshEditor(editor, f.context);
+    }
+    EXPECT_LE(data->ContentSizeIdeal.x, data->ContentRegionRect.GetWidth() + 1.0f);
+
+    for (const char* header : {"Vertices", "Triangles", "Joints###JointsId"})
+        data->StateStorage.SetInt(data->GetID(header), 1);
+    editor.mode = EditorMode::Joints;
+    editor.selectedVertices = {1, 3};
+    editor.selectedTriangle = 2;
+    editor.selectedJoints = {0};
+    auto markedRows = [&] {
+        int corners = 0;
+        for (const ImDrawVert& v : data->DrawList->VtxBuffer)
+            corners += v.col == IM_COL32(255, 255, 20, 60) ? 1 : 0;
+        return corners / 4;
+    };
+    gui.NextFrame();
+    ShowMeshEditor(editor, f.context);
+    EXPECT_EQ(markedRows(), 4) << "two vertices, a triangle and a joint";
+    editor.selectedVertices.clear();
+    editor.selectedTriangle = -1;
+    gui.NextFrame();
+    ShowMeshEditor(editor, f.context);
+    EXPECT_EQ(markedRows(), 1);
 }
 
 TEST(MeshEditorTools, ColoursCopyAndPaste) {

@@ -124,6 +124,8 @@ void SaveRow(AuthoringContext& context, ParameterEditorState& state) {
 
 void ShowParameterEditorMode(AuthoringContext& context) {
     ParameterEditorState& state = EditorState();
+    // A "File Path" parameter chooses and opens files in these folders only.
+    SetAuthoringFolders({{"assets", context.assetFolder}, {"user folder", context.userFolder}});
     Graph& graph = context.parameters;
     if (!context.parametersError.empty() || graph.nodes.empty()) {
         ImGui::TextWrapped("The parameter document could not be read: %s", context.parametersError.c_str());

@@ -22,6 +22,8 @@
 #include <unordered_set>
 #include <vector>
 
+struct ImDrawList;
+
 namespace Process {
 
 enum class EditorMode : int32_t {
@@ -68,6 +70,8 @@ struct MeshEditor {
     float brushValue = 1.0f;
     float brushHardness = 0.5f;
     std::string filePath; // the file Save writes; empty until a file is opened or saved
+    // The last mesh file opened or saved under a new name, kept between runs and opened again at start.
+    std::string lastMeshFilePath;
     EditorMode mode = EditorMode::Mesh;
     int32_t selectedAnimation = -1;
     int32_t currentFrame = 0;
@@ -83,6 +87,9 @@ struct MeshEditor {
     Path walkPath;
     std::unordered_map<int32_t, Joint> jointClipboard;
     vec2 _scrollOffset{-400.0f, -480.0f}; // a mesh standing on y = 0 fills the canvas
+    // The view as it was before the Walk mode brought its ground into view; it comes back with the
+    // next mode, where the mesh is again drawn where it is modelled.
+    vec2 scrollBeforeWalk{0.0f};
     // The value range (min, max) of each joint's first and second curve in the curve list, by joint;
     // kept while the editor lives, so a range set with the Min and Max fields stays.
     std::array<std::vector<vec2>, 2> curveRanges;
@@ -93,10 +100,12 @@ struct MeshEditor {
     // ----- The file field and its questions
     std::string pathField;        // what the user typed: a path under the asset or the user folder
     std::string pendingOverwrite; // a resolved path that exists and waits for the user's yes
+    bool pendingOverwriteIsSaveAs = false; // the waiting save keeps the animation start pose
     std::string overwriteAllowed; // the resolved path the user said yes to (or this editor created)
     std::string status;           // the last file message, shown under the field
     std::string saveAsField;      // the path the "Save As" question offers and the user edits
     bool saveAsRequested = false; // Save with no open file: ask for a path as Save As does
+    bool saveAsForSave = false;   // the path question answers Save (an empty start pose), not Save As
     bool preferencesChanged = false; // the scroll field or a gradient changed; written at the release
 
     // Same walker for every mesh kind it fits: the deer's gait when the mesh has an ear and a nose,
@@ -126,14 +135,26 @@ void ResetPose(MeshEditor& editor);
 void InsertKeyFrameAt(std::vector<KeyFrame>& list, float value, float time, bool smooth);
 void SmoothKeyFrameHandles(std::vector<KeyFrame>& list, int32_t index, float time);
 void RemoveKeyFramesAt(std::vector<KeyFrame>& list, float time);
-// Gives every animation one curve list per joint and per IK handle (empty lists added, extra dropped).
-void FitAnimationLists(Mesh& mesh);
+// Gives one animation a rotation and a distance curve per joint and a curve pair per IK handle, so
+// that key frames can be recorded into it. Only lists that are short grow; the absolute keyFramesX and
+// keyFramesY lists are left as the file had them. Lists shorter than the joints are valid (the game
+// reads a missing curve as no change), so a mesh is never padded just for being opened or saved.
+void FitAnimationCurves(const Mesh& mesh, MeshAnimation& animation);
+// A joint appended to the rest joints: every animation whose rotation and distance lists matched the
+// joints one for one gets an empty curve for it, so the lists stay index for index.
+void AppendJointCurves(Mesh& mesh, size_t jointCountBefore);
 // Records the posed values of the selected joints into the selected animation at the current frame.
 void RecordKeyFrames(MeshEditor& editor);
 // The "Insert Key" button (K): records the selected joints' pose as it stands at the current frame,
 // without a drag, so a pose can be held or repeated at another frame. Answers how many joints were
 // keyed: 0 with no animation or no selected joint.
 int32_t KeySelectedJoints(MeshEditor& editor);
+// One marker line per key frame across the rectangle from `min` to `max` (screen), its x the key's
+// time over `duration`: white when highlighted, grey otherwise.
+void DrawKeyFrameMarkers(const Curve& list, float duration, vec2 min, vec2 max, ImDrawList* drawList,
+                         bool highlighted);
+// The path's curve as one polyline, each point moved by minus `offset`; nothing for fewer than two keys.
+void DrawPathPolyline(ImDrawList* drawList, const Path& path, uint32_t color, float thickness, vec2 offset);
 // Appends a new animation named "Untitled N" and selects it.
 void AddAnimation(MeshEditor& editor);
 void RemoveSelectedAnimation(MeshEditor& editor);
@@ -171,6 +192,9 @@ vec4 ParseColorText(std::string_view text);
 bool WouldMakeCycle(const std::vector<Joint>& joints, int32_t child, int32_t newParent);
 
 // ----- Files
+// Which save: Save writes the open file with an empty animation start pose, as every saved mesh
+// starts its animations from its rest joints; Save As writes the mesh as it is.
+enum class MeshSaveKind { Save, SaveAs };
 // Resolves a typed path against the asset folder ("meshes/deer.json") or the user folder. A path
 // that climbs out with "..", an absolute path elsewhere or a symbolic link that leads out is refused
 // with a reason in `error`.
@@ -180,15 +204,22 @@ std::string ResolveMeshPath(const MeshEditorContext& context, const std::string&
 bool OpenTypedPath(MeshEditor& editor, const MeshEditorContext& context, const std::string& typed);
 // Saves to the typed path. An existing file other than the one just confirmed is not written: the path
 // is kept in pendingOverwrite until ConfirmOverwrite.
-bool SaveToTypedPath(MeshEditor& editor, const MeshEditorContext& context, const std::string& typed);
+bool SaveToTypedPath(MeshEditor& editor, const MeshEditorContext& context, const std::string& typed,
+                     MeshSaveKind kind = MeshSaveKind::SaveAs);
 bool ConfirmOverwrite(MeshEditor& editor);
 // Save: writes to the file that was opened or last saved. False with a message when there is none
 // yet (the window then asks for a path, as Save As does).
 bool SaveToOpenedPath(MeshEditor& editor, const MeshEditorContext& context);
 
-// ----- Preferences kept between runs in the user folder: the scroll offset and the two gradients.
-// Each value is kept as its text under the key it has in the preference store: "meshEditor._scrollOffset.x"
-// and ".y" ("%f"), "newVertexGradient" and "weightGradient" (the gradient's JSON text).
+// The editor's start: the last mesh file opened or saved as (its "lastMeshFilePath" preference) is
+// opened again, its pose set to the rest joints. A file that is gone, lies outside the two folders or
+// does not read leaves the editor empty with the reason printed, and Save without a file of its own.
+bool ReopenLastMesh(MeshEditor& editor, const MeshEditorContext& context);
+
+// ----- Preferences kept between runs in the user folder: the scroll offset, the two gradients and the
+// last mesh file. Each value is kept as its text under the key it has in the preference store:
+// "meshEditor._scrollOffset.x" and ".y" ("%f"), "newVertexGradient" and "weightGradient" (the
+// gradient's JSON text) and "lastMeshFilePath".
 std::string MeshEditorPreferencesPath(const MeshEditorContext& context);
 // Reads the file when there is one. A file or a value that cannot be read leaves the editor's own
 // value, with an error on the standard output and in the log.
@@ -198,7 +229,7 @@ bool SaveMeshEditorPreferences(const MeshEditor& editor, const MeshEditorContext
 // A short fingerprint of the mesh as its file would hold it, printed after every open, save, undo and
 // redo so that a run can tell two meshes apart or equal from its output.
 std::string MeshDigest(const Mesh& mesh);
-// The mesh as the file holds it: an empty animation start pose, like every saved mesh file.
-std::string MeshFileText(const Mesh& mesh);
+// The mesh as a file holds it: Save empties the animation start pose, Save As keeps it.
+std::string MeshFileText(const Mesh& mesh, MeshSaveKind kind = MeshSaveKind::Save);
 
 } // namespace Process

@@ -3,6 +3,8 @@
 #include "MeshEditor.h"
 #include "MeshSvgImport.h"
 
+#include "AuthoringFiles.h"
+
 #include "animation/MeshJson.h"
 #include "base/Log.h"
 #include "parameters/GraphJson.h"
@@ -31,21 +33,17 @@ fs::path MeshEditorCanonicalRoot(const std::string& folder) {
     return ec ? fs::path() : root;
 }
 
-bool MeshEditorPathInside(const fs::path& path, const fs::path& root) {
-    if (root.empty()) return false;
-    auto r = root.begin();
-    auto p = path.begin();
-    for (; r != root.end(); ++r, ++p) {
-        if (r->empty()) continue; // a trailing separator
-        if (p == path.end() || *p != *r) return false;
-    }
-    return true;
-}
-
 void MeshEditorSay(MeshEditor& editor, std::string text) {
     std::printf("%s\n", text.c_str());
     std::fflush(stdout);
     editor.status = std::move(text);
+}
+
+// The file opened or saved under a new name is the one the next run opens again.
+void MeshEditorRememberFile(MeshEditor& editor, const MeshEditorContext& context, const std::string& path) {
+    if (editor.lastMeshFilePath == path) return;
+    editor.lastMeshFilePath = path;
+    SaveMeshEditorPreferences(editor, context);
 }
 
 } // namespace
@@ -90,15 +88,17 @@ std::string ResolveMeshPath(const MeshEditorContext& context, const std::string&
         error = "the path cannot be followed: " + ec.message();
         return {};
     }
-    if (!MeshEditorPathInside(real, assets) && !MeshEditorPathInside(real, user)) {
+    if ((assets.empty() || !PathLiesInside(real.string(), assets.string())) &&
+        (user.empty() || !PathLiesInside(real.string(), user.string()))) {
         error = "only files under the asset folder or the user folder may be opened or saved";
         return {};
     }
     return real.string();
 }
 
-std::string MeshFileText(const Mesh& mesh) {
-    // Every saved mesh starts its animations from its rest joints.
+std::string MeshFileText(const Mesh& mesh, MeshSaveKind kind) {
+    if (kind == MeshSaveKind::SaveAs || mesh.animationStartPose.empty()) return MeshToJSONText(mesh);
+    // Save: every saved mesh starts its animations from its rest joints.
     Mesh saved = mesh;
     saved.animationStartPose.clear();
     return MeshToJSONText(saved);
@@ -153,10 +153,12 @@ bool OpenTypedPath(MeshEditor& editor, const MeshEditorContext& context, const s
     editor.pendingOverwrite.clear();
     MeshEditorSay(editor, "Opened " + path);
     std::printf("mesh digest: %s\n", MeshDigest(editor.mesh).c_str());
+    MeshEditorRememberFile(editor, context, path);
     return true;
 }
 
-bool SaveToTypedPath(MeshEditor& editor, const MeshEditorContext& context, const std::string& typed) {
+bool SaveToTypedPath(MeshEditor& editor, const MeshEditorContext& context, const std::string& typed,
+                     MeshSaveKind kind) {
     std::string error;
     const std::string path = ResolveMeshPath(context, typed, error);
     if (path.empty()) {
@@ -171,21 +173,24 @@ bool SaveToTypedPath(MeshEditor& editor, const MeshEditorContext& context, const
     std::error_code ec;
     if (fs::exists(path, ec) && path != editor.overwriteAllowed) {
         editor.pendingOverwrite = path;
+        editor.pendingOverwriteIsSaveAs = kind == MeshSaveKind::SaveAs;
         MeshEditorSay(editor, "Not saved yet: " + path + " exists; confirm to replace it");
         return false;
     }
     error = EnsureParentFolderExists(path);
-    if (error.empty()) error = WriteFileSafely(path, MeshFileText(editor.mesh));
+    if (error.empty()) error = WriteFileSafely(path, MeshFileText(editor.mesh, kind));
     if (!error.empty()) {
         MeshEditorSay(editor, "Not saved: " + error);
         return false;
     }
+    const bool newFile = path != editor.filePath;
     editor.filePath = path;
     editor.overwriteAllowed = path;
     editor.pendingOverwrite.clear();
     editor.justSaved = true;
     MeshEditorSay(editor, "Saved mesh to " + path);
     std::printf("mesh digest: %s\n", MeshDigest(editor.mesh).c_str());
+    if (kind == MeshSaveKind::SaveAs || newFile) MeshEditorRememberFile(editor, context, path);
     return true;
 }
 
@@ -195,7 +200,7 @@ bool SaveToOpenedPath(MeshEditor& editor, const MeshEditorContext& context) {
         return false;
     }
     // The opened file is the one the user chose to work on: its own path needs no confirmation.
-    return SaveToTypedPath(editor, context, editor.filePath);
+    return SaveToTypedPath(editor, context, editor.filePath, MeshSaveKind::Save);
 }
 
 namespace {
@@ -204,6 +209,7 @@ constexpr const char* kScrollXKey = "meshEditor._scrollOffset.x";
 constexpr const char* kScrollYKey = "meshEditor._scrollOffset.y";
 constexpr const char* kNewVertexGradientKey = "newVertexGradient";
 constexpr const char* kWeightGradientKey = "weightGradient";
+constexpr const char* kLastMeshFileKey = "lastMeshFilePath";
 
 void MeshEditorPreferenceError(const std::string& text) {
     std::printf("%s\n", text.c_str());
@@ -273,6 +279,8 @@ void LoadMeshEditorPreferences(MeshEditor& editor, const MeshEditorContext& cont
     MeshEditorReadScroll(document, kScrollYKey, editor._scrollOffset.y);
     MeshEditorReadGradient(document, kNewVertexGradientKey, editor.newVertexGradient);
     MeshEditorReadGradient(document, kWeightGradientKey, editor.weightGradient);
+    std::string last;
+    if (ReadString(document, kLastMeshFileKey, last)) editor.lastMeshFilePath = last;
 }
 
 bool SaveMeshEditorPreferences(const MeshEditor& editor, const MeshEditorContext& context) {
@@ -288,6 +296,7 @@ bool SaveMeshEditorPreferences(const MeshEditor& editor, const MeshEditorContext
     AddStringMember(document, kScrollYKey, number, allocator);
     AddStringMember(document, kNewVertexGradientKey, GradientToJSONText(editor.newVertexGradient), allocator);
     AddStringMember(document, kWeightGradientKey, GradientToJSONText(editor.weightGradient), allocator);
+    AddStringMember(document, kLastMeshFileKey, editor.lastMeshFilePath, allocator);
     std::string error = EnsureParentFolderExists(path);
     if (error.empty()) error = WriteFileSafely(path, JsonToSortedText(document));
     if (!error.empty()) {
@@ -296,6 +305,33 @@ bool SaveMeshEditorPreferences(const MeshEditor& editor, const MeshEditorContext
     }
     std::printf("mesh editor preferences saved\n");
     std::fflush(stdout);
+    return true;
+}
+
+bool ReopenLastMesh(MeshEditor& editor, const MeshEditorContext& context) {
+    const std::string remembered = editor.lastMeshFilePath;
+    if (remembered.empty()) return false;
+    // The remembered path is checked as a typed one: a preference file edited by hand, or one from a
+    // run with other folders, opens nothing outside the two folders.
+    std::string error;
+    const std::string path = ResolveMeshPath(context, remembered, error);
+    std::string text;
+    if (error.empty()) error = ReadFileToString(path, text);
+    Mesh loaded;
+    if (error.empty() && text.empty()) error = "the file is empty";
+    if (error.empty()) error = MeshFromJSONText(text, loaded);
+    if (!error.empty()) {
+        // Nothing is open, so Save asks for a name instead of writing over the file that did not read.
+        std::printf("Error loading mesh: %s: %s\n", remembered.c_str(), error.c_str());
+        MeshEditorSay(editor, "The last mesh was not opened again: " + error);
+        return false;
+    }
+    loaded.pose = loaded.joints;
+    ReplaceMesh(editor, std::move(loaded));
+    editor.filePath = path;
+    editor.overwriteAllowed = path;
+    MeshEditorSay(editor, "Opened the last mesh again: " + path);
+    std::printf("mesh digest: %s\n", MeshDigest(editor.mesh).c_str());
     return true;
 }
 

@@ -105,7 +105,6 @@ void ReplaceMesh(MeshEditor& editor, Mesh mesh) {
     editor.pressedJoint = -1;
     if (m.pose.size() != m.joints.size()) m.pose = m.joints;
     m.jointOrder.clear();
-    FitAnimationLists(m);
     if (m.animations.empty()) {
         editor.selectedAnimation = -1;
     } else {
@@ -119,6 +118,9 @@ void ReplaceMesh(MeshEditor& editor, Mesh mesh) {
 
 void SwitchMode(MeshEditor& editor, EditorMode mode) {
     if (mode == editor.mode) return;
+    // The walk test moved the view to its ground and along with the walker; every other mode draws
+    // the mesh where it is modelled, so the view goes back to where it was before the walk.
+    if (editor.mode == EditorMode::Walk) editor._scrollOffset = editor.scrollBeforeWalk;
     editor.selectedJoints.clear();
     editor.selectedVertices.clear();
     editor.selectedTriangle = -1;
@@ -146,14 +148,12 @@ void SwitchMode(MeshEditor& editor, EditorMode mode) {
         editor.showVertices = false;
         editor.showJoints = true;
         if (editor.mesh.pose.size() != editor.mesh.joints.size()) ResetPose(editor);
-        if (mode == EditorMode::Animate) {
-            FitAnimationLists(editor.mesh);
-            PoseFromAnimation(editor);
-        }
+        if (mode == EditorMode::Animate) PoseFromAnimation(editor);
         break;
     case EditorMode::Walk:
         editor.showVertices = false;
         editor.showJoints = false;
+        editor.scrollBeforeWalk = editor._scrollOffset;
         SetUpWalk(editor);
         break;
     }
@@ -230,16 +230,20 @@ void RemoveKeyFramesAt(std::vector<KeyFrame>& list, float time) {
     std::erase_if(list, [time](const KeyFrame& k) { return std::fabs(k.value.x - time) < kSameFrame; });
 }
 
-void FitAnimationLists(Mesh& mesh) {
-    const size_t joints = mesh.joints.size();
-    const size_t handles = mesh.ikHandles.size();
+void FitAnimationCurves(const Mesh& mesh, MeshAnimation& animation) {
+    auto grow = [](std::vector<Curve>& lists, size_t count) {
+        if (lists.size() < count) lists.resize(count);
+    };
+    grow(animation.rotations, mesh.joints.size());
+    grow(animation.distances, mesh.joints.size());
+    grow(animation.ikHandlesJointX, mesh.ikHandles.size());
+    grow(animation.ikHandlesJointY, mesh.ikHandles.size());
+}
+
+void AppendJointCurves(Mesh& mesh, size_t jointCountBefore) {
     for (MeshAnimation& a : mesh.animations) {
-        a.keyFramesX.resize(joints);
-        a.keyFramesY.resize(joints);
-        a.rotations.resize(joints);
-        a.distances.resize(joints);
-        a.ikHandlesJointX.resize(handles);
-        a.ikHandlesJointY.resize(handles);
+        if (a.rotations.size() == jointCountBefore) a.rotations.emplace_back();
+        if (a.distances.size() == jointCountBefore) a.distances.emplace_back();
     }
 }
 
@@ -249,9 +253,9 @@ void RecordKeyFrames(MeshEditor& editor) {
         static_cast<size_t>(editor.selectedAnimation) >= mesh.animations.size())
         return;
     if (mesh.pose.size() != mesh.joints.size()) return;
-    FitAnimationLists(mesh);
     if (!mesh.updateJointOrder()) return; // a parent cycle: nothing can be measured
     MeshAnimation& a = mesh.animations[static_cast<size_t>(editor.selectedAnimation)];
+    FitAnimationCurves(mesh, a);
     std::vector<float>& angles = mesh.animationJointAngles;
     angles.assign(mesh.pose.size(), 0.0f);
     const auto f = static_cast<float>(editor.currentFrame);
@@ -306,8 +310,10 @@ int32_t KeySelectedJoints(MeshEditor& editor) {
 void AddAnimation(MeshEditor& editor) {
     MeshAnimation a;
     a.name = "Untitled " + std::to_string(editor.mesh.animations.size() + 1);
+    // A new animation has the shape of the game's own: a rotation and a distance curve per joint and a
+    // curve pair per IK handle, all empty until keyed.
+    FitAnimationCurves(editor.mesh, a);
     editor.mesh.animations.push_back(std::move(a));
-    FitAnimationLists(editor.mesh);
     editor.selectedAnimation = static_cast<int32_t>(editor.mesh.animations.size()) - 1;
     // The canvas shows the selected animation: still showing the one selected before would put the
     // joints where the new one does not, and a drag would record from that foreign pose.

@@ -10,6 +10,7 @@
 
 #include "parameters/Path.h"
 #include "view/Keys.h"
+#include "widgets/DrawListAdditions.h"
 
 #include <imgui_stdlib.h>
 
@@ -24,6 +25,9 @@ namespace {
 
 constexpr ImU32 kMeshEditorYellow = IM_COL32(255, 255, 20, 255);
 constexpr ImU32 kMeshEditorRed = IM_COL32(255, 20, 20, 255);
+// The canvas fills the left of the display; the data and animation windows stand to its right.
+constexpr float kMeshDataX = 800.0f;
+constexpr float kMeshDataWidth = 480.0f;
 
 ImVec2 MeshEditorToScreen(const MeshEditor& editor, ImVec2 windowPos, vec2 p) {
     return ImVec2(windowPos.x + p.x - editor._scrollOffset.x, windowPos.y + p.y - editor._scrollOffset.y);
@@ -266,7 +270,7 @@ bool EditJoints(MeshEditor& editor, const CanvasInput& in) {
             }
             mesh.joints.push_back(j);
             mesh.pose = mesh.joints;
-            FitAnimationLists(mesh);
+            AppendJointCurves(mesh, mesh.joints.size() - 1);
             editor.selectedJoints.insert(static_cast<int32_t>(mesh.joints.size()) - 1);
             changed = true;
         });
@@ -281,7 +285,6 @@ bool EditJoints(MeshEditor& editor, const CanvasInput& in) {
             IKHandle h{r, m, t, glm::length(M - R), glm::length(T - M),
                        (T.x - R.x) * (M.y - R.y) - (T.y - R.y) * (M.x - R.x) > 0.0f};
             mesh.ikHandles.push_back(h);
-            FitAnimationLists(mesh);
             changed = true;
         }
     }
@@ -313,9 +316,15 @@ bool EditJoints(MeshEditor& editor, const CanvasInput& in) {
                     for (auto* lists : {&a.keyFramesX, &a.keyFramesY, &a.rotations, &a.distances}) {
                         if (static_cast<size_t>(w) < lists->size()) lists->erase(lists->begin() + w);
                     }
+                    // The curves of the handles that stay, as far as the animation had them.
                     for (auto* lists : {&a.ikHandlesJointX, &a.ikHandlesJointY}) {
                         std::vector<Curve> kept;
-                        for (const size_t h : keptHandles) kept.push_back(h < lists->size() ? (*lists)[h] : Curve());
+                        for (const size_t h : keptHandles) {
+                            if (h < lists->size())
+                                kept.push_back((*lists)[h]);
+                            else
+                                break;
+                        }
                         *lists = std::move(kept);
                     }
                 }
@@ -449,22 +458,10 @@ void EditWalk(MeshEditor& editor, const CanvasInput& in) {
     if (!AltHeld() && !SuperHeld() && KeyPressed(Key::J)) editor.showJoints = !editor.showJoints;
 }
 
-void DrawMeshEditorPath(ImDrawList* list, const Path& path, ImU32 color, float thickness, ImVec2 offset) {
-    const auto& keys = path.getKeyFrames();
-    if (keys.size() < 2) return;
-    auto at = [&](vec2 p) { return ImVec2(p.x - offset.x, p.y - offset.y); };
-    list->PathLineTo(at(keys[0].value));
-    for (size_t i = 1; i < keys.size(); ++i) {
-        list->PathBezierCubicCurveTo(at(keys[i - 1].value + keys[i - 1].outDir), at(keys[i].value + keys[i].inDir),
-                                     at(keys[i].value));
-    }
-    list->PathStroke(color, 0, thickness);
-}
-
 // The canvas window.
 void ShowMeshCanvas(MeshEditor& editor, const MeshEditorContext& context, vec2& pointerOut) {
     ImGui::SetNextWindowPos(ImVec2(0, 40), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(860, 760), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(kMeshDataX, 760), ImGuiCond_FirstUseEver);
     // Fixed in place: a press on the canvas is the editor's (a joint, a rectangle), and ImGui would
     // otherwise also drag the whole window along with it, so every canvas point shifts under the pointer.
     ImGui::Begin("Mesh Editor", nullptr,
@@ -621,8 +618,8 @@ void ShowMeshCanvas(MeshEditor& editor, const MeshEditorContext& context, vec2& 
         list->AddCircle(io.MousePos, editor.brushRadius, IM_COL32(255, 255, 0, 255), 0, 2.0f);
     }
     if (editor.mode == EditorMode::Walk) {
-        DrawMeshEditorPath(list, editor.walkPath, IM_COL32(255, 0, 0, 255), 1.0f,
-                           ImVec2(editor._scrollOffset.x - windowPos.x, editor._scrollOffset.y - windowPos.y));
+        DrawPathPolyline(list, editor.walkPath, IM_COL32(255, 0, 0, 255), 1.0f,
+                         vec2(editor._scrollOffset.x - windowPos.x, editor._scrollOffset.y - windowPos.y));
         if (editor.walkAnimator._action == WalkActionCode::kMoveForwards) {
             list->AddCircle(MeshEditorToScreen(editor, windowPos,
                                                editor.walkPath.pointAtDistance(editor.walkAnimator._targetNosePathOffset)),
@@ -640,6 +637,18 @@ void MeshEditorDragRow(const char* label, const char* id, float* value, float sp
     ImGui::SameLine(x);
     ImGui::SetNextItemWidth(70.0f);
     ImGui::DragFloat(id, value, speed, lo, hi, "%.3f");
+}
+
+float ButtonWidth(const char* label) {
+    return ImGui::CalcTextSize(label, nullptr, true).x + 2.0f * ImGui::GetStyle().FramePadding.x;
+}
+
+// The next item, `width` wide, goes on the line of the last one when it fits inside the window, else
+// it starts the next line: a narrow window or a large font never cuts a button off at the edge.
+void SameLineIfItFits(float width, float spacing = -1.0f) {
+    const float gap = spacing < 0.0f ? ImGui::GetStyle().ItemSpacing.x : spacing;
+    const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+    if (ImGui::GetItemRectMax().x + gap + width <= right) ImGui::SameLine(0.0f, gap);
 }
 
 // Save As asks for the path in a small window of its own, offering the typed path or the open file.
@@ -661,44 +670,52 @@ void ShowSaveAsQuestion(MeshEditor& editor, const MeshEditorContext& context) {
     const bool cancel = ImGui::Button("Cancel");
     if (save) {
         editor.pathField = editor.saveAsField;
-        SaveToTypedPath(editor, context, editor.saveAsField);
+        SaveToTypedPath(editor, context, editor.saveAsField,
+                        editor.saveAsForSave ? MeshSaveKind::Save : MeshSaveKind::SaveAs);
     }
     if (save || cancel) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
 }
 
 void ShowMeshData(MeshEditor& editor, const MeshEditorContext& context, bool& saveRequested) {
-    ImGui::SetNextWindowPos(ImVec2(860, 40), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(420, 480), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowPos(ImVec2(kMeshDataX, 40), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(kMeshDataWidth, 480), ImGuiCond_FirstUseEver);
     ImGui::Begin("Mesh Data");
+    // The path that Open reads and Save As offers: under the asset folder, or "user:" and a path under
+    // the user's folder.
     ImGui::TextUnformatted("File");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(-1.0f);
-    ImGui::InputText("##file", &editor.pathField);
-    if (ImGui::Button("Open")) OpenTypedPath(editor, context, editor.pathField);
-    ImGui::SameLine();
+    ImGui::InputTextWithHint("##file", "meshes/deer.json, or user:name.json", &editor.pathField);
     if (editor.justSaved) ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(255, 255, 255, 255));
     if (ImGui::Button("Save")) saveRequested = true;
     if (editor.justSaved) ImGui::PopStyleColor();
-    ImGui::SameLine();
-    if (ImGui::Button("Save As...") || editor.saveAsRequested) MeshEditorAskSaveAs(editor);
+    SameLineIfItFits(ButtonWidth("Save As..."));
+    if (ImGui::Button("Save As...")) {
+        editor.saveAsForSave = false;
+        MeshEditorAskSaveAs(editor);
+    } else if (editor.saveAsRequested) {
+        editor.saveAsForSave = true;
+        MeshEditorAskSaveAs(editor);
+    }
     editor.saveAsRequested = false;
-    ImGui::SameLine();
+    SameLineIfItFits(ButtonWidth("Open"));
+    if (ImGui::Button("Open")) OpenTypedPath(editor, context, editor.pathField);
+    SameLineIfItFits(ButtonWidth("Make Decals"));
     if (ImGui::Button("Make Decals")) MakeDecals(editor);
+    SameLineIfItFits(ImGui::CalcTextSize("Scroll").x + ImGui::GetStyle().ItemSpacing.x + 80.0f);
     ImGui::TextUnformatted("Scroll");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(80.0f);
     if (ImGui::DragFloat2("##_scrollOffset", &editor._scrollOffset.x, 1.0f, 0.0f, 0.0f, "%.0f"))
         editor.preferencesChanged = true;
     ShowSaveAsQuestion(editor, context);
-    ImGui::SameLine();
-    ImGui::TextDisabled("Paths: meshes/deer.json (assets), user:name.json");
 
     ImGui::Separator();
     ImGui::TextUnformatted("Mode");
     for (int32_t m = 0; m < kEditorModeCount; ++m) {
         const auto mode = static_cast<EditorMode>(m);
-        ImGui::SameLine();
+        SameLineIfItFits(ButtonWidth(EditorModeName(mode)));
         const bool current = mode == editor.mode;
         if (current) ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(120, 120, 120, 255));
         if (ImGui::Button(EditorModeName(mode)) && !current) SwitchMode(editor, mode);
@@ -730,8 +747,10 @@ void ShowMeshData(MeshEditor& editor, const MeshEditorContext& context, bool& sa
         ImGui::TextWrapped("%s exists.", editor.pendingOverwrite.c_str());
         if (ImGui::Button("Replace it")) {
             const std::string target = editor.pendingOverwrite;
+            const MeshSaveKind kind =
+                editor.pendingOverwriteIsSaveAs ? MeshSaveKind::SaveAs : MeshSaveKind::Save;
             ConfirmOverwrite(editor);
-            SaveToTypedPath(editor, context, target);
+            SaveToTypedPath(editor, context, target, kind);
         }
         ImGui::SameLine();
         if (ImGui::Button("Keep it")) editor.pendingOverwrite.clear();
@@ -759,8 +778,19 @@ void ShowMeshData(MeshEditor& editor, const MeshEditorContext& context, bool& sa
         MeshEditorDragRow("Speed", "##speed", &editor.walkAnimator.speed, 1.0f, 0.0f, 0.0f, 120.0f);
     }
     Mesh& mesh = editor.mesh;
+    // The rows of the selected vertices, triangle and joints are marked with a yellow band behind them:
+    // the rows are drawn in front, the bands (known once each row's height is) behind.
+    ImDrawList* dataList = ImGui::GetWindowDrawList();
+    std::vector<std::pair<float, float>> marked; // screen top and bottom of each marked row
+    dataList->ChannelsSplit(2);
+    dataList->ChannelsSetCurrent(1);
+    auto markRow = [&](bool selected, float top) {
+        if (selected)
+            marked.emplace_back(top, ImGui::GetCursorScreenPos().y - ImGui::GetStyle().ItemSpacing.y);
+    };
     if (ImGui::CollapsingHeader("Vertices")) {
         for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+            const float top = ImGui::GetCursorScreenPos().y;
             ImGui::PushID(static_cast<int>(i));
             ImGui::Text("[%d].p", static_cast<int>(i));
             ImGui::SameLine(70);
@@ -779,11 +809,13 @@ void ShowMeshData(MeshEditor& editor, const MeshEditorContext& context, bool& sa
                 ImGui::PopID();
             }
             ImGui::PopID();
+            markRow(MeshEditorHas(editor.selectedVertices, static_cast<int32_t>(i)), top);
         }
     }
     if (ImGui::CollapsingHeader("Triangles")) {
         const int maxIndex = std::max(0, static_cast<int>(mesh.vertices.size()) - 1);
         for (size_t i = 0; i < mesh.triangles.size(); ++i) {
+            const float top = ImGui::GetCursorScreenPos().y;
             ImGui::PushID(static_cast<int>(i));
             ImGui::Text("[%d].i", static_cast<int>(i));
             ImGui::SameLine(60);
@@ -794,10 +826,12 @@ void ShowMeshData(MeshEditor& editor, const MeshEditorContext& context, bool& sa
             ImGui::SameLine(60);
             ImGui::ColorEdit4("##color", &mesh.triangles[i].color.r);
             ImGui::PopID();
+            markRow(static_cast<int32_t>(i) == editor.selectedTriangle, top);
         }
     }
     if (ImGui::CollapsingHeader("Joints###JointsId")) {
         for (size_t i = 0; i < mesh.joints.size(); ++i) {
+            const float top = ImGui::GetCursorScreenPos().y;
             ImGui::PushID(static_cast<int>(i));
             Joint& j = mesh.joints[i];
             ImGui::Text("[%d].na", static_cast<int>(i));
@@ -817,8 +851,14 @@ void ShowMeshData(MeshEditor& editor, const MeshEditorContext& context, bool& sa
                 mesh.jointOrder.clear();
             }
             ImGui::PopID();
+            markRow(MeshEditorHas(editor.selectedJoints, static_cast<int32_t>(i)), top);
         }
     }
+    dataList->ChannelsSetCurrent(0);
+    const float left = ImGui::GetWindowPos().x, right = left + ImGui::GetWindowSize().x;
+    for (const auto& [top, bottom] : marked)
+        dataList->AddRectFilled(ImVec2(left, top - 1.0f), ImVec2(right, bottom), IM_COL32(255, 255, 20, 60));
+    dataList->ChannelsMerge();
     ImGui::End();
 }
 
@@ -836,12 +876,11 @@ void ShowAnimations(MeshEditor& editor) {
         std::fflush(stdout);
     };
     if (KeyPressedOrRepeated(Key::Space) && !ImGui::GetIO().WantTextInput) togglePlay();
-    FitAnimationLists(mesh);
     if (mesh.animations.empty()) editor.selectedAnimation = -1;
     else editor.selectedAnimation = std::clamp(editor.selectedAnimation, 0, static_cast<int32_t>(mesh.animations.size()) - 1);
 
-    ImGui::SetNextWindowPos(ImVec2(860, 520), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(420, 280), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowPos(ImVec2(kMeshDataX, 520), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(kMeshDataWidth, 280), ImGuiCond_FirstUseEver);
     ImGui::Begin("Animations");
     if (!mesh.animations.empty()) {
         ImGui::SetNextItemWidth(200);
@@ -874,22 +913,23 @@ void ShowAnimations(MeshEditor& editor) {
         return;
     }
     MeshAnimation& a = mesh.animations[static_cast<size_t>(editor.selectedAnimation)];
-    ImGui::TextUnformatted("Name");
-    ImGui::SameLine(0, 10);
-    ImGui::SetNextItemWidth(150);
+    // Each group (a label and its field) follows on the line while it fits the window.
+    auto group = [](const char* label, float fieldWidth) {
+        SameLineIfItFits(ImGui::CalcTextSize(label).x + 10.0f + fieldWidth, 20.0f);
+        ImGui::TextUnformatted(label);
+        ImGui::SameLine(0, 10);
+        ImGui::SetNextItemWidth(fieldWidth);
+    };
+    group("Name", 150);
     ImGui::InputText("##name", &a.name);
-    ImGui::SameLine(0, 20);
-    ImGui::TextUnformatted("FPS");
-    ImGui::SameLine(0, 10);
-    ImGui::SetNextItemWidth(80);
+    group("FPS", 80);
     ImGui::DragInt("##FPS", &a.framesPerSecond, 1.0f, 1, 240, "%d", ImGuiSliderFlags_AlwaysClamp);
-    ImGui::TextUnformatted("Duration (F)");
-    ImGui::SameLine(0, 10);
-    ImGui::SetNextItemWidth(80);
+    group("Duration (F)", 80);
     ImGui::DragInt("##duration", &a.durationInFrames, 1.0f, 1, 100000, "%d", ImGuiSliderFlags_AlwaysClamp);
-    ImGui::SameLine(0, 20);
-    if (ImGui::Button(editor.isPlaying ? "Pause" : "Play")) togglePlay();
-    ImGui::SameLine(0, 10);
+    const char* playLabel = editor.isPlaying ? "Pause" : "Play";
+    SameLineIfItFits(ButtonWidth(playLabel), 20.0f);
+    if (ImGui::Button(playLabel)) togglePlay();
+    SameLineIfItFits(ButtonWidth("Insert Key"), 10.0f);
     const bool keyPressed = ImGui::Button("Insert Key");
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Records the selected joints' pose at this frame (K)");
     if (keyPressed || (KeyPressed(Key::K) && !ImGui::GetIO().WantTextInput && !SuperHeld() && !AltHeld() && !CtrlHeld())) {
@@ -940,12 +980,9 @@ void ShowAnimations(MeshEditor& editor) {
             if (MeshEditorHas(editor.selectedJoints, static_cast<int32_t>(j)) != selectedPass) continue;
             const JointCurvePair pair = JointCurvesOf(a, mesh, static_cast<int32_t>(j));
             for (const Curve* c : pair.curves) {
-                if (!c) continue;
-                for (const KeyFrame& k : *c) {
-                    const float x = k.value.x / static_cast<float>(std::max(a.durationInFrames, 1)) * (right - left) + left;
-                    list->AddLine(ImVec2(x, sliderMin.y), ImVec2(x, sliderMax.y - 1.0f),
-                                  selectedPass ? IM_COL32(255, 255, 255, 255) : IM_COL32(100, 100, 100, 255), 3.0f);
-                }
+                if (c)
+                    DrawKeyFrameMarkers(*c, static_cast<float>(a.durationInFrames), vec2(left, sliderMin.y),
+                                        vec2(right, sliderMax.y), list, selectedPass);
             }
         }
     }
@@ -1016,6 +1053,29 @@ JointCurvePair JointCurvesOf(MeshAnimation& a, const Mesh& mesh, int32_t j) {
     return pair;
 }
 
+void DrawKeyFrameMarkers(const Curve& list, float duration, vec2 min, vec2 max, ImDrawList* drawList,
+                         bool highlighted) {
+    // An animation of no length has nowhere to put its keys: they all stand at its start.
+    const float span = duration > 0.0f ? duration : 1.0f;
+    for (const KeyFrame& k : list) {
+        const float x = k.value.x / span * (max.x - min.x) + min.x;
+        drawList->AddLine(ImVec2(x, min.y), ImVec2(x, max.y - 1.0f),
+                          highlighted ? IM_COL32(255, 255, 255, 255) : IM_COL32(100, 100, 100, 255), 3.0f);
+    }
+}
+
+void DrawPathPolyline(ImDrawList* drawList, const Path& path, uint32_t color, float thickness, vec2 offset) {
+    const auto& keys = path.getKeyFrames();
+    if (keys.size() < 2) return;
+    auto at = [&](vec2 p) { return ImVec2(p.x - offset.x, p.y - offset.y); };
+    drawList->PathLineTo(at(keys[0].value));
+    for (size_t i = 1; i < keys.size(); ++i) {
+        drawList->PathBezierCubicCurveTo(at(keys[i - 1].value + keys[i - 1].outDir),
+                                         at(keys[i].value + keys[i].inDir), at(keys[i].value));
+    }
+    PathStrokeSolid(drawList, color, thickness, kFadeMask);
+}
+
 void EditJointCurve(MeshEditor& editor, Curve& curve, vec2& range, bool justOpened, int32_t duration) {
     const float frames = static_cast<float>(std::max(duration, 1));
     if (justOpened && !curve.empty()) range = vec2(curve.front().value.y);
@@ -1073,6 +1133,7 @@ void ShowMeshEditor(MeshEditor& editor, const MeshEditorContext& context) {
     if (!editor.initialized) {
         editor.initialized = true;
         LoadMeshEditorPreferences(editor, context);
+        ReopenLastMesh(editor, context);
         if (editor.mesh.pose.size() != editor.mesh.joints.size()) ResetPose(editor);
     }
     vec2 pointer(0.0f);

@@ -1,10 +1,14 @@
 #include "ParameterListEditor.h"
 
 #include "CurveWidget.h"
+#include "FileChooser.h"
 #include "GradientWidget.h"
 #include "PathWidget.h"
 #include "ScriptIndent.h"
 
+#include "AuthoringFiles.h"
+
+#include "base/ProcessReset.h"
 #include "view/Keys.h"
 
 #include <imgui_stdlib.h>
@@ -12,6 +16,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -27,8 +33,6 @@ constexpr float kGroupNudge = 2.0f;
 constexpr float kCurveHeight = 160.0f;
 constexpr float kGradientHeight = 100.0f;
 constexpr float kPathHeight = 300.0f;
-// The atlas's monospace slot, for code.
-constexpr int kCodeFontSlot = 7;
 
 float DragSpeed(const Parameter& parameter) {
     return (parameter.maxValue.x - parameter.minValue.x) * 0.01f;
@@ -72,15 +76,56 @@ bool IsWideTextField(const Parameter& parameter) {
            parameter.isCode;
 }
 
-void StringField(Parameter& parameter) {
+// The last message of a "File Path" row's buttons, shown under the row that gave it.
+struct FilePathMessage {
+    ImGuiID row = 0;
+    std::string text;
+};
+
+FilePathMessage& LastFilePathMessage() {
+    static FilePathMessage message;
+    WILDMERE_PROCESS_RESET("the parameter editor's file message", [] { message = FilePathMessage{}; });
+    return message;
+}
+
+// "Choose" picks a file in the editors' folders and keeps it relative to the document's folder;
+// "Open" and "Show" hand that file, or its folder, to the desktop.
+void FilePathButtons(const Graph& graph, Parameter& parameter) {
+    const ImGuiID row = ImGui::GetID("File Path");
+    if (ImGui::Button("Choose")) OpenFileChooser("Choose a file");
+    ImGui::SameLine();
+    const bool open = ImGui::Button("Open");
+    ImGui::SameLine();
+    const bool show = ImGui::Button("Show");
+    FilePathMessage& message = LastFilePathMessage();
+    std::string chosen;
+    if (FileChooserPopup("Choose a file", chosen)) {
+        std::string relative, error;
+        if (PathRelativeToDocument(graph.filePath, chosen, relative, error)) {
+            parameter.stringValue = relative;
+            parameter.errorIndex = -1;
+            message = FilePathMessage{};
+        } else {
+            std::printf("Error calculating relative path: %s\n", error.c_str());
+            message = FilePathMessage{row, "Error calculating relative path: " + error};
+        }
+    }
+    if (open || show) {
+        const std::filesystem::path folder = std::filesystem::path(graph.filePath).parent_path();
+        message = FilePathMessage{row, OpenWithDesktop((folder / parameter.stringValue).string(), show)};
+    }
+    if (message.row == row && !message.text.empty()) ImGui::TextWrapped("%s", message.text.c_str());
+}
+
+void StringField(const Graph& graph, Parameter& parameter) {
     int lines = 1 + static_cast<int>(std::count(parameter.stringValue.begin(), parameter.stringValue.end(), '\n'));
     if (ImGui::GetID("##stringValue") == ImGui::GetActiveID() && KeyPressedOrRepeated(Key::Enter)) ++lines;
     const bool wide = IsWideTextField(parameter);
     const float x = ImGui::GetCursorPos().x;
     if (wide) ImGui::Unindent(x);
     ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
-    const bool codeFont = atlas.Fonts.Size > kCodeFontSlot;
-    if (codeFont) ImGui::PushFont(atlas.Fonts[kCodeFontSlot]);
+    const bool codeFont = atlas.Fonts.Size > kParameterTextFontSlot;
+    if (codeFont) ImGui::PushFont(atlas.Fonts[kParameterTextFontSlot]);
     // Code gets its indentation as it is typed; the text is only ever run by the game's own script
     // language, never by the editor.
     ImGuiInputTextFlags flags = ImGuiInputTextFlags_AllowTabInput;
@@ -95,6 +140,7 @@ void StringField(Parameter& parameter) {
         parameter.errorIndex = -1;
     if (codeFont) ImGui::PopFont();
     if (wide) ImGui::Indent(x);
+    if (parameter.name == "File Path") FilePathButtons(graph, parameter);
 }
 
 void AppendScriptLine(std::vector<Parameter>& parameters, const std::string& name) {
@@ -429,7 +475,7 @@ void ParameterEditor(Graph& graph, int rowId, float listStartX, float labelWidth
         break;
     case ParameterType::String:
         ImGui::NewLine();
-        if (!parameter.isConstant) StringField(parameter);
+        if (!parameter.isConstant) StringField(graph, parameter);
         break;
     case ParameterType::Enum: EnumCombo(parameter); break;
     default: ImGui::NewLine(); break;

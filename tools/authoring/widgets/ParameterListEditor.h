@@ -12,6 +12,10 @@
 
 namespace Process {
 
+// The atlas slot a parameter's text field is drawn in: the monospace one, so that code lines up by
+// column. (The icon slot has no letters at all: a field drawn with it shows nothing readable.)
+inline constexpr int kParameterTextFontSlot = 7;
+
 void ParameterListEditor(std::vector<Parameter>& parameters, Graph& graph, bool groupByPrefix);
 
 // One row, in the ID scope `rowId`; `parameters` is the list the parameter belongs to (its "Script"
