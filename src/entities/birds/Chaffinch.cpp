@@ -460,10 +460,9 @@ void ChaffinchNest::spawnChick(TreeGameState& state, std::optional<vec2> clickPo
     if (birdsBorn >= kMaxChicks) FinchNests(world).markEntityForDeletion<ChaffinchNest>(*this);
 
     int32_t amount = static_cast<int32_t>(values.chickPoints);
-    if (clickPoint) {
-        amount = ClickAward(amount, state.settings);
-        if (state.isRectOnScreen(boundsMin, boundsMax)) state.lastPoopTime = world.t;
-    }
+    // A chick hatches up in its tree: nothing reaches the soil, so the soil's layer is not shown for it
+    // as it is for a dropping or an egg.
+    if (clickPoint) amount = ClickAward(amount, state.settings);
     amount = EggAward(amount, state.settings);
     const vec2 at = clickPoint ? *clickPoint : position;
     state.registerBPGainedFromActivity(amount, EntityType::Chaffinch, Activity::SpawnChicks, EntityType::None,

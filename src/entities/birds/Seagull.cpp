@@ -95,7 +95,7 @@ bool Seagull::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
         boundsMin.x < point.x && point.x < boundsMax.x && boundsMin.y < point.y && point.y < boundsMax.y;
     if (!inside) return false;
     if (testOnly) return true;
-    if (ClickWithEraser(state, T::Seagull, *this) != EraserClick::NotHeld) return true;
+    if (ClickWithEraser(state, T::Seagull, *this) == EraserClick::Removed) return true;
     poop(state, point);
     return true;
 }

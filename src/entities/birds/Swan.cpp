@@ -260,7 +260,7 @@ bool Swan::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
     // A swan busy with its head is reached only by the eraser.
     if (action != SwanAction::Swimming && !state.isEraserSelected()) return false;
     if (testOnly) return true;
-    if (ClickWithEraser(state, T::Swan, *this) != EraserClick::NotHeld) return true;
+    if (ClickWithEraser(state, T::Swan, *this) == EraserClick::Removed) return true;
     action = SwanAction::MovingHeadToTarget;
     isHunting = true;
     isEatingPondWeed = false;

@@ -92,7 +92,7 @@ bool SwiftBird::onClick(TreeGameState& state, const vec2& point, bool testOnly) 
                         position.y - kSwiftClickReach < point.y && point.y < position.y + kSwiftClickReach;
     if (!inside) return false;
     if (testOnly) return true;
-    if (ClickWithEraser(state, T::SwiftBird, *this) != EraserClick::NotHeld) return true;
+    if (ClickWithEraser(state, T::SwiftBird, *this) == EraserClick::Removed) return true;
     if (state.winterAmount == 0.0f) {
         LOG_DEBUG("A SwiftBird at ({:.0f}, {:.0f}) chases at a click", position.x, position.y);
         startChase();

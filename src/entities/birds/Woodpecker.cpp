@@ -113,7 +113,7 @@ bool Woodpecker::onClick(TreeGameState& state, const vec2& point, bool testOnly)
     // In a hunter's talons only the eraser reaches it.
     if (currentState == PeckerState::Captured && !state.isEraserSelected()) return false;
     if (testOnly) return true;
-    if (ClickWithEraser(state, T::Woodpecker, *this) != EraserClick::NotHeld) return true;
+    if (ClickWithEraser(state, T::Woodpecker, *this) == EraserClick::Removed) return true;
     if (currentState == PeckerState::Pecking || currentState == PeckerState::RecoveringFromPecking) {
         // A click's hole uses none of the yearly allowance; a paused bird starts a new bout for it.
         currentState = PeckerState::Pecking;

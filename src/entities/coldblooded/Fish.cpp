@@ -90,7 +90,7 @@ bool Fish::clickFish(TreeGameState& state, const FishModel& model, const vec2& p
             boundsMin.x < point.x && point.x < boundsMax.x && boundsMin.y < point.y && point.y < boundsMax.y;
     if (!hit) return false;
     if (testOnly) return true;
-    if (ClickWithEraser(state, model.type, *this) != EraserClick::NotHeld) return true;
+    if (ClickWithEraser(state, model.type, *this) == EraserClick::Removed) return true;
     // A click sets the fish on the nearest prey of its water body (or a random dart without one) at
     // once, whatever its yearly allowance.
     model.findPrey(*this, state);

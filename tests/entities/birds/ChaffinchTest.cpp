@@ -116,6 +116,8 @@ TEST(ChaffinchTest, ChicksHatchOnTheTimerWhileTheAllowanceLastsAndOnEveryClickFo
         EXPECT_TRUE(world.nest().onClick(state, world.nestPoint(world.nest()), false));
     EXPECT_EQ(world.count(T::ChaffinchChick), 4) << "the click after the fourth chick hatches nothing";
     EXPECT_EQ(state.world.balancePoints - before, 3 * 50);
+    EXPECT_TRUE(state.isRectOnScreen(nest.boundsMin, nest.boundsMax));
+    EXPECT_EQ(state.lastPoopTime, -1000.0f) << "a chick up in its tree shows no soil, unlike a dropping";
     world.step();
     EXPECT_EQ(world.count(T::ChaffinchNest), 0);
     world.step();

@@ -142,6 +142,10 @@ TEST(SeagullTest, TheMoveToolSetsItGlidingAgainAGullInNoStateHangsAndTheEraserTa
     ASSERT_TRUE(world.gull().onClick(state, world.gull().position, false));
     EXPECT_EQ(world.info(T::Seagull).dynamicInfo.unlockedCount, 0);
     EXPECT_EQ(world.count(T::PooBall), 0) << "the eraser drops nothing";
+    // Marked already, a second click is a click on a gull again: it drops, and is counted off once.
+    ASSERT_TRUE(world.gull().onClick(state, world.gull().position, false));
+    EXPECT_EQ(world.count(T::PooBall), 1);
+    EXPECT_EQ(world.info(T::Seagull).dynamicInfo.unlockedCount, 0);
     world.step();
     EXPECT_EQ(world.count(T::Seagull), 0);
 }

@@ -212,6 +212,17 @@ TEST(SwanTest, AClickDipsItsHeadUnderTheSurfaceAndCatchesWhatTheBeakMeetsWithout
     EXPECT_GT(deepest, 95.0f) << "the head went 100 to 125 under the surface";
     EXPECT_EQ(world.count(T::Stickleback), 0) << "the beak met the fish";
     EXPECT_EQ(world.swanInfo().dynamicInfo.autoAbilitiesTriggeredThisYear, 0);
+
+    // The eraser takes it and dips nothing; marked already, a second click is a click on a swan again.
+    world.swanInfo().dynamicInfo.unlockedCount = 1;
+    world.game().world.selectedToolIndex = 0; // the eraser
+    const vec2 now(world.swan().position.x, world.swan().position.y - 60.0f);
+    ASSERT_TRUE(world.swan().onClick(state, now, false));
+    EXPECT_EQ(world.swanInfo().dynamicInfo.unlockedCount, 0);
+    EXPECT_EQ(world.swan().action, SwanAction::Swimming);
+    ASSERT_TRUE(world.swan().onClick(state, now, false));
+    EXPECT_EQ(world.swan().action, SwanAction::MovingHeadToTarget);
+    EXPECT_EQ(world.swanInfo().dynamicInfo.unlockedCount, 0);
 }
 
 TEST(SwanTest, WithoutWaterItLeavesWithItsCounts) {

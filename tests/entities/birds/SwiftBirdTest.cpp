@@ -228,6 +228,11 @@ TEST(SwiftBirdTest, OnlyASwiftInViewTakesAClickAndTheEraserTakesItWithItsCounter
     world.hold(T::Eraser);
     EXPECT_TRUE(world.swift().onClick(state, at, false));
     EXPECT_EQ(kind.dynamicInfo.unlockedCount, 2);
+    EXPECT_EQ(world.swift().currentState, SwiftState::FlyingAimlessly) << "the eraser sends it on no chase";
+    // Marked already, a second click is a click on a swift again: it chases, and is counted off once.
+    EXPECT_TRUE(world.swift().onClick(state, at, false));
+    EXPECT_EQ(world.swift().currentState, SwiftState::FlyingTowardsPrey);
+    EXPECT_EQ(kind.dynamicInfo.unlockedCount, 2);
     world.step();
     EXPECT_EQ(world.count(T::SwiftBird), 0);
 }

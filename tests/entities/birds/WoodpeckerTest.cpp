@@ -229,7 +229,18 @@ TEST(WoodpeckerTest, ATreeThatGoesWhileItPecksSendsItOnAndAHunterHoldsItUntilItI
     EXPECT_EQ(world.pecker().captorEntityType, T::None);
 
     world.hold(T::Eraser);
-    EXPECT_TRUE(world.pecker().onClick(state, (world.pecker().boundsMin + world.pecker().boundsMax) * 0.5f, false));
+    EntityInfo& kind = world.info(T::Woodpecker);
+    kind.dynamicInfo.unlockedCount = 1;
+    world.pecker().currentState = PeckerState::RecoveringFromPecking;
+    const vec2 centre = (world.pecker().boundsMin + world.pecker().boundsMax) * 0.5f;
+    EXPECT_TRUE(world.pecker().onClick(state, centre, false));
+    EXPECT_EQ(kind.dynamicInfo.unlockedCount, 0);
+    EXPECT_FALSE(world.pecker().timeToCreateHole) << "the eraser asks for no hole";
+    // Marked already, a second click is a click on a woodpecker again: its next bout makes a hole.
+    EXPECT_TRUE(world.pecker().onClick(state, centre, false));
+    EXPECT_EQ(world.pecker().currentState, PeckerState::Pecking);
+    EXPECT_TRUE(world.pecker().timeToCreateHole);
+    EXPECT_EQ(kind.dynamicInfo.unlockedCount, 0);
     world.step();
     EXPECT_EQ(world.count(T::Woodpecker), 0);
 }

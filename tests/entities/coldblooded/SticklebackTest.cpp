@@ -336,8 +336,12 @@ TEST_F(SticklebackTest, TheEraserTakesAFishOnceAndAHeldFishToo) {
     f.captorEntityType = T::Stickleback;
     f.captorEntityId = 12345;
     useEraser();
+    fish().nextJumpT = world().t + 1.0f;
     EXPECT_TRUE(fish().onClick(s, fish().position, false));
+    EXPECT_GT(fish().nextJumpT, world().t) << "the eraser sets it darting nowhere";
+    // Marked already, a second click is a click on a fish again: it darts at once.
     EXPECT_TRUE(fish().onClick(s, fish().position, false));
+    EXPECT_EQ(fish().nextJumpT, world().t);
     EXPECT_EQ(introduced(T::Stickleback), 1);
     step();
     EXPECT_EQ(count(T::Stickleback), 0);
