@@ -96,7 +96,7 @@ bool MarkForRemoval(TreeGameState& state, EntityType type, Entity& entity);
 enum class EraserClick {
     NotHeld,       // the eraser is not the tool in hand: the kind's own click action follows
     Removed,       // marked now, the kind's counters lowered
-    AlreadyMarked, // marked before: counted off no second time; whether its own click follows is the kind's rule
+    AlreadyMarked, // marked before: counted off no second time (whether its own click follows is the kind's)
 };
 // The eraser's part of an animal's click, once its hit test passed and the click is not a test.
 EraserClick ClickWithEraser(TreeGameState& state, EntityType type, Entity& entity);
