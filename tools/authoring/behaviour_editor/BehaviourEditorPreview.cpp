@@ -39,6 +39,19 @@ int32_t AdvancePreview(BehaviourEditor& editor, BehaviorTreeContext& context) {
     return ran;
 }
 
+void TogglePlaying(BehaviourEditor& editor, BehaviorTreeContext& context) {
+    editor.isPlaying = !editor.isPlaying;
+    editor.previewSeed = context.random.intRange(0, 20000);
+}
+
+bool ResetRun(BehaviourEditor& editor, BehaviorTreeContext& context, bool restart) {
+    if (restart) editor.previewSeed = context.random.intRange(0, 20000);
+    editor.isPlaying = restart;
+    const bool read = ReloadMainTree(editor, context);
+    RestartPreview(editor, context);
+    return read;
+}
+
 BehaviourPreviewPlant PreviewPlantFor(const std::string& filePath, const Stem& stem) {
     const std::string name = filePath.substr(filePath.find_last_of('/') + 1);
     if (name.find("cow_parsley") != std::string::npos) return BehaviourPreviewPlant::CowParsley;
@@ -166,10 +179,10 @@ void DrawPlain(ImDrawList* drawList, const Stem& stem, const std::vector<vec2>& 
 
 void DrawStemPreview(ImDrawList* drawList, vec2 topLeft, vec2 size, Stem& stem, BehaviourPreviewPlant plant,
                      int32_t seed) {
+    if (stem.nodes.empty()) return;
     const vec2 bottomRight = topLeft + size;
     drawList->AddRectFilled(PreviewPoint(topLeft), PreviewPoint(bottomRight), IM_COL32(98, 154, 190, 255));
     drawList->AddRectFilled(ImVec2(topLeft.x, bottomRight.y - 100.0f), PreviewPoint(bottomRight), IM_COL32(79, 141, 65, 255));
-    if (stem.nodes.empty()) return;
     const vec2 foot(topLeft.x + size.x * 0.5f, bottomRight.y - 100.0f);
     std::vector<vec2> at = PreviewNodePositions(stem, foot);
     // A plant taller or wider than the sky is drawn smaller, standing on the same spot.
