@@ -208,6 +208,10 @@ TEST_F(BehaviourEditorTest, SavedTreeReadsBackEqualAndAnotherFileIsReplacedOnlyO
     EXPECT_EQ(editor.chooser.purpose, BehaviourFileChooser::Purpose::None);
     EXPECT_EQ(editor.mainTree.filePath, copyPath);
     EXPECT_EQ(editor.preferences.load(kLastTreePathPreference), copyPath);
+    const std::vector<std::string> offered = ChooserFiles(editor.allowedFolders);
+    EXPECT_NE(std::find(offered.begin(), offered.end(), copyPath), offered.end());
+    EXPECT_EQ(std::find(offered.begin(), offered.end(), editor.preferences.path), offered.end())
+        << "the user's folder offers tree and stem files only";
 
     BehaviorTreeContext other;
     std::shared_ptr<BehaviorTree> read = LoadBehaviorTree(other, copyPath, "");

@@ -412,6 +412,7 @@ void ShowNodeInspector(BehaviourEditor& editor, BehaviorTreeContext& context, Be
         int32_t count = static_cast<int32_t>(node.children.size());
         if (ImGui::InputInt("##child_count", &count, 1, 100) && SetChildCount(node, count)) edit.click(true);
         NoteItem(editor, "Child Count");
+        editor.childCountActive = ImGui::IsItemActive();
         break;
     }
     case BehaviorNodeType::ChildTree:
@@ -495,8 +496,11 @@ bool ShowInspector(BehaviourEditor& editor, BehaviorTreeContext& context) {
     BehaviorTree& tree = SelectedTree(editor);
     const BehaviourNodePath path = editor.selectedPath;
     BehaviorNode* node = FindNodeByPath(tree, path, false);
-    // The node's children follow its type: a Sequence set to no children gets its two again.
-    if (node && ShapeChildrenForType(*node)) {
+    // The node's children follow its type: a Sequence set to no children gets its two again, once
+    // its count is no longer being typed.
+    const bool typingCount = editor.childCountActive;
+    editor.childCountActive = false;
+    if (node && !typingCount && ShapeChildrenForType(*node)) {
         NoteRuleChange(editor, tree);
         Announce("{} now has {} children", PathText(path), node->children.size());
     }
@@ -548,22 +552,32 @@ const char* ChooserTitle(BehaviourFileChooser::Purpose purpose) {
     return "";
 }
 
+// The questions are windows of their own in front of the others, not modal popups: the frame's
+// division for the driver draws a modal popup's dimmed background over the popup itself.
+const ImVec2 kQuestionPos(360.0f, 180.0f);
+constexpr ImGuiWindowFlags kQuestionFlags =
+    ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings;
+
 void ShowChooser(BehaviourEditor& editor, BehaviorTreeContext& context) {
     BehaviourFileChooser& chooser = editor.chooser;
+    if (chooser.purpose == BehaviourFileChooser::Purpose::None) return;
     if (chooser.toOpen) {
-        ImGui::OpenPopup("Choose a file");
+        ImGui::SetNextWindowFocus();
         chooser.toOpen = false;
         Announce("asking for a file: {}", ChooserTitle(chooser.purpose));
     }
-    if (!ImGui::BeginPopupModal("Choose a file", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
+    ImGui::SetNextWindowPos(kQuestionPos, ImGuiCond_Appearing);
+    ImGui::Begin("Choose a file", nullptr, kQuestionFlags);
     using Purpose = BehaviourFileChooser::Purpose;
     const Purpose purpose = chooser.purpose;
     ImGui::TextUnformatted(ChooserTitle(purpose));
     ImGui::TextDisabled("A path inside the assets folder (behavior_trees/...) or the user's folder");
     if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
     ImGui::SetNextItemWidth(520.0f);
+    const std::string typed = chooser.field;
     bool answer = ImGui::InputText("##chooser_path", &chooser.field, ImGuiInputTextFlags_EnterReturnsTrue);
     NoteItem(editor, "chooser field");
+    if (chooser.field != typed) Announce("chooser field: {}", chooser.field);
     if (ImGui::BeginChild("##chooser_files", ImVec2(520.0f, 180.0f), true)) {
         for (const std::string& file : chooser.files) {
             if (ImGui::Selectable(file.c_str(), file == chooser.field, ImGuiSelectableFlags_AllowDoubleClick)) {
@@ -599,22 +613,22 @@ void ShowChooser(BehaviourEditor& editor, BehaviorTreeContext& context) {
             if (AnswerChooser(editor, context) && !field.empty()) Announce("{}", editor.statusText);
         }
     }
-    if (chooser.purpose == Purpose::None) ImGui::CloseCurrentPopup();
-    ImGui::EndPopup();
+    ImGui::End();
 }
 
 void ShowDiscardQuestion(BehaviourEditor& editor, BehaviorTreeContext& context) {
-    const bool asked = editor.pendingDiscard.kind != BehaviourPendingDiscard::Kind::None;
-    if (asked && !ImGui::IsPopupOpen("Unsaved edits")) ImGui::OpenPopup("Unsaved edits");
-    if (!ImGui::BeginPopupModal("Unsaved edits", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
+    if (editor.pendingDiscard.kind == BehaviourPendingDiscard::Kind::None) return;
+    ImGui::SetNextWindowPos(kQuestionPos, ImGuiCond_Appearing);
+    if (!editor.pendingDiscard.shown) ImGui::SetNextWindowFocus();
+    editor.pendingDiscard.shown = true;
+    ImGui::Begin("Unsaved edits", nullptr, kQuestionFlags);
     ImGui::TextUnformatted("The tree has edits that are not saved. Give them up?");
     const bool giveUp = ImGui::Button("Give them up");
     NoteItem(editor, "discard");
     ImGui::SameLine();
     if (ImGui::Button("Keep editing")) CancelDiscard(editor);
     if (giveUp && ConfirmDiscard(editor, context)) Announce("{}", editor.statusText);
-    if (editor.pendingDiscard.kind == BehaviourPendingDiscard::Kind::None) ImGui::CloseCurrentPopup();
-    ImGui::EndPopup();
+    ImGui::End();
 }
 
 } // namespace

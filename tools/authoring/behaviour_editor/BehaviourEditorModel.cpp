@@ -678,6 +678,23 @@ void AskForFile(BehaviourEditor& editor, BehaviourFileChooser::Purpose purpose,
     chooser.toOpen = true;
 }
 
+namespace {
+
+// Whether a file of the user's folder starts as a tree or a stem file does (its first member), rather
+// than as the game's settings or an editor's preferences.
+bool LooksLikeTreeOrStemFile(const fs::path& path) {
+    std::string head;
+    if (!ReadFileBytes(path.string(), head, std::size_t(1) << 20).empty()) head.clear();
+    head.resize(std::min<std::size_t>(head.size(), 256));
+    const std::size_t brace = head.find_first_not_of(" \t\r\n");
+    if (brace == std::string::npos || head[brace] != '{') return false;
+    const std::size_t key = head.find_first_not_of(" \t\r\n", brace + 1);
+    return key != std::string::npos &&
+           (head.compare(key, 15, "\"behavior_tree\"") == 0 || head.compare(key, 6, "\"stem\"") == 0);
+}
+
+} // namespace
+
 std::vector<std::string> ChooserFiles(const std::vector<std::string>& allowedFolders) {
     // A folder's walk stops early: the chooser lists what one can pick from, not a whole disk.
     constexpr size_t kMostFiles = 400;
@@ -692,6 +709,7 @@ std::vector<std::string> ChooserFiles(const std::vector<std::string>& allowedFol
             if (it.depth() > 3) it.disable_recursion_pending();
             std::error_code kind;
             if (!it->is_regular_file(kind) || it->path().extension() != ".json") continue;
+            if (i > 0 && !LooksLikeTreeOrStemFile(it->path())) continue;
             files.push_back(i == 0 ? it->path().lexically_relative(base).string() : it->path().string());
             ++found;
         }

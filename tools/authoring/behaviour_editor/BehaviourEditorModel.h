@@ -43,6 +43,7 @@ struct BehaviourPendingDiscard {
     Kind kind = Kind::None;
     std::string path;                     // Open: the file chosen
     std::shared_ptr<BehaviorTree> target; // New: the open child tree, or empty for the main tree
+    bool shown = false;                   // the question has been put in front once
 };
 
 // The editor's own file chooser, standing where a desktop's file dialog would: a path typed or picked
@@ -116,6 +117,10 @@ struct BehaviourEditor {
     // Files the user allowed to be replaced: saving there again asks no more. The file a tree was
     // opened from or saved to is its own and is written without a question.
     std::vector<std::string> confirmedPaths;
+
+    // The "Child Count" field is being typed into: the children's rule waits until it is left, or the
+    // field would set its number again every frame against the rule.
+    bool childCountActive = false;
 
     std::string statusText; // the last file message, shown in the playback window
     bool statusIsError = false;
@@ -265,8 +270,8 @@ void CloseOpenTree(BehaviourEditor& editor, size_t index);
 // Opens the chooser for a purpose, listing the files of the editor's folders.
 void AskForFile(BehaviourEditor& editor, BehaviourFileChooser::Purpose purpose,
                 const std::shared_ptr<BehaviorTree>& target, const std::string& defaultName);
-// The tree (".json") files the chooser offers: under the first folder's "behavior_trees" as paths
-// relative to it, and under the other folders as full paths; sorted.
+// The files the chooser offers: the ".json" files under the first folder's "behavior_trees" as paths
+// relative to that folder, and the tree and stem files under the other folders as full paths; sorted.
 std::vector<std::string> ChooserFiles(const std::vector<std::string>& allowedFolders);
 // The user's answer: the path in the field is taken for the chooser's purpose. A save over an existing
 // file waits for AllowReplacing. Answers whether the chooser is done (its purpose back to None).
