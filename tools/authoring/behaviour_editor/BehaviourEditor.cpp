@@ -445,7 +445,7 @@ bool ParameterValueField(BehaviorTreeParameter& parameter) {
     case BehaviorParameterType::Float4: return ImGui::DragFloat4("##value_Float4", value, 1.0f, 0.0f, 0.0f, "%.3f");
     case BehaviorParameterType::Color3: return ImGui::ColorEdit3("##value_Color3", value);
     case BehaviorParameterType::Color4: return ImGui::ColorEdit4("##value_Color4", value);
-    default: return false; // an entity's id has no value to edit
+    default: return false;
     }
 }
 
@@ -474,9 +474,12 @@ void ShowParameters(BehaviorTree& tree, InspectorEdit& edit) {
             ImGui::EndCombo();
         }
         ImGui::SameLine(0.0f, 10.0f);
-        RowLabel("Value", 0.0f, 90.0f);
-        if (ParameterValueField(parameter)) edit.text();
-        ImGui::SameLine(0.0f, 10.0f);
+        // An entity's id has no value to edit: its row goes on with "Delete".
+        if (parameter.type != BehaviorParameterType::EntityID) {
+            RowLabel("Value", 0.0f, 90.0f);
+            if (ParameterValueField(parameter)) edit.text();
+            ImGui::SameLine(0.0f, 10.0f);
+        }
         const bool deleting = ImGui::Button("Delete");
         ImGui::PopID();
         if (deleting) {
