@@ -188,6 +188,14 @@ void WalkAnimator::setup(Mesh& mesh, const Path& ground, float pathOffset) {
     mesh.dropDueTurns();
     mesh.pose = mesh.joints;
     const WalkTraits& t = traits();
+    // A set-up starts from no joints found: an animator set up again on another mesh (a reload, an
+    // editor's swap) must not keep the indices of the last one, which may lie past this mesh's joints.
+    error.clear();
+    _rootJointI = _headJointI = _neckJointI = _earJointI = _noseJointI = _bodyCenterJointI = -1;
+    _bodyBackJointI = -1;
+    for (size_t k = 0; k < kTailJointNames.size(); ++k) tailJoint(k) = -1;
+    _kneeDescendantJointIndices.clear();
+    _backKneeDescendantJointIndices.clear();
     _ankleJointIndices.assign(4, -1);
     // The hind legs (Back Left, Back Right), which the bear's rub leaves standing.
     auto hindSlot = [&](size_t slot) { return t.rubsBack && slot >= 2; };

@@ -4,6 +4,7 @@
 #include "audio/AudioManager.h"
 #include "base/Assert.h"
 #include "base/Log.h"
+#include "base/ProcessReset.h"
 #include "gui/AnimalList.h"
 #include "gui/DetailsWindow.h"
 #include "gui/GuiScale.h"
@@ -15,6 +16,7 @@
 #include "widgets/TextHelpers.h"
 
 #include <algorithm>
+#include <string>
 
 namespace Process {
 
@@ -24,6 +26,20 @@ void WrappedRed(const std::string& text) {
     ImGui::PushStyleColor(ImGuiCol_Text, kRed);
     ImGui::TextWrapped("%s", text.c_str());
     ImGui::PopStyleColor();
+}
+
+// Tells the log what a kind's needs say whenever their words change (another kind, another count), so
+// a run of the game knows what the player reads there.
+void LogShownNeeds(const TreeGameState& state, const EntityInfo& info, int32_t count) {
+    static std::string last;
+    WILDMERE_PROCESS_RESET("the animal needs last logged", [] { last.clear(); });
+    std::string line = EntityTypeToString(info.type);
+    line += ": ";
+    for (const std::string& row : RequirementTexts(state.localization, info.requirements, count, RequirementsMode::Needs))
+        line += row + "; ";
+    if (line == last) return;
+    last = line;
+    LOG_DEBUG("The needs of {}", line);
 }
 
 } // namespace
@@ -105,6 +121,7 @@ void ShowAnimalPopulationWindow(ImVec2 anchor, TreeGameState& state, ImVec2& pos
         FillRequirementProgress(state, info.requirements, info.dynamicInfo.habitatEdgeWest,
                                 info.dynamicInfo.habitatEdgeEast);
         ShowHabitatRequirements(state, window.drawList(), info, shownFor, RequirementsMode::Needs, true);
+        LogShownNeeds(state, info, shownFor);
     }
     ImGui::Dummy(ImVec2(s, 10.0f * s));
 }

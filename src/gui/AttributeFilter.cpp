@@ -1,6 +1,7 @@
 #include "gui/AttributeFilter.h"
 
 #include "TreeGameState.h"
+#include "entities/interface/InfoPopup.h"
 #include "gui/GuiScale.h"
 #include "gui/PanelColors.h"
 #include "gui/TextWithLinks.h"
@@ -44,6 +45,10 @@ void ShowInfoWindow(ImVec2 anchor, TreeGameState& state, EntityAttribute value) 
     ImGui::Unindent(15.0f * s);
     ImGui::EndChild();
     ImGui::PopFont();
+    // The narrator explains it, as in the world's popups: the portrait at the box's right, the tail
+    // pointing down to it.
+    DrawPortraitBubble(state, kPanelColor, vec2(corner.x, corner.y), vec2(corner.x + width, corner.y + height),
+                       true, true);
 }
 
 } // namespace

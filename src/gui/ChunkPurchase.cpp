@@ -6,6 +6,7 @@
 #include "entities/terrain/Ground.h"
 #include "gui/BuildSound.h"
 #include "gui/ButtonColors.h"
+#include "gui/ControlsColumn.h"
 #include "gui/GuiScale.h"
 #include "model/PlayerHand.h"
 #include "text/FormattedTexts.h"
@@ -36,25 +37,15 @@ bool AnyModifierHeld() {
 void ShowChunkWindow(TreeGameState& state, ChunkSide side, const Ground& ground) {
     const float s = GuiScale(state);
     const GameWorld& world = state.world;
-    const float chunkWidth = state.parameters.game.chunkWidth;
     const bool west = side == ChunkSide::West;
     const float edge = west ? state.unlockedWorldWest() : state.unlockedWorldEast();
     const vec2 screen =
         state.worldToScreen(vec2(edge, ground.surfaceHeightAt(state, edge) - 100.0f / world.cameraScale));
-    const float width = 150.0f * s;
-    const float height = 68.0f * s;
-    const float reach = 0.5f * chunkWidth * world.cameraScale;
-    const float centre =
-        west ? std::min(std::max(screen.x - reach, 0.5f * screen.x), screen.x - width / 2 - 10.0f)
-             : std::max(std::min(screen.x + reach, 0.5f * (screen.x + state.viewSize.x)),
-                        screen.x + width / 2 + 10.0f);
-    const float left = centre - width / 2;
-    // The upper bound wins on a view too small for both margins.
-    const float top = std::min(std::max(screen.y, 100.0f * s), state.viewSize.y - height - 100.0f * s);
-    if (left + width < 0.0f) return;
+    const ChunkButtonPlace place = PlaceChunkButton(state, side, screen);
+    if (!place.shown) return;
 
-    ImGui::SetCursorScreenPos(ImVec2(left, top));
-    ImGui::BeginChild(west ? "Unlock Chunk West" : "Unlock Chunk East", ImVec2(width, height), false,
+    ImGui::SetCursorScreenPos(ImVec2(place.left, place.top));
+    ImGui::BeginChild(west ? "Unlock Chunk West" : "Unlock Chunk East", ImVec2(place.width, place.height), false,
                       ImGuiWindowFlags_NoScrollbar);
     PushFontIndex(2);
     ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32_WHITE);
@@ -100,6 +91,32 @@ void ShowSteepSlopesNotice(TreeGameState& state, ChunkSide side) {
 }
 
 } // namespace
+
+ChunkButtonPlace PlaceChunkButton(const TreeGameState& state, ChunkSide side, vec2 screen) {
+    const float s = GuiScale(state);
+    ChunkButtonPlace place;
+    place.width = 150.0f * s;
+    place.height = 68.0f * s;
+    const float reach = 0.5f * state.parameters.game.chunkWidth * state.world.cameraScale;
+    const float width = place.width;
+    const float centre =
+        side == ChunkSide::West
+            ? std::min(std::max(screen.x - reach, 0.5f * screen.x), screen.x - width / 2 - 10.0f)
+            : std::max(std::min(screen.x + reach, 0.5f * (screen.x + state.viewSize.x)),
+                       screen.x + width / 2 + 10.0f);
+    place.left = centre - width / 2;
+    // The upper bound wins on a view too small for both margins.
+    place.top = std::min(std::max(screen.y, 100.0f * s), state.viewSize.y - place.height - 100.0f * s);
+    // Near the view's left edge the west window came down over the column of panel buttons, which is
+    // drawn after it: half the purchase button lay under the plants and animals buttons.
+    constexpr float kColumnGap = 8.0f;
+    const float columnTop = ControlsColumnTop(state, state.viewSize.y);
+    if (side == ChunkSide::West && place.left < (kControlsColumnWidth + kColumnGap) * s &&
+        place.top + place.height > columnTop - kColumnGap * s)
+        place.top = columnTop - kColumnGap * s - place.height;
+    place.shown = place.left + width >= 0.0f;
+    return place;
+}
 
 int32_t ChunkPrice(const TreeGameState& state) {
     const GameWorld& world = state.world;

@@ -1,6 +1,8 @@
 #pragma once
 // Buying more forest, one chunk at a time on either side: the price rule, the purchase itself (plain
 // functions the tests call) and the two buttons that float beside the edges of the open world.
+#include "base/MathTypes.h"
+
 #include <cstdint>
 
 namespace Process {
@@ -18,6 +20,18 @@ int32_t ChunkPrice(const TreeGameState& state);
 // mountain level the chunk that reaches the steep slopes (the third west, the second east) brings a
 // notice, once per user. Returns how many were bought.
 int32_t BuyChunks(TreeGameState& state, ChunkSide side, int32_t maxCount);
+
+// Where a side's purchase window stands (screen pixels) and whether it is drawn: beside the edge of the
+// open world, a little above the ground there, kept 100 units from the view's top and bottom. The west
+// window stays clear of the column of panel buttons at the bottom left: over it, it rises above it.
+struct ChunkButtonPlace {
+    float left = 0.0f;
+    float top = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+    bool shown = false;
+};
+ChunkButtonPlace PlaceChunkButton(const TreeGameState& state, ChunkSide side, vec2 edgeOnScreen);
 
 // The two purchase windows of the frame. Sets `pointerOverGui` from their hover.
 void ShowChunkPurchase(TreeGameState& state);

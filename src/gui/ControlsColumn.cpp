@@ -82,7 +82,7 @@ void ShowControlsColumn(TreeGameState& state) {
     const bool hasTools = !ui.toolRows.empty();
     const ImVec2 hostSize = ImGui::GetWindowSize();
     ImGui::SetCursorPos(ImVec2(0.0f, ControlsColumnTop(state, hostSize.y)));
-    ImGui::BeginChild("Controls", ImVec2(50.0f * s, ControlsColumnHeight(state) * s), false,
+    ImGui::BeginChild("Controls", ImVec2(kControlsColumnWidth * s, ControlsColumnHeight(state) * s), false,
                       ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoBackground);
     PushFontIndex(1);
     PushButtonColors(kPanelColor, IM_COL32_WHITE, 0xFF5A5A5A, 0xFF424242);

@@ -15,6 +15,9 @@ void RebuildToolRows(TreeGameState& state);
 // level offers no tools.
 float ControlsColumnHeight(const TreeGameState& state);
 
+// The column's width in units of the interface scale.
+inline constexpr float kControlsColumnWidth = 50.0f;
+
 // The column's top in the host window (pixels from the host's top) for a host of that height.
 float ControlsColumnTop(const TreeGameState& state, float hostHeight);
 

@@ -21,28 +21,6 @@ constexpr ImU32 kUnmetColor = 0xFF3333F2;
 // A species goal with this population step names the kind only ("a birch"), without numbers.
 constexpr int32_t kNameOnlyStep = 1000000;
 
-std::string NameKey(RequirementKind kind, int32_t thing, bool plural, RequirementsMode mode) {
-    char key[64];
-    switch (kind) {
-    case RequirementKind::Species:
-        std::snprintf(key, sizeof key, "%s%s", EntityTypeToString(static_cast<EntityType>(thing)),
-                      plural ? "_plural" : "");
-        break;
-    case RequirementKind::Attribute:
-        std::snprintf(key, sizeof key, "%s%s", EntityAttributeToString(static_cast<EntityAttribute>(thing)),
-                      plural ? "_plural" : "");
-        break;
-    case RequirementKind::Statistic:
-        if (mode == RequirementsMode::Goals && static_cast<StatisticType>(thing) == StatisticType::Altitude)
-            return "statistics_altitude_mountain";
-        std::snprintf(key, sizeof key, "statistics_%s_%s",
-                      StatisticTypeToString(static_cast<StatisticType>(thing)),
-                      plural ? "plural" : "singular");
-        break;
-    }
-    return key;
-}
-
 template <class Ratio>
 void ShowRows(TreeGameState& state, ImDrawList* drawList, const char* scope, RequirementKind kind,
               const std::vector<Ratio>& ratios, int32_t count, RequirementsMode mode, bool interactive,
@@ -97,6 +75,28 @@ void ShowRows(TreeGameState& state, ImDrawList* drawList, const char* scope, Req
 
 } // namespace
 
+std::string RequirementNameKey(RequirementKind kind, int32_t thing, bool plural, RequirementsMode mode) {
+    char key[64];
+    switch (kind) {
+    case RequirementKind::Species:
+        std::snprintf(key, sizeof key, "%s%s", EntityTypeToString(static_cast<EntityType>(thing)),
+                      plural ? "_plural" : "");
+        break;
+    case RequirementKind::Attribute:
+        std::snprintf(key, sizeof key, "%s%s", EntityAttributeToString(static_cast<EntityAttribute>(thing)),
+                      plural ? "_plural" : "");
+        break;
+    case RequirementKind::Statistic:
+        if (mode == RequirementsMode::Goals && static_cast<StatisticType>(thing) == StatisticType::Altitude)
+            return "statistics_altitude_mountain";
+        std::snprintf(key, sizeof key, "statistics_%s_%s",
+                      StatisticTypeToString(static_cast<StatisticType>(thing)),
+                      plural ? "plural" : "singular");
+        break;
+    }
+    return key;
+}
+
 RequirementRow MakeRequirementRow(const Localization& texts, RequirementKind kind, int32_t thing,
                                   int32_t needed, int32_t per, int32_t amount, int32_t count,
                                   RequirementsMode mode) {
@@ -104,7 +104,7 @@ RequirementRow MakeRequirementRow(const Localization& texts, RequirementKind kin
     const int32_t required = RequiredCount(count, glm::ivec2(needed, per));
     row.met = amount >= required;
     if (mode == RequirementsMode::Needs) row.color = row.met ? kMetColor : kUnmetColor;
-    const std::string key = NameKey(kind, thing, required > 1, mode);
+    const std::string key = RequirementNameKey(kind, thing, required > 1, mode);
     const char* name = texts.text(key.c_str());
     if (kind == RequirementKind::Species && per == kNameOnlyStep) {
         row.text = std::string(CutUtf8(texts.text(EntityTypeToString(static_cast<EntityType>(thing))), 63));
@@ -116,6 +116,21 @@ RequirementRow MakeRequirementRow(const Localization& texts, RequirementKind kin
         row.text = FormatText<"requirement_no_progress_format">(texts, required, name);
     }
     return row;
+}
+
+std::vector<std::string> RequirementTexts(const Localization& texts, const HabitatRequirement& needs,
+                                          int32_t count, RequirementsMode mode) {
+    std::vector<std::string> rows;
+    const auto add = [&](RequirementKind kind, const auto& ratios) {
+        for (const auto& ratio : ratios)
+            rows.push_back(MakeRequirementRow(texts, kind, static_cast<int32_t>(ratio.type), ratio.countRatio.x,
+                                              ratio.countRatio.y, ratio.progress, count, mode)
+                               .text);
+    };
+    add(RequirementKind::Species, needs.species);
+    add(RequirementKind::Attribute, needs.attributes);
+    add(RequirementKind::Statistic, needs.statistics);
+    return rows;
 }
 
 void FillRequirementProgress(TreeGameState& state, HabitatRequirement& needs, float west, float east) {

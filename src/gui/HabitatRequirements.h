@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Process {
 
@@ -26,10 +27,19 @@ struct RequirementRow {
 
 enum class RequirementKind : uint8_t { Species, Attribute, Statistic };
 
+// The text key of what a row counts: the kind's or attribute's name (with "_plural" for more than one),
+// or "statistics_<name>_singular" / "_plural"; a level's altitude goal names the mountain instead.
+std::string RequirementNameKey(RequirementKind kind, int32_t thing, bool plural, RequirementsMode mode);
+
 // `thing` is the EntityType, EntityAttribute or StatisticType value of the row.
 RequirementRow MakeRequirementRow(const Localization& texts, RequirementKind kind, int32_t thing,
                                   int32_t needed, int32_t per, int32_t amount, int32_t count,
                                   RequirementsMode mode);
+
+// The texts of every row of the list, in its order (species, attributes, statistics), from the
+// requirements' `progress` as filled.
+std::vector<std::string> RequirementTexts(const Localization& texts, const HabitatRequirement& needs,
+                                          int32_t count, RequirementsMode mode);
 
 // Fills every requirement's `progress`: the kinds and attributes counted between west and east, the
 // statistics' current values.

@@ -7,7 +7,9 @@
 #include "platform/SteamManager.h"
 #include "view/ViewMapping.h"
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace Process {
 
@@ -17,6 +19,23 @@ void FillGoalProgress(TreeGameState& state, CampaignLevel& level) {
     level.info.dynamicInfo.habitatEdgeWest = west;
     level.info.dynamicInfo.habitatEdgeEast = east;
     FillRequirementProgress(state, level.info.requirements, west, east);
+}
+
+namespace {
+template <class Key> void RecordCount(std::unordered_map<Key, int32_t>& counts, Key key, int32_t count, bool best) {
+    auto [entry, added] = counts.try_emplace(key, count);
+    if (!added) entry->second = best ? std::max(entry->second, count) : count;
+}
+} // namespace
+
+void RecordGoalProgress(LevelProgress& progress, const HabitatRequirement& goals) {
+    const bool best = progress.completed;
+    for (const SpeciesRatio& goal : goals.species)
+        RecordCount(progress.species, goal.type, goal.progress, best);
+    for (const AttributeRatio& goal : goals.attributes)
+        RecordCount(progress.attributes, goal.type, goal.progress, best);
+    for (const StatisticRatio& goal : goals.statistics)
+        RecordCount(progress.statistics, goal.type, goal.progress, best);
 }
 
 bool DetectVictory(TreeGameState& state, CampaignLevel& level) {

@@ -224,6 +224,13 @@ ImVec2 ShowListRow(TreeGameState& state, ListPanelFields fields, const EntityInf
     return p;
 }
 
+float ListRowTextScale(float nameWidth, float priceWidth, float s) {
+    // The gap stays at full size: only the two texts shrink into what the row leaves them.
+    const float room = (kListRowWidth - kListRowGap) * s;
+    const float texts = nameWidth + priceWidth;
+    return texts > room ? room / texts : 1.0f;
+}
+
 void ShowListRowTexts(TreeGameState& state, const EntityInfo& info, ImU32 nameColor, const std::string& price,
                       ImU32 priceColor, const std::string& status, ImU32 statusColor, bool last,
                       float separatorLength) {
@@ -234,8 +241,8 @@ void ShowListRowTexts(TreeGameState& state, const EntityInfo& info, ImU32 nameCo
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0.0f, 0.0f));
     const ImVec2 t = ImGui::GetCursorScreenPos();
     const char* name = state.localization.text(EntityTypeToString(info.type));
-    const float wanted = ImGui::CalcTextSize(name).x + ImGui::CalcTextSize(price.c_str()).x + 5.0f * s;
-    if (wanted > 170.0f * s) ImGui::SetWindowFontScale(170.0f * s / wanted);
+    ImGui::SetWindowFontScale(
+        ListRowTextScale(ImGui::CalcTextSize(name).x, ImGui::CalcTextSize(price.c_str()).x, s));
     ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(nameColor), "%s", name);
     if (!price.empty())
         drawList->AddText(ImVec2(t.x + 170.0f * s - ImGui::CalcTextSize(price.c_str()).x, t.y), priceColor,

@@ -41,6 +41,13 @@ ImVec2 ShowListRow(TreeGameState& state, ListPanelFields fields, const EntityInf
                    bool dragged, bool darkened, float detailsHeight, float x, float top, float h,
                    ImVec2& detailsAnchor);
 
+// The font scale of a list row's name and price (their widths at scale 1, in pixels) so that both fit the
+// row's 170 units with a clear gap between them: the gap keeps its full size (ideographs fill their boxes,
+// and a long name shrunk with a gap of 5 units ran into its price, "Golden eagle1000 BP").
+float ListRowTextScale(float nameWidth, float priceWidth, float s);
+inline constexpr float kListRowWidth = 170.0f;
+inline constexpr float kListRowGap = 14.0f;
+
 // The row's name and price on one line, shrunk together to fit 170 wide, and the status line below
 // (colour 0: the default text colour); a separator of `separatorLength` follows unless it is the last.
 void ShowListRowTexts(TreeGameState& state, const EntityInfo& info, ImU32 nameColor, const std::string& price,

@@ -3,9 +3,14 @@
 // adds its row as it is built.
 #include "TreeGameState.h"
 #include "animation/Mesh.h"
+#include "base/Angles.h"
 #include "gui/PreviewKinds.h"
 #include "gui/PreviewShared.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstddef>
 #include <iterator>
 
 namespace Process {
@@ -23,9 +28,16 @@ struct MeshPreview {
     MeshBackground background = MeshBackground::None;
     float stripTop = 0.0f; // where a ground or water strip begins
     float angle = 0.0f;
+    // The triangles before this one (an open mouth, a tongue the kind shows only now and then) are left
+    // out of the picture.
+    int32_t firstTriangle = 0;
+    // Mesh units up and down a wave along the body's length, for a long thin body that would show
+    // as a line: the adder lies in a curve as it does on the ground.
+    float wave = 0.0f;
 };
 
-// Our walkers' meshes, the squirrel's too, all face west, so their pictures face the same way.
+// Every picture faces west, as the walkers' meshes are modelled; the hare's mesh looks east, so its
+// picture is mirrored.
 constexpr MeshPreview kPreviews[] = {
     {EntityType::Squirrel, "squirrel.json", 1.0f, {0.11f, 0.11f}, {20.0f, 19.5f}, MeshBackground::GroundStrip,
      35.0f},
@@ -35,7 +47,7 @@ constexpr MeshPreview kPreviews[] = {
     {EntityType::Pike, "pike.json", 1.0f, {0.041f, 0.041f}, {20.0f, 20.0f}, MeshBackground::WaterSquare},
     {EntityType::Catfish, "catfish.json", 1.0f, {0.041f, 0.041f}, {20.0f, 20.0f}, MeshBackground::WaterSquare},
     {EntityType::Deer, "deer.json", 1.0f, {0.07f, 0.07f}, {20.0f, 20.0f}, MeshBackground::GroundStrip, 35.0f},
-    {EntityType::Hare, "hare.json", 1.0f, {0.1f, 0.1f}, {20.0f, 22.0f}, MeshBackground::GroundStrip, 35.0f},
+    {EntityType::Hare, "hare.json", 1.0f, {-0.1f, 0.1f}, {20.0f, 22.0f}, MeshBackground::GroundStrip, 35.0f},
     {EntityType::Vole, "vole.json", 1.0f, {0.11f, 0.11f}, {22.0f, 24.0f}, MeshBackground::GroundStrip, 35.0f},
     {EntityType::Reindeer,
      "reindeer.json",
@@ -58,7 +70,18 @@ constexpr MeshPreview kPreviews[] = {
      {20.0f, 20.0f},
      MeshBackground::GroundStrip,
      26.0f},
-    {EntityType::Snake, "snake.json", 1.0f, {-0.037f, 0.037f}, {20.0f, 20.0f}, MeshBackground::GroundStrip, 25.0f},
+    // The adder without its open mouth and tongue, nearly the box's width, in a curve; drawn a little
+    // thicker than it is, or it would be a line a pixel thick.
+    {EntityType::Snake,
+     "snake.json",
+     1.0f,
+     {0.095f, 0.2f},
+     {20.0f, 21.0f},
+     MeshBackground::GroundStrip,
+     26.0f,
+     0.0f,
+     5,
+     16.0f},
     {EntityType::Moose,
      "moose.json",
      1.0f,
@@ -142,6 +165,25 @@ void DrawBackground(vec2 p, ImDrawList* drawList, const MeshPreview& preview, co
     }
 }
 
+// The shape a row draws: the loaded mesh itself, or, for a row that leaves triangles out or bends the
+// body, that copy of its vertices and triangles in `shape`.
+const Mesh& DrawnShape(const MeshPreview& preview, const Mesh& mesh, Mesh& shape) {
+    if (preview.firstTriangle == 0 && preview.wave == 0.0f) return mesh;
+    shape.vertices = mesh.vertices;
+    const auto first = std::min<std::size_t>(static_cast<std::size_t>(preview.firstTriangle), mesh.triangles.size());
+    shape.triangles.assign(mesh.triangles.begin() + static_cast<std::ptrdiff_t>(first), mesh.triangles.end());
+    if (preview.wave != 0.0f && !mesh.vertices.empty()) {
+        const float west = mesh.minVertexPosition().x;
+        const float length = std::max(mesh.maxVertexPosition().x - west, 1.0f);
+        // A wave and a quarter along the body.
+        constexpr float kTurns = 1.25f;
+        for (Vertex& vertex : shape.vertices)
+            vertex.position.y +=
+                preview.wave * std::sin(2.0f * kPi * kTurns * (vertex.position.x - west) / length);
+    }
+    return shape;
+}
+
 } // namespace
 
 bool HasMeshPreview(EntityType type) {
@@ -153,10 +195,42 @@ bool DrawMeshPreview(vec2 topLeft, ImDrawList* drawList, EntityType type, TreeGa
     if (preview == nullptr) return false;
     DrawBackground(topLeft, drawList, *preview, state, s);
     // A mesh that could not be read is cached empty and draws nothing over its background.
-    const Mesh& mesh = state.loadMesh(preview->file, preview->loadScale);
+    Mesh shape;
+    const Mesh& mesh = DrawnShape(*preview, state.loadMesh(preview->file, preview->loadScale), shape);
     mesh.drawRestTransformedColored(topLeft + preview->position * s, preview->scale * s, vec2(0.5f, 0.5f),
                                     preview->angle, drawList);
     return true;
+}
+
+MeshPreviewPlacement MeshPreviewPlacementOf(EntityType type, TreeGameState& state) {
+    MeshPreviewPlacement placement;
+    const MeshPreview* preview = PreviewOf(type);
+    if (preview == nullptr) return placement;
+    Mesh shape;
+    const Mesh& mesh = DrawnShape(*preview, state.loadMesh(preview->file, preview->loadScale), shape);
+    if (mesh.triangles.empty()) return placement;
+    // As drawRestTransformedColored places them: the middle of the rest bounds on the row's point.
+    const vec2 pivot = (mesh.minVertexPosition() + mesh.maxVertexPosition()) * 0.5f;
+    const float c = std::cos(preview->angle);
+    const float sn = std::sin(preview->angle);
+    const auto place = [&](vec2 p) {
+        const vec2 local = (p - pivot) * preview->scale;
+        return preview->position + vec2(local.x * c - local.y * sn, local.x * sn + local.y * c);
+    };
+    placement.low = vec2(FLT_MAX);
+    placement.high = vec2(-FLT_MAX);
+    for (const Triangle& triangle : mesh.triangles)
+        for (const int32_t index : triangle.indices) {
+            const vec2 p = place(mesh.vertices[static_cast<std::size_t>(index)].position);
+            placement.low = glm::min(placement.low, p);
+            placement.high = glm::max(placement.high, p);
+        }
+    placement.drawn = true;
+    if (const int32_t head = mesh.jointIndex("Head"); head >= 0) {
+        placement.hasHead = true;
+        placement.facesWest = place(mesh.joints[static_cast<std::size_t>(head)].position).x < preview->position.x;
+    }
+    return placement;
 }
 
 } // namespace Process

@@ -34,7 +34,7 @@ bool HasMinAltitude(const HabitatRequirement& needs) {
 }
 
 // What a line's link opens.
-enum class LineLink : uint8_t { None, Manure, WaterLouse, Species, Attribute, UnderTree, BurntGround };
+enum class LineLink : uint8_t { None, Manure, WaterLouse, Species, Attribute, UnderTree, BurntGround, OnWood };
 
 struct Line {
     NeedLine shown;
@@ -84,6 +84,8 @@ std::vector<Line> MakeLines(TreeGameState& state, const EntityInfo& info) {
             FillPlaceholders(texts.text(needs.onTree ? "on_format" : "near_format"), {name});
         lines.push_back({{text, here}, LineLink::Attribute, static_cast<int32_t>(need.type)});
     }
+    // The bracket fungus once said its needs were met under an empty list while it needed a tree.
+    if (NeedsWoodToGrowOn(info)) lines.push_back({{texts.text("on_tree_or_trunk"), met.onWood}, LineLink::OnWood});
     if (needs.notUnderTree) lines.push_back({{texts.text("not_under_tree"), true}});
     if (needs.underTree) lines.push_back({{texts.text("under_tree"), met.underTree}, LineLink::UnderTree});
     if (needs.minWaterDepth != -1.0f)
@@ -118,6 +120,7 @@ void FollowLine(TreeGameState& state, const Line& line) {
         OpenAttributeFilter(state, static_cast<EntityAttribute>(line.thing), DetailsTab::Population);
         return;
     case LineLink::UnderTree:
+    case LineLink::OnWood:
         OpenAttributeFilter(state, EntityAttribute::Tree, DetailsTab::Population);
         return;
     case LineLink::BurntGround:
@@ -135,6 +138,7 @@ float PlantDetailsHeight(const EntityInfo& info) {
     const HabitatRequirement& needs = info.requirements;
     float height = 150.0f;
     if (needs.underTree || needs.notUnderTree) height += 21.0f;
+    if (NeedsWoodToGrowOn(info)) height += 21.0f;
     height += 21.0f * static_cast<float>(needs.species.size() + needs.attributes.size());
     if (needs.minWaterDepth != -1.0f) height += 21.0f;
     if (needs.burntGround) height += 21.0f;

@@ -80,6 +80,16 @@ bool WorldHasRockInReach(const TreeGameState& state) {
     return false;
 }
 
+bool NeedsWoodToGrowOn(const EntityInfo& info) {
+    return info.requirements.onTree && info.requirements.attributes.empty();
+}
+
+bool WorldHasWoodToGrowOn(const TreeGameState& state) {
+    if (CountTrees(const_cast<GameWorld&>(state.world)) > 0) return true;
+    const EntityTypeRecord& trunks = state.entityTypeRecord(EntityType::FallenTrunk);
+    return !trunks.hasNoContainer && trunks.entityCount() > 0;
+}
+
 PlantNeeds EvaluatePlantNeeds(const TreeGameState& state, const EntityInfo& info, NeedsJudge judge) {
     const HabitatRequirement& needs = info.requirements;
     PlantNeeds met;
@@ -106,6 +116,7 @@ PlantNeeds EvaluatePlantNeeds(const TreeGameState& state, const EntityInfo& info
                        needs.minAltitude;
     if (needs.nearRock) met.rock = WorldHasRockInReach(state);
     if (needs.underTree) met.underTree = CountTrees(const_cast<GameWorld&>(state.world)) > 0;
+    if (NeedsWoodToGrowOn(info)) met.onWood = WorldHasWoodToGrowOn(state);
     return met;
 }
 

@@ -22,11 +22,19 @@ struct PlantNeeds {
     bool altitude = true;
     bool rock = true;
     bool underTree = true;
+    // A kind that grows on wood and names no attribute of its host (the bracket fungus): a tree or a
+    // fallen trunk somewhere.
+    bool onWood = true;
 
     bool all() const {
-        return soil && species && attributes && water && burntGround && altitude && rock && underTree;
+        return soil && species && attributes && water && burntGround && altitude && rock && underTree &&
+               onWood;
     }
 };
+
+// Whether the kind grows on wood without naming its host by an attribute (a lichen names trees; the
+// bracket fungus takes a tree or a fallen trunk): its need is then a line of its own.
+bool NeedsWoodToGrowOn(const EntityInfo& info);
 
 PlantNeeds EvaluatePlantNeeds(const TreeGameState& state, const EntityInfo& info, NeedsJudge judge);
 
@@ -34,6 +42,8 @@ PlantNeeds EvaluatePlantNeeds(const TreeGameState& state, const EntityInfo& info
 bool WorldHasSoilFor(const TreeGameState& state, const EntityInfo& info);
 bool WorldHasRockInReach(const TreeGameState& state);
 bool WorldHasBurntGround(const TreeGameState& state);
+// A tree of any species, or a fallen trunk.
+bool WorldHasWoodToGrowOn(const TreeGameState& state);
 // A water body in the unlocked span deeper than `depth` world units (or as deep, when `orAsDeep`).
 bool WorldHasWaterDeeperThan(const TreeGameState& state, float depth, bool orAsDeep);
 

@@ -29,6 +29,17 @@ bool DrawShapePreview(vec2 topLeft, ImDrawList* drawList, EntityType type, const
 // The animals drawn from their meshes (MeshPreviews.cpp): the rest pose over a ground or water strip.
 bool HasMeshPreview(EntityType type);
 bool DrawMeshPreview(vec2 topLeft, ImDrawList* drawList, EntityType type, TreeGameState& state, float s);
+// Where a mesh picture's triangles land in its box (box units), and whether the mesh's "Head" joint
+// ends up west of the picture's middle; `drawn` false for a kind without a mesh picture, or whose mesh
+// holds no triangles.
+struct MeshPreviewPlacement {
+    bool drawn = false;
+    vec2 low{0.0f};
+    vec2 high{0.0f};
+    bool hasHead = false;
+    bool facesWest = false;
+};
+MeshPreviewPlacement MeshPreviewPlacementOf(EntityType type, TreeGameState& state);
 // Puts back every value of the state it changes before it returns.
 bool DrawStaticEntityPreview(vec2 topLeft, ImDrawList* drawList, EntityType type, TreeGameState& state,
                              float s);

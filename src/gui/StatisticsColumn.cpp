@@ -56,13 +56,33 @@ void ProfitTooltipLine(TreeGameState& state, const std::map<BPHistoryType, BPHis
     ImGui::PopStyleColor();
 }
 
-void HighlightBand(float width, float s) {
+// Over the row about to be drawn, and over the lines its label takes beyond the first.
+void HighlightBand(float width, float s, int labelLines) {
     const ImVec2 p = ImGui::GetCursorScreenPos();
+    const float more = static_cast<float>(std::max(labelLines - 1, 0)) * ImGui::GetTextLineHeight();
     ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(p.x, p.y - 3.0f * s),
-                                              ImVec2(p.x + width, p.y + 40.0f * s), kHighlightColor);
+                                              ImVec2(p.x + width, p.y + 40.0f * s + more), kHighlightColor);
+}
+
+bool RowHasBreakdown(const StatisticsRow& row) {
+    return (row.activityEntry && !row.activityEntry->entries.empty()) ||
+           (row.kindEntry && !row.kindEntry->entries.empty()) ||
+           (row.kindMap && row.kind == BPHistoryType::BPProfit);
 }
 
 } // namespace
+
+std::vector<std::string> StatisticsLabelLines(const TreeGameState& state, const char* labelKey, float width,
+                                              bool breakdown) {
+    const float s = GuiScale(state);
+    const char* label = state.localization.text(labelKey);
+    // The marker of a breakdown takes 20 units beside the label's last line; the rest keep 12 each side.
+    const float room = width - 24.0f * s - (breakdown ? 20.0f * s : 0.0f);
+    std::vector<std::string> lines;
+    for (const std::string_view line : WrappedLines(ImGui::GetFont(), ImGui::GetFontSize(), label, room))
+        lines.emplace_back(line);
+    return lines;
+}
 
 std::vector<StatisticsRow> StatisticsRowsOf(const EntityStats& stats, bool hideProfitTotal, bool withMargin) {
     std::vector<StatisticsRow> rows;
@@ -152,12 +172,11 @@ void DrawStatisticsLine(TreeGameState& state, const char* labelKey, int32_t amou
                            (kindEntry && !kindEntry->entries.empty()) ||
                            (kindMap && kind == BPHistoryType::BPProfit);
 
-    const char* label = state.localization.text(labelKey);
-    const float labelWidth = ImGui::CalcTextSize(label).x + (breakdown ? 20.0f * s : 0.0f);
-    const float room = width - 24.0f * s;
-    const float labelScale = labelWidth > room && labelWidth > 0.0f ? room / labelWidth : 1.0f;
-    ImGui::SetWindowFontScale(labelScale);
-    TextCentered(label, width, breakdown ? cx - 10.0f * s : cx);
+    // A label wider than the column goes on over a second line in the same font: shrunk to fit, its row
+    // stood in a smaller font than its neighbours.
+    const std::vector<std::string> lines = StatisticsLabelLines(state, labelKey, width, breakdown);
+    for (size_t i = 0; i < lines.size(); ++i)
+        TextCentered(lines[i].c_str(), width, breakdown && i + 1 == lines.size() ? cx - 10.0f * s : cx);
     if (breakdown) {
         const ImVec2 remembered = ImGui::GetCursorPos();
         ImGui::SameLine(0.0f, 9.0f * s);
@@ -167,8 +186,8 @@ void DrawStatisticsLine(TreeGameState& state, const char* labelKey, int32_t amou
         TextRecorded("i");
         ImGui::GetWindowDrawList()->AddCircle(ImVec2(q.x + s, q.y + 7.5f * s), 7.0f * s, kWhite, 0, 1.0f);
         ImGui::SetCursorPos(remembered);
+        ImGui::SetWindowFontScale(1.0f);
     }
-    ImGui::SetWindowFontScale(1.0f);
 
     ImGui::PushStyleColor(ImGuiCol_Text, StatisticsAmountColor(kind, amount));
     TextCentered(StatisticsAmountText(state, kind, amount).c_str(), width, cx);
@@ -211,7 +230,11 @@ void DrawStatisticsColumn(TreeGameState& state, const EntityInfo& info, float wi
     const auto found = state.world.entityStats.find(info.type);
     if (found != state.world.entityStats.end()) {
         for (const StatisticsRow& row : StatisticsRowsOf(found->second, hideProfitTotal, margin != 0.0f)) {
-            if (row.kind == highlightKind && row.activity == highlightActivity) HighlightBand(width, s);
+            if (row.kind == highlightKind && row.activity == highlightActivity)
+                HighlightBand(width, s,
+                              static_cast<int>(StatisticsLabelLines(state, row.labelKey.c_str(), width,
+                                                                    RowHasBreakdown(row))
+                                                   .size()));
             DrawStatisticsLine(state, row.labelKey.c_str(), row.amount, row.kind, row.separator, width,
                                margin, row.kindEntry, row.activityEntry, row.kindMap);
         }

@@ -49,6 +49,11 @@ std::vector<BreakdownLine> PartyBreakdown(const ActivityEntry& entry);
 // Activities of a section, largest first, named "<section>_<activity>".
 std::vector<BreakdownLine> ActivityBreakdown(BPHistoryType kind, const BPHistoryEntry& entry);
 
+// The lines of a row's label in the current font: one, or more where the label is wider than the column
+// leaves it (less the breakdown marker's room when the row has one).
+std::vector<std::string> StatisticsLabelLines(const TreeGameState& state, const char* labelKey, float width,
+                                              bool breakdown);
+
 // One row at the cursor; entries given where the row has a breakdown.
 void DrawStatisticsLine(TreeGameState& state, const char* labelKey, int32_t amount, BPHistoryType kind,
                         bool separator, float width, float margin, const BPHistoryEntry* kindEntry,

@@ -142,13 +142,16 @@ void ShowTable(TreeGameState& state, StatisticsWindowState& window, float s) {
     for (size_t i = 0; i < n; ++i) {
         const float x = o.x + static_cast<float>(i) * w;
         ImGui::SetCursorScreenPos(ImVec2(o.x, o.y + h));
-        ImGui::Indent(static_cast<float>(i) * w);
+        // The first column is not indented: the library takes an indent of 0 for its default indent,
+        // which once put the first column's rows 21 units right of it, across the border.
+        const float indent = static_cast<float>(i) * w;
+        if (indent > 0.0f) ImGui::Indent(indent);
         const EntityInfo* info = state.entityInfo(window.shownTypes[i]);
         if (info && StatisticColumnVisible(x, w, viewWidth))
             DrawStatisticsColumn(state, *info, w, 0.0f, false, highlightKind, key.activity);
         else
             ImGui::Dummy(ImVec2(w, h));
-        ImGui::Unindent(static_cast<float>(i) * w);
+        if (indent > 0.0f) ImGui::Unindent(indent);
     }
 
     ImDrawList* drawList = ImGui::GetWindowDrawList();

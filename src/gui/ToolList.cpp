@@ -4,6 +4,7 @@
 #include "base/Log.h"
 #include "gui/EntityPreview.h"
 #include "gui/GuiScale.h"
+#include "gui/ListPanel.h"
 #include "gui/PanelColors.h"
 #include "model/Achievement.h"
 #include "platform/SteamManager.h"
@@ -62,13 +63,6 @@ std::string ToolPriceText(const TreeGameState& state, const EntityInfo& info) {
     if (info.cost <= 0.0f) return FillPlaceholders(format, {"0"});
     if (info.costIsPerM3) return state.localization.text("bp_unknown");
     return FillPlaceholders(format, {std::to_string(info.nextCost(state.settings.evolutions))});
-}
-
-float ToolRowTextScale(float nameWidth, float priceWidth, float s) {
-    // The gap stays at full size: only the two texts shrink into what the row leaves them.
-    const float room = (170.0f - kToolRowGap) * s;
-    const float texts = nameWidth + priceWidth;
-    return texts > room ? room / texts : 1.0f;
 }
 
 bool UseToolRow(TreeGameState& state, const EntityInfo& info, int catalogueIndex) {
@@ -151,7 +145,7 @@ void ShowToolListWindow(ImVec2 anchor, TreeGameState& state) {
             info.type == EntityType::WaterBody ? "create_water" : EntityTypeToString(info.type));
         const std::string price = ToolPriceText(state, info);
         const float scale =
-            ToolRowTextScale(ImGui::CalcTextSize(name).x, ImGui::CalcTextSize(price.c_str()).x, s);
+            ListRowTextScale(ImGui::CalcTextSize(name).x, ImGui::CalcTextSize(price.c_str()).x, s);
         if (scale < 1.0f) ImGui::SetWindowFontScale(scale);
         TextRecorded(name);
         const bool affordable =

@@ -15,11 +15,6 @@ struct EntityInfo;
 float ToolListHeight(int rows);
 // The row's price text: 0 points for a free tool, "unknown" for water priced by volume.
 std::string ToolPriceText(const TreeGameState& state, const EntityInfo& info);
-// The font scale of a row's name and price (their widths at scale 1, in pixels) so that both fit the
-// row's 170 units with a clear gap between them (ideographs fill their boxes: 5 units read as none).
-float ToolRowTextScale(float nameWidth, float priceWidth, float s);
-inline constexpr float kToolRowGap = 14.0f;
-
 // What a click on a row does: arms the tool (`catalogueIndex` into the tool catalogue), or for the
 // storm clears every selection and, when the balance covers it, starts a storm. Returns whether the
 // storm started (false for other tools).

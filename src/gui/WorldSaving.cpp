@@ -126,13 +126,7 @@ void RecordLevelProgress(TreeGameState& state) {
     CampaignLevel* level = state.currentLevel();
     if (!level || level->isFreeplay) return;
     FillGoalProgress(state, *level);
-    LevelProgress& progress = state.settings.levelProgress[state.currentLevelKey];
-    for (const SpeciesRatio& goal : level->info.requirements.species)
-        progress.species[goal.type] = goal.progress;
-    for (const AttributeRatio& goal : level->info.requirements.attributes)
-        progress.attributes[goal.type] = goal.progress;
-    for (const StatisticRatio& goal : level->info.requirements.statistics)
-        progress.statistics[goal.type] = goal.progress;
+    RecordGoalProgress(state.settings.levelProgress[state.currentLevelKey], level->info.requirements);
 }
 
 void PostSave(TreeGameState& state, SaveKind kind, const std::string& target) {

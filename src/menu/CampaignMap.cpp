@@ -4,6 +4,7 @@
 #include "audio/AudioManager.h"
 #include "base/Log.h"
 #include "base/ProcessReset.h"
+#include "entities/interface/InfoPopup.h"
 #include "gui/BuildSound.h"
 #include "gui/GuiScale.h"
 #include "menu/LevelDetails.h"
@@ -352,8 +353,8 @@ void ShowCampaignLevelSelect(MainMenuGUI& menu, TreeGameState& state, float targ
             ImGui::BeginChild("Evolution Info Window", ImVec2(width, height), false,
                               ImGuiWindowFlags_NoScrollbar);
             const ImVec2 box = ImGui::GetWindowPos();
-            ImGui::GetWindowDrawList()->AddRectFilled(box, ImVec2(box.x + width, box.y + height),
-                                                      ImGui::IsWindowHovered() ? 0xFF323232 : 0xFF212121,
+            const ImU32 bubbleColor = ImGui::IsWindowHovered() ? 0xFF323232 : 0xFF212121;
+            ImGui::GetWindowDrawList()->AddRectFilled(box, ImVec2(box.x + width, box.y + height), bubbleColor,
                                                       5.0f * s);
             ImGui::SetCursorPosY(8.0f * s);
             ImGui::Indent(10.0f * s);
@@ -365,6 +366,9 @@ void ShowCampaignLevelSelect(MainMenuGUI& menu, TreeGameState& state, float targ
                 LOG_INFO("Main menu: the bubble about evolution points was read");
             }
             ImGui::EndChild();
+            // The narrator tells of the points, as everywhere the game explains itself.
+            DrawPortraitBubble(state, bubbleColor, vec2(box.x, box.y), vec2(box.x + width, box.y + height), false,
+                               false);
         }
     }
 

@@ -177,20 +177,35 @@ void HandleActPress(TreeGameState& state, vec2 worldPoint, bool clicked, ClickSo
     }
 }
 
+// Above the ground, as high as the meadow's tallest plants stand: a press there with a kind armed (on
+// tall grass, on a stem) aims at the ground under it, beyond a press's reach.
+constexpr float kPlantBandAbove = 150.0f;
+
 // What a plain click that pans (there is nothing there to act on) tells the player holding a kind or a
-// tool: the land beyond the bought forest, a press too deep in the soil to place the kind, or a lake
-// that does not fit where the water tool points.
+// tool: the land beyond the bought forest, a kind that grows on trees pressed elsewhere, a press too deep
+// in the soil or too high over the ground to place the kind, or a lake that does not fit where the water
+// tool points.
 const char* PanPressRefusal(TreeGameState& state, vec2 p) {
     if (SelectedSpeciesType(state) == T::None && SelectedToolType(state) == T::None) return nullptr;
     const bool inside = InsideUnlockedWorld(state, p.x);
     if (!inside && state.hoverWouldActBeyondForest) return "locked_land_refusal";
-    // The soil band lies under the whole surface, deeper than a press reaches: pressed there, the kind
-    // is not placed, and the player learns to press nearer the ground line.
     if (SelectedSpeciesType(state) != T::None) {
         const EntityInfo* armed = SelectedInfo(state);
         const Ground* ground = WorldGround(state);
-        if (armed != nullptr && ground != nullptr && ground->pressBelowReach(state, *armed, p))
+        if (armed == nullptr) return nullptr;
+        // A bracket fungus or a lichen pressed where no tree takes it once only panned, without a word.
+        if (armed->requirements.onTree) return inside ? "must_be_on_tree" : "locked_land_refusal";
+        // The soil band lies under the whole surface, deeper than a press reaches: pressed there, the kind
+        // is not placed, and the player learns to press nearer the ground line.
+        if (ground != nullptr && ground->pressBelowReach(state, *armed, p))
             return inside ? "too_deep_refusal" : "locked_land_refusal";
+        // Over the ground the press reached nothing that takes it (a kind pressed on tall grass).
+        if (ground != nullptr && ground->path.getKeyFrames().size() >= 2) {
+            ground->path.updateSegmentsIfNeeded();
+            const float above = ground->path.pointAtX(p.x).y - p.y;
+            if (0.0f < above && above <= kPlantBandAbove)
+                return inside ? "too_high_refusal" : "locked_land_refusal";
+        }
     }
     if (SelectedToolType(state) != T::WaterBody) return nullptr;
     const Ground* ground = WorldGround(state);

@@ -151,11 +151,25 @@ void DrawEntityBounds(const DrawState& state, ImDrawList* drawList) {
     }
 }
 
+// An animal at work below the surface in view (a vole in its shaft, a badger in its den) shows what it
+// digs through: the roots, the mycelium and the soil.
+bool AnimalAtWorkBelowInView(TreeGameState& state) {
+    for (const TypeRegistration* row : RowsWorkingUnderground()) {
+        const EntityTypeRecord& record = state.entityTypeRecord(row->type);
+        if (record.hasNoContainer || !record.begin || !record.end) continue;
+        for (EntityIterator it = record.begin(), end = record.end(); it != end; ++it) {
+            const Entity& e = *it;
+            if (row->worksUnderground(e) && state.isRectOnScreen(e.boundsMin, e.boundsMax)) return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool UndergroundViewOn(TreeGameState& state) {
     if (state.inputDisabled) return false;
-    return state.pointerBelowGround || OpenPopupShowsUnderground(state);
+    return state.pointerBelowGround || AnimalAtWorkBelowInView(state) || OpenPopupShowsUnderground(state);
 }
 
 void SetOverlayBlendMode(const ImDrawList*, const ImDrawCmd*) {
@@ -239,11 +253,15 @@ void TreeGameRenderer::render(TreeGameState& state) {
     DrawPlacementPointer(draw, dl);
     parts.note(EntityType::None, static_cast<int>(DrawLayer::Glow));
 
-    // ----- Over the world
+    // ----- Over the world: the locked chunks, the date and the points, the floating messages, the texts
+    // rising over the world, the hints and the altitude guide, then the popups and the warning circles.
+    DrawReadoutsUnderMessages(state, dl);
     RunOverlayCallbacks(state);
     parts.note(EntityType::None, static_cast<int>(DrawLayer::OverWorld));
-    layers(DrawLayer::OverWorld, DrawLayer::Popups);
-    DrawWorldReadouts(state, dl);
+    layers(DrawLayer::OverWorld, DrawLayer::OverWorld);
+    DrawWorldGuides(state, dl);
+    parts.note(EntityType::None, static_cast<int>(DrawLayer::Popups));
+    layers(DrawLayer::Popups, DrawLayer::Popups);
 
     if (AltHeld() && KeyPressedOrRepeated(Key::B)) _showBounds = !_showBounds;
     if (_showBounds) DrawEntityBounds(draw, dl);

@@ -267,7 +267,7 @@ void DrawWorldHints(TreeGameState& state, ImDrawList* drawList) {
     }
 }
 
-void DrawWorldReadouts(TreeGameState& state, ImDrawList* drawList) {
+void DrawReadoutsUnderMessages(TreeGameState& state, ImDrawList* drawList) {
     const float s = state.uiScale;
     // The main menu's background world is no forest to expand: its chunk borders would stand as dashed
     // lines at the screen's edges over the menu.
@@ -275,8 +275,11 @@ void DrawWorldReadouts(TreeGameState& state, ImDrawList* drawList) {
     if (!state.inputDisabled) {
         DrawDateText(state, drawList, ImVec2(15.0f * s, 15.0f * s));
         DrawBalancePointsText(state, ImVec2(15.0f * s, 37.0f * s));
-        DrawWorldHints(state, drawList);
     }
+}
+
+void DrawWorldGuides(TreeGameState& state, ImDrawList* drawList) {
+    if (!state.inputDisabled) DrawWorldHints(state, drawList);
     DrawAltitudeGuide(state, drawList);
 }
 

@@ -46,7 +46,10 @@ std::vector<const char*> WorldHintKeys(TreeGameState& state, bool touch);
 // Draws them centred at a fifth of the view's height, one under the other.
 void DrawWorldHints(TreeGameState& state, ImDrawList* drawList);
 
-// All of the above in their order (the date and points only while world input is enabled).
-void DrawWorldReadouts(TreeGameState& state, ImDrawList* drawList);
+// The renderer draws them in two steps around the floating messages: under them the locked chunks, then
+// the date and the points (only while world input is enabled); over them, and under the popups and the
+// warning circles, the hints (the same) and the altitude guide.
+void DrawReadoutsUnderMessages(TreeGameState& state, ImDrawList* drawList);
+void DrawWorldGuides(TreeGameState& state, ImDrawList* drawList);
 
 } // namespace Process

@@ -32,6 +32,26 @@ void ClearAllMissingCodepoints();
 void TextRecorded(std::string_view text);
 void AddTextRecorded(ImDrawList* drawList, ImVec2 position, ImU32 color, std::string_view text);
 
+// ----- Line breaks
+//
+// Wrapped text breaks where the library's word wrap breaks it, with one rule of Chinese and Japanese
+// typesetting added: no line begins with a closing mark ("。", "、", "）", "」", small kana, "ー" …); the
+// character before the mark goes down to the next line with it. The library's own wrapped text (a
+// wrapped TextUnformatted, CalcTextSize with a wrap width) is measured and drawn by the same rule: its
+// calls to measure and draw wrapped text come here at link time.
+
+// Whether no line may begin with the character.
+bool NoLineStartsWith(unsigned c);
+// Where the line from `lineStart` wrapped at `wrapWidth` ends (the next line's first character, or `end`),
+// with the rule above; at least one character stays on the line.
+const char* WrapLineEnd(const ImFont* font, float scale, const char* lineStart, const char* end,
+                        float wrapWidth);
+// The lines of a text wrapped at `wrapWidth` (0: at line feeds only), with the font at `fontSize`: each
+// line's text without its line feed and without the blanks a wrap skips. An empty text is one empty line;
+// a line feed at the end begins no further line, as the library counts them.
+std::vector<std::string_view> WrappedLines(const ImFont* font, float fontSize, std::string_view text,
+                                           float wrapWidth);
+
 // One coloured range of a text: byte indices from the start of the text (end inclusive), the
 // colour, and the rectangles its glyphs covered on its first line and on the lines after a wrap
 // (min x, min y, max x, max y; unset while min x is the largest float).

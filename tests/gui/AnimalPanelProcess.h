@@ -30,9 +30,14 @@ class AnimalPanelProcessTest : public ::testing::Test {
         if (const std::string missing = MissingDisplayTools(); !missing.empty()) GTEST_SKIP() << missing;
         ASSERT_TRUE(std::filesystem::exists(GameExecutable())) << GameExecutable();
         std::filesystem::create_directories(_home + "Oakhaven/Wildmere/");
+        writeSettings("");
+    }
+    // The player's settings: past the first hints, and `more` members of the settings object after
+    // them ("chosenLanguage": "German"), none when empty.
+    void writeSettings(const std::string& more) const {
         std::ofstream(_home + "Oakhaven/Wildmere/user_settings.json")
             << R"({"settings": {"hasShownBalancePointsInfo": true, "hasShownPlantsAndAnimalsMenuInfo": true,)"
-            << R"( "hasShownToolsMenuInfo": true}})";
+            << R"( "hasShownToolsMenuInfo": true)" << (more.empty() ? "" : ", " + more) << "}}";
     }
     // Presses and waits for one more of the line it brings; a press the game did not take yet is made
     // again, at most three times.

@@ -3,6 +3,8 @@
 #include "gui/ChunkPurchase.h"
 #include "TestWorld.h"
 #include "entities/interface/InfoPopup.h"
+#include "gui/ControlsColumn.h"
+#include "parameters/GameParameters.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +124,33 @@ TEST(ChunkPurchase, TheMountainLevelTellsOnceAboutTheSteepSlopesWhereTheyAreReac
         // Buying on never brings it again.
         BuyChunks(state, c.side, 3);
         EXPECT_EQ(world.count(EntityType::InfoPopup), 1);
+    }
+}
+
+// With the forest's west edge near the view's left edge, the west window came down over the column of
+// panel buttons (drawn after it, so half the purchase button lay under them). It rises above the column
+// there; elsewhere, and on the east side, it keeps its place beside the edge.
+TEST(ChunkPurchase, TheWestButtonRisesAboveThePanelButtons) {
+    TestWorld world;
+    TreeGameState& state = world.game();
+    state.viewSize = vec2(1280.0f, 800.0f);
+    state.world.cameraScale = 1.0f;
+    for (const bool tools : {false, true}) {
+        state.ui.toolRows.clear();
+        if (tools) state.ui.toolRows.push_back(state.parameters.toolParameters().front());
+        const float columnTop = ControlsColumnTop(state, 800.0f);
+        // The edge low on the left of the view: the window would reach 700, the column starts above.
+        const ChunkButtonPlace low = PlaceChunkButton(state, ChunkSide::West, vec2(120.0f, 760.0f));
+        ASSERT_TRUE(low.shown);
+        EXPECT_LT(low.left, kControlsColumnWidth) << "over the column's width";
+        EXPECT_LE(low.top + low.height, columnTop) << "above the column, tools " << tools;
+        // High on the left, or on the east side, nothing moves.
+        const ChunkButtonPlace high = PlaceChunkButton(state, ChunkSide::West, vec2(120.0f, 300.0f));
+        EXPECT_EQ(high.top, 300.0f);
+        const ChunkButtonPlace east = PlaceChunkButton(state, ChunkSide::East, vec2(120.0f, 760.0f));
+        EXPECT_EQ(east.top, 800.0f - 68.0f - 100.0f) << "kept 100 above the view's bottom";
+        const ChunkButtonPlace away = PlaceChunkButton(state, ChunkSide::West, vec2(900.0f, 760.0f));
+        EXPECT_EQ(away.top, 800.0f - 68.0f - 100.0f) << "clear of the column already";
     }
 }
 

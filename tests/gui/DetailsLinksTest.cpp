@@ -4,8 +4,13 @@
 #include "TestWorld.h"
 #include "gui/HabitatRequirements.h"
 #include "model/Campaign.h"
+#include "parameters/GameParameters.h"
+#include "text/Localization.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string>
 
 namespace Process {
 namespace {
@@ -165,6 +170,44 @@ TEST(HabitatRequirements, RowsShowTickProgressAndColourInBothModes) {
         EXPECT_EQ(row.met, c.met) << c.text;
         EXPECT_EQ(row.color, c.color) << c.text;
     }
+}
+
+// A wolf's needs once read "8 statistics_ForestWidth_plural (now 2)": a statistic a kind needs had no
+// name in the table. Every need of every kind and every goal of every level, for one and for more, names
+// its thing in all nine languages.
+TEST(HabitatRequirements, EveryNeedAndGoalNamesItsThingInEveryLanguage) {
+    TestWorld world;
+    world.useTextTable();
+    TreeGameState& state = world.game();
+    std::set<std::string> keys;
+    const auto collect = [&](const HabitatRequirement& needs, RequirementsMode mode) {
+        for (const bool plural : {false, true}) {
+            for (const SpeciesRatio& need : needs.species)
+                keys.insert(RequirementNameKey(RequirementKind::Species, ToInt(need.type), plural, mode));
+            for (const AttributeRatio& need : needs.attributes)
+                keys.insert(RequirementNameKey(RequirementKind::Attribute, static_cast<int32_t>(need.type),
+                                               plural, mode));
+            for (const StatisticRatio& need : needs.statistics)
+                keys.insert(RequirementNameKey(RequirementKind::Statistic, static_cast<int32_t>(need.type),
+                                               plural, mode));
+        }
+    };
+    GameParameters& parameters = state.parameters;
+    for (const auto* list :
+         {&parameters.plantParameters(), &parameters.animalParameters(), &parameters.toolParameters()})
+        for (const EntityInfo* info : *list)
+            collect(info->requirements, RequirementsMode::Needs);
+    for (const CampaignLevel& level : state.campaign.levels)
+        collect(level.info.requirements, RequirementsMode::Goals);
+    // Every statistic at all, so a need added later is named already.
+    for (int value = 1; value <= static_cast<int>(StatisticType::MosquitoBites); ++value)
+        for (const bool plural : {false, true})
+            keys.insert(RequirementNameKey(RequirementKind::Statistic, value, plural, RequirementsMode::Needs));
+    EXPECT_TRUE(keys.contains("statistics_ForestWidth_plural"));
+    for (const std::string& key : keys)
+        for (int language = 0; language < kLanguageCount; ++language)
+            EXPECT_NE(state.localization.textIn(static_cast<Language>(language), key.c_str()), nullptr)
+                << "'" << key << "' has no text in language " << language;
 }
 
 } // namespace

@@ -289,6 +289,26 @@ TEST_F(GuiTreeTest, TheFirePictureGlowsAndPutsTheBlendBack) {
     EXPECT_EQ(callbacks[1], ImDrawCallback_ResetRenderState) << "what follows is drawn normally again";
 }
 
+// The adder's picture was a line of a few pixels (a scale for a coiled snake on our long straight mesh),
+// and the hare's looked east while every other animal looks west. Every animal drawn from its mesh fills
+// at least half its box's width or height, stays within the box, and faces west.
+TEST_F(GuiTreeTest, EveryAnimalPictureFillsItsBoxAndFacesWest) {
+    int checked = 0;
+    for (EntityType type : AllEntityTypes()) {
+        if (!HasMeshPreview(type)) continue;
+        const MeshPreviewPlacement placement = MeshPreviewPlacementOf(type, state());
+        ASSERT_TRUE(placement.drawn) << "kind " << ToInt(type) << " has a mesh to draw";
+        const vec2 size = placement.high - placement.low;
+        EXPECT_GE(std::max(size.x, size.y), 20.0f) << "kind " << ToInt(type) << " shows";
+        EXPECT_GE(std::min(size.x, size.y), 3.0f) << "kind " << ToInt(type) << " is more than a line";
+        EXPECT_GE(placement.low.x, -2.0f) << "kind " << ToInt(type);
+        EXPECT_LE(placement.high.x, 42.0f) << "kind " << ToInt(type);
+        if (placement.hasHead) EXPECT_TRUE(placement.facesWest) << "kind " << ToInt(type) << " looks west";
+        ++checked;
+    }
+    EXPECT_GE(checked, 30);
+}
+
 TEST(PreviewStems, AreBuiltOncePerInterfaceScale) {
     for (PreviewStem which : {PreviewStem::Heather, PreviewStem::Chanterelle, PreviewStem::Sundew}) {
         const std::vector<vec2> one = PreviewStemPointsFor(which, 1.0f).points;

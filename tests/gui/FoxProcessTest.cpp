@@ -79,9 +79,7 @@ class FoxProcessTest : public AnimalPanelProcessTest {
     void SetUp() override {
         AnimalPanelProcessTest::SetUp();
         if (IsSkipped()) return;
-        std::ofstream(_home + "Oakhaven/Wildmere/user_settings.json")
-            << R"({"settings": {"hasShownBalancePointsInfo": true, "hasShownPlantsAndAnimalsMenuInfo": true,)"
-            << R"( "hasShownToolsMenuInfo": true, "evolutions": ["MorePointsFromHunting"]}})";
+        writeSettings(R"("evolutions": ["MorePointsFromHunting"])");
     }
 };
 

@@ -7,8 +7,10 @@
 #include "gui/ControlsColumn.h"
 #include "gui/InGameMenu.h"
 #include "gui/LevelGoals.h"
+#include "gui/ListPanel.h"
 #include "gui/TextWithLinks.h"
 #include "gui/ToolList.h"
+#include "gui/WorldSaving.h"
 #include "gui/TreeGameGUI.h"
 #include "model/Achievement.h"
 #include "model/Campaign.h"
@@ -211,6 +213,40 @@ TEST_F(FrameTest, VictoryFiresOnceRecordsProgressAndSetsItsAchievements) {
     frame();
     EXPECT_FALSE(state().ui.victoryWindowOpen) << "once per world";
     EXPECT_FALSE(DetectVictory(state(), level));
+}
+
+// Replaying a completed level once overwrote its stored goals with the replay's counts: the star stayed
+// and every goal of the level's details showed unticked. A completed level keeps the best counts reached;
+// one not yet completed records what the world holds now, up or down.
+TEST_F(FrameTest, ACompletedLevelKeepsTheBestGoalCountsAReplayReached) {
+    CampaignLevel& level = world.playLevel("level_a_new_seed");
+    level.info.requirements = HabitatRequirement{};
+    level.info.requirements.addStatistic(StatisticType::BalancePoints, 10, 1);
+    level.info.requirements.addStatistic(StatisticType::AnimalsHunted, 3, 1);
+    LevelProgress& stored = state().settings.levelProgress["level_a_new_seed"];
+    const auto record = [&](int32_t points, int32_t hunted) {
+        level.info.requirements.statistics[0].progress = points;
+        level.info.requirements.statistics[1].progress = hunted;
+        RecordGoalProgress(stored, level.info.requirements);
+    };
+    record(40, 1);
+    record(20, 0);
+    EXPECT_EQ(stored.statistics[StatisticType::BalancePoints], 20) << "not completed: the count as it is";
+
+    record(50, 4);
+    stored.completed = true;
+    record(5, 0); // the level started again
+    EXPECT_EQ(stored.statistics[StatisticType::BalancePoints], 50);
+    EXPECT_EQ(stored.statistics[StatisticType::AnimalsHunted], 4);
+    record(70, 2);
+    EXPECT_EQ(stored.statistics[StatisticType::BalancePoints], 70) << "a better replay counts";
+    EXPECT_EQ(stored.statistics[StatisticType::AnimalsHunted], 4);
+
+    // Through the save's own bookkeeping: the replay's world holds little.
+    state().world.balancePoints = 1;
+    RecordLevelProgress(state());
+    EXPECT_EQ(stored.statistics[StatisticType::BalancePoints], 70);
+    EXPECT_TRUE(stored.completed);
 }
 
 // The rectangle a link was last drawn in, as a point in its middle.
@@ -481,7 +517,7 @@ TEST_F(FrameTest, ASearchThatFindsNothingSaysSo) {
     EXPECT_FALSE(state().ui.plantRows.empty());
 }
 
-TEST(ToolRows, ANameAndItsPriceKeepAClearGapWhateverTheirWidths) {
+TEST(ListRows, ANameAndItsPriceKeepAClearGapWhateverTheirWidths) {
     // Widths at scale 1 of a name and a price, as a long Chinese name and "1000 平衡点" measure.
     const struct {
         float name, price;
@@ -489,7 +525,7 @@ TEST(ToolRows, ANameAndItsPriceKeepAClearGapWhateverTheirWidths) {
     for (const float s : {1.0f, 2.0f})
         for (const auto& c : cases) {
             const float name = c.name * s, price = c.price * s;
-            const float scale = ToolRowTextScale(name, price, s);
+            const float scale = ListRowTextScale(name, price, s);
             EXPECT_LE(scale, 1.0f);
             const float gap = 170.0f * s - (name + price) * scale; // the price ends at 170
             EXPECT_GE(gap, 8.0f * s) << c.name << " + " << c.price << " at " << s;

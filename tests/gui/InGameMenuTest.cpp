@@ -296,7 +296,9 @@ TEST_F(InGameMenuTest, TheQuestionsAndTheSettingsLeaveTheMenusEntriesInSight) {
     world.playLevel("level_a_new_seed");
     openMenu();
     frame();
-    const auto [entriesMin, entriesMax] = WhiteSpan("/InGameMenu_");
+    const std::pair<ImVec2, ImVec2> entries = WhiteSpan("/InGameMenu_");
+    const ImVec2 entriesMin = entries.first;
+    const ImVec2 entriesMax = entries.second;
     ASSERT_LT(entriesMin.y, entriesMax.y) << "the entries are drawn";
     const auto apart = [&](const ImGuiWindow* box) {
         return box->Pos.x >= entriesMax.x || box->Pos.x + box->Size.x <= entriesMin.x ||

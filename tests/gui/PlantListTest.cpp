@@ -11,6 +11,7 @@
 #include "model/Campaign.h"
 #include "serialization/EntityNames.h"
 #include "text/TextFormat.h"
+#include "widgets/HeadlessGui.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,28 @@ TEST_F(PlantListTest, NeedsAreRatedByTheirConditions) {
     EXPECT_TRUE(met().altitude);
 }
 
+// The bracket fungus said "Needs met" over an empty list of needs while it needed a tree to grow on. Its
+// need is a line of its own, met by a tree or a fallen trunk; a lichen names trees by their attribute.
+TEST_F(PlantListTest, TheBracketFungusNeedsWoodToGrowOn) {
+    const EntityInfo& fungus = *state().entityInfo(EntityType::BracketFungi);
+    ASSERT_TRUE(fungus.requirements.onTree);
+    EXPECT_TRUE(NeedsWoodToGrowOn(fungus));
+    EXPECT_FALSE(NeedsWoodToGrowOn(*state().entityInfo(EntityType::Lichen))) << "it names trees itself";
+    EXPECT_FALSE(EvaluatePlantNeeds(state(), fungus, NeedsJudge::List).all()) << "no tree, no trunk";
+    std::vector<NeedLine> lines = PlantNeedLines(state(), fungus);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, "On a tree or a fallen trunk");
+    EXPECT_FALSE(lines[0].met);
+    EXPECT_EQ(PlantDetailsHeight(fungus), 246.0f);
+
+    world.plant(EntityType::Oak, vec2(0.0f, 0.0f));
+    EXPECT_TRUE(EvaluatePlantNeeds(state(), fungus, NeedsJudge::List).all());
+    EXPECT_TRUE(EvaluatePlantNeeds(state(), fungus, NeedsJudge::Details).all());
+    lines = PlantNeedLines(state(), fungus);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].met);
+}
+
 TEST_F(PlantListTest, MetRowsComeFirstThenCatalogueOrder) {
     world.playLevel("level_a_new_seed");
     world.plant(EntityType::Pine, vec2(0.0f, 0.0f)); // the kinds that live beside a pine find one
@@ -236,6 +259,33 @@ TEST_F(PlantListTest, TheFilterOffersTheLevelsAttributesAndTogglesBack) {
     EXPECT_EQ(FilterAfterClick(A::Tree, A::Tree), A::None) << "the chosen attribute again: all kinds";
     EXPECT_EQ(FilterAfterClick(A::None, A::None), A::None);
     EXPECT_EQ(FilterAfterClick(A::Tree, A::Flower), A::Flower);
+}
+
+// The explanation of a chosen attribute stands above the list as the narrator's words: the speech tail of
+// the world's popups joins its box at the box's right edge, pointing down to the portrait beside it. With
+// every kind chosen there is neither box nor tail.
+TEST_F(PlantListTest, TheAttributeExplanationIsToldByTheNarrator) {
+    testing::HeadlessGui gui;
+    const ImVec2 anchor(300.0f, 600.0f);
+    const auto tailVertices = [&](EntityAttribute chosen) {
+        gui.NextFrame();
+        ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+        ImGui::SetNextWindowSize(ImVec2(1280.0f, 800.0f));
+        ImGui::Begin("host", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
+        EntityAttribute value = chosen;
+        ShowAttributeFilterWindow("Plant Filter", anchor, state(), {EntityAttribute::None, chosen}, "all_plants",
+                                  value);
+        int count = 0;
+        // The box ends 11 right of the anchor and 50 above it; the tail reaches 30 past its right edge.
+        for (const ImDrawVert& v : ImGui::GetWindowDrawList()->VtxBuffer)
+            count += (v.col & 0x00FFFFFF) == 0x00212121 && v.pos.x > anchor.x + 12.0f &&
+                     v.pos.x <= anchor.x + 12.0f + 30.0f && v.pos.y < anchor.y - 50.0f;
+        ImGui::End();
+        return count;
+    };
+    ASSERT_TRUE(state().localization.hasText("Flower_info"));
+    EXPECT_GT(tailVertices(EntityAttribute::Flower), 0);
+    EXPECT_EQ(tailVertices(EntityAttribute::None), 0);
 }
 
 TEST_F(PlantListTest, TheDetailsPlaceButtonArmsOnlyAPlantWhoseNeedsAreMet) {

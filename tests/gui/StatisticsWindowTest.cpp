@@ -8,7 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace Process {
 namespace {
@@ -166,6 +171,67 @@ TEST_F(StatisticsTest, TheStatisticsTabStandsBesideItsAnchorAndKeepsToTheWindow)
         EXPECT_EQ(size.y, 246.0f);
         EXPECT_EQ(state().ui.plantDetailsHeight, 246.0f);
     }
+}
+
+// The rows of the global window were drawn 20 units right of their column, and their dividers ran across
+// the border between two columns. Every divider and every row's text lies inside its own column, left of
+// the border drawn at its right edge.
+TEST_F(StatisticsTest, EachColumnsRowsAndDividersStayInsideItsBorders) {
+    testing::HeadlessGui gui;
+    state().ui.statisticsOpen = true;
+    ImDrawList* table = nullptr;
+    for (int i = 0; i < 3; ++i) {
+        gui.NextFrame();
+        ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+        ImGui::SetNextWindowSize(ImVec2(1280.0f, 800.0f));
+        ImGui::Begin("##host", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
+        ShowGlobalStatisticsWindow(state());
+        ImGui::End();
+    }
+    for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
+        if (std::string(window->Name).find("/Table_") != std::string::npos) table = window->DrawList;
+    ASSERT_NE(table, nullptr);
+    const ImGuiWindow* tableWindow = nullptr;
+    for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
+        if (window->DrawList == table) tableWindow = window;
+    const float left = tableWindow->Pos.x;
+    const float w = 232.0f;
+    const int columns = 3; // the birch, the deer and the ant hill
+    // Each divider is one run of vertices of its colour: its ends are the run's leftmost and rightmost.
+    std::vector<std::pair<float, float>> dividers;
+    bool inRun = false;
+    for (const ImDrawVert& v : table->VtxBuffer) {
+        const bool divider = (v.col & 0x00FFFFFF) == 0x00606060;
+        if (divider && !inRun) dividers.emplace_back(v.pos.x, v.pos.x);
+        if (divider) {
+            dividers.back().first = std::min(dividers.back().first, v.pos.x);
+            dividers.back().second = std::max(dividers.back().second, v.pos.x);
+        }
+        inRun = divider;
+    }
+    ASSERT_GE(dividers.size(), 5u);
+    for (const auto& [from, to] : dividers) {
+        // A divider spans its whole column, its ends under the borders, and no farther.
+        const float column = std::floor((from - left + 1.0f) / w);
+        const float columnLeft = left + column * w;
+        EXPECT_GE(from, columnLeft - 1.0f);
+        EXPECT_LE(to, columnLeft + w + 1.0f) << "a divider from " << from << " to " << to
+                                             << " runs past its column's border";
+        EXPECT_LT(column, static_cast<float>(columns));
+    }
+    // The text of the first column's rows is centred on the column.
+    const auto [lowest, highest] = [&] {
+        float low = 1e9f, high = -1e9f;
+        for (const ImDrawVert& v : table->VtxBuffer)
+            if (v.col == 0xFF53EE53u || v.col == 0xFF3333F2u) { // the amounts, green and red
+                if (v.pos.x < left + w) {
+                    low = std::min(low, v.pos.x);
+                    high = std::max(high, v.pos.x);
+                }
+            }
+        return std::pair<float, float>(low, high);
+    }();
+    EXPECT_NEAR((lowest + highest) * 0.5f, left + w * 0.5f, 3.0f) << "the amounts centred on the column";
 }
 
 TEST_F(StatisticsTest, TheWindowOpensFromTheFrameAndAClickOnTheDimmedAreaClosesIt) {

@@ -185,6 +185,29 @@ TEST_F(CampaignMapMenu, ACompletedLevelIsCelebratedAndTheCelebrationEnds) {
     }
     EXPECT_EQ(menu.celebratedLevelIndex, -1) << "over within eight seconds";
     EXPECT_EQ(menu.celebrationStartTime, -1.0f);
+
+    // Then the narrator tells of the evolution points: the bubble, with the speech tail of the world's
+    // popups on its left, reaching out towards the portrait.
+    ASSERT_FALSE(state().settings.hasShownEvolutionInfo);
+    for (int i = 0; i < 60; ++i) {
+        state().time += 1.0f / 60.0f;
+        frame();
+    }
+    const ImGuiWindow* bubble = nullptr;
+    const ImGuiWindow* page = nullptr;
+    for (const ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+        if (!window->Active) continue;
+        if (std::string(window->Name).find("/Evolution Info Window_") != std::string::npos) bubble = window;
+    }
+    ASSERT_NE(bubble, nullptr) << "the bubble shows";
+    page = bubble->ParentWindow;
+    ASSERT_NE(page, nullptr);
+    int tail = 0;
+    for (const ImDrawVert& v : page->DrawList->VtxBuffer)
+        tail += (v.col & 0x00FFFFFF) == 0x00212121 && v.pos.x < bubble->Pos.x - 1.0f &&
+                v.pos.x >= bubble->Pos.x - 31.0f && v.pos.y >= bubble->Pos.y &&
+                v.pos.y <= bubble->Pos.y + bubble->Size.y + 100.0f;
+    EXPECT_GT(tail, 0) << "the tail left of the bubble";
 }
 
 } // namespace

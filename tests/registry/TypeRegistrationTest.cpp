@@ -84,7 +84,7 @@ TEST(RegistrationViews, EachLayerDrawsItsKindsInTheFramesOrderWithTheirFill) {
           {T::Wolverine, P}}},
         {DrawLayer::WaterFront, {{T::WaterBody, N}}},
         {DrawLayer::GroundFill, {{T::Ground, N}}},
-        {DrawLayer::Underground, {{T::Birch, N}, {T::Mycelium, N}, {T::Vole, N}, {T::Badger, P}}},
+        {DrawLayer::Underground, {{T::Birch, N}, {T::Mycelium, N}}},
         {DrawLayer::Soil, {{T::Stone, N}, {T::Groundwater, N}}},
         {DrawLayer::SoilBands, {{T::Ground, N}}},
         {DrawLayer::GroundFace, {{T::Ground, N}}},
@@ -108,8 +108,8 @@ TEST(RegistrationViews, EachLayerDrawsItsKindsInTheFramesOrderWithTheirFill) {
           {T::DirtParticle, N},
           {T::Snail, P}}},
         {DrawLayer::Glow, {{T::FireParticle, P}, {T::Fire, P}, {T::Lightning, N}}},
-        {DrawLayer::OverWorld, {{T::HoveringText, N}, {T::InfoCircle, N}}},
-        {DrawLayer::Popups, {{T::InfoPopup, N}}},
+        {DrawLayer::OverWorld, {{T::HoveringText, N}}},
+        {DrawLayer::Popups, {{T::InfoPopup, N}, {T::InfoCircle, N}}},
     };
     // The renderer walks every layer but None, in value order: the list names each once, in order.
     ASSERT_EQ(frame.size(), static_cast<std::size_t>(kDrawLayerCount - 1));

@@ -9,6 +9,7 @@
 #include "entities/terrain/PlacingWorld.h"
 #include "view/Camera.h"
 #include "view/ScreenMapping.h"
+#include "serialization/EntityNames.h"
 #include "view/WorldInputPass.h"
 #include "widgets/HeadlessGui.h"
 
@@ -68,6 +69,18 @@ class ClickRefusalsTest : public ::testing::Test {
         return found;
     }
     std::string text(const char* key) { return state.localization.text(key); }
+    // What a press answered, `shown` texts floating before it: the refusal's text and the low click, or
+    // (no refusal) nothing at all.
+    void expectSaid(ClickSound sound, size_t shown, const char* refusal) {
+        if (refusal == nullptr) {
+            EXPECT_EQ(texts().size(), shown);
+            EXPECT_EQ(sound, ClickSound::None);
+            return;
+        }
+        ASSERT_EQ(texts().size(), shown + 1);
+        EXPECT_EQ(texts().back(), text(refusal));
+        EXPECT_EQ(sound, ClickSound::Low);
+    }
 };
 
 TEST_F(ClickRefusalsTest, UnderTheSurfaceThePointerLightsAndAPressPlantsOnlyWithinTheReach) {
@@ -103,14 +116,7 @@ TEST_F(ClickRefusalsTest, UnderTheSurfaceThePointerLightsAndAPressPlantsOnlyWith
         const ClickSound sound = click(c.x, c.y);
         EXPECT_EQ(world.count(T::Birch), 1);
         EXPECT_EQ(state.world.balancePoints, points) << "nothing is charged";
-        if (c.refusal == nullptr) {
-            EXPECT_EQ(texts().size(), shown);
-            EXPECT_EQ(sound, ClickSound::None);
-        } else {
-            ASSERT_EQ(texts().size(), shown + 1);
-            EXPECT_EQ(texts().back(), text(c.refusal));
-            EXPECT_EQ(sound, ClickSound::Low);
-        }
+        expectSaid(sound, shown, c.refusal);
     }
     // Seen from afar a press reaches deeper than the band, so all of it plants.
     world.lookAt(vec2(0.0f, 0.0f), 0.4f);
@@ -154,6 +160,36 @@ TEST_F(ClickRefusalsTest, TheWaterToolWhereNoLakeFitsSaysSo) {
     look(vec2(800.0f, 0.0f));
     click(900.0f, 300.0f);
     ASSERT_EQ(texts().size(), 2u);
+    EXPECT_EQ(texts().back(), text("locked_land_refusal"));
+}
+
+// A bracket fungus pressed where no tree takes it, or a poppy pressed on the tall grass above the reach of
+// a press, only panned without a word. Each says why; a press high in the sky stays a silent pan.
+TEST_F(ClickRefusalsTest, AKindPressedWhereItCannotGoSaysWhy) {
+    struct Case {
+        EntityType kind;
+        float x, y;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {T::BracketFungi, 640.0f, 400.0f, "must_be_on_tree"},  // on the ground line
+        {T::BracketFungi, 640.0f, 150.0f, "must_be_on_tree"},  // in the sky
+        {T::Poppy, 640.0f, 320.0f, "too_high_refusal"},        // 80 over the ground, on tall grass
+        {T::Birch, 700.0f, 260.0f, "too_high_refusal"},        // 140 over it
+        {T::Poppy, 640.0f, 150.0f, nullptr},                   // high in the sky
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(EntityTypeToString(c.kind));
+        testing::Arm(state, c.kind);
+        const size_t shown = texts().size();
+        const ClickSound sound = click(c.x, c.y);
+        EXPECT_EQ(world.count(c.kind), 0);
+        expectSaid(sound, shown, c.refusal);
+    }
+    // Beyond the bought forest it is the land that is missing.
+    look(vec2(800.0f, 0.0f));
+    testing::Arm(state, T::BracketFungi);
+    click(900.0f, 400.0f);
     EXPECT_EQ(texts().back(), text("locked_land_refusal"));
 }
 

@@ -1,8 +1,14 @@
-// The read-outs over the world: the date, the balance points and the altitude guide.
+// The read-outs over the world: the date, the balance points, the altitude guide, and where each is
+// drawn among the world's messages.
 #include "view/WorldReadouts.h"
 #include "TestPaths.h"
 #include "TestWorld.h"
 #include "widgets/HeadlessGui.h"
+#include "entities/interface/HoveringText.h"
+#include "entities/interface/InfoCircle.h"
+#include "entities/interface/InfoPopup.h"
+#include "registry/TypeRegistration.h"
+#include "view/TreeGameRenderer.h"
 #include "widgets/TextHelpers.h"
 
 #include <gtest/gtest.h>
@@ -89,7 +95,7 @@ TEST(WorldReadouts, TheLockedChunksShowInAForestButNotBehindTheMainMenu) {
     const auto dashVertices = [&] {
         testing::HeadlessGui gui;
         ImGui::Begin("host");
-        DrawWorldReadouts(state, ImGui::GetWindowDrawList());
+        DrawReadoutsUnderMessages(state, ImGui::GetWindowDrawList());
         int count = 0;
         for (const ImDrawVert& v : ImGui::GetWindowDrawList()->VtxBuffer)
             count += v.col == dash;
@@ -101,6 +107,57 @@ TEST(WorldReadouts, TheLockedChunksShowInAForestButNotBehindTheMainMenu) {
     state.showMainMenu = true;
     state.inputDisabled = true;
     EXPECT_EQ(dashVertices(), 0);
+}
+
+// The read-outs were drawn after every message of the world, over the popups' markers and the warning
+// circles. In a frame the locked chunks, the date and the points come first, then the rising texts, then
+// the hints and the altitude guide, then the popups' markers and last the warning circles.
+TEST(WorldReadouts, EachReadOutIsDrawnAtItsPlaceAmongTheWorldsMessages) {
+    TestWorld world;
+    world.flatGround(0.0f);
+    world.setView();
+    world.useTextTable();
+    TreeGameState& state = world.game();
+    state.showMainMenu = false;
+    state.inputDisabled = false;
+    const vec2 middle = state.screenToWorld(vec2(640.0f, 300.0f));
+    ShowHoveringText(state, "+5", middle, 0xFF50EE50, 1.5f);
+    AddInfoPopup(state, EntityType::None, 0, middle + vec2(100.0f, 0.0f), "balance_point_info");
+    AddInfoCircle(state, EntityType::None, 0, middle - vec2(100.0f, 0.0f));
+    state.world.selectedSpeciesIndex = 0; // the placing hint shows
+    state.settings.hasPlacedPlant = false;
+    state.world.disableTutorial = false;
+
+    testing::HeadlessGui gui;
+    ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+    ImGui::SetNextWindowSize(ImVec2(1280.0f, 800.0f));
+    ImGui::Begin("host", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
+    std::vector<DrawnPart> parts;
+    TreeGameRenderer renderer;
+    renderer.recordDrawnParts(&parts);
+    renderer.render(state);
+    renderer.recordDrawnParts(nullptr);
+    ImGui::End();
+
+    const auto where = [&](EntityType type, int layer) {
+        for (size_t i = 0; i < parts.size(); ++i)
+            if (parts[i].type == type && parts[i].layer == layer) return static_cast<int>(i);
+        return -1;
+    };
+    const int readouts = where(EntityType::None, static_cast<int>(DrawLayer::OverWorld));
+    const int rising = where(EntityType::HoveringText, static_cast<int>(DrawLayer::OverWorld));
+    const int guides = where(EntityType::None, static_cast<int>(DrawLayer::Popups));
+    const int markers = where(EntityType::InfoPopup, static_cast<int>(DrawLayer::Popups));
+    const int circles = where(EntityType::InfoCircle, static_cast<int>(DrawLayer::Popups));
+    ASSERT_NE(readouts, -1) << "the date and the points";
+    ASSERT_NE(rising, -1);
+    ASSERT_NE(guides, -1) << "the placing hint";
+    ASSERT_NE(markers, -1);
+    ASSERT_NE(circles, -1);
+    EXPECT_LT(readouts, rising);
+    EXPECT_LT(rising, guides);
+    EXPECT_LT(guides, markers);
+    EXPECT_LT(markers, circles);
 }
 
 } // namespace

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace Process {
 namespace {
@@ -145,4 +148,53 @@ TEST(MissingGlyphs, EveryTextTheLibraryDrawsRecordsWhatItsFontLacks) {
 }
 
 } // namespace
+// A Japanese line once began with "。": the library wraps ideographs anywhere. Wrapped text keeps the rule
+// of Chinese and Japanese setting, no line begins with a closing mark, in our own wrapping and in the
+// library's wrapped text alike, measured and drawn the same.
+TEST(LineBreaks, NoWrappedLineBeginsWithAClosingMark) {
+    testing::HeadlessGui gui;
+    const ImFont* font = ImGui::GetFont();
+    const float size = font->FontSize;
+    // Ten kana, a full stop, three more: this font draws each with its fallback, all one width.
+    const std::string ten = "\u3042\u3044\u3046\u3048\u304A\u304B\u304D\u304F\u3051\u3053";
+    const std::string text = ten + "\u3002\u3055\u3057\u3059";
+    const float glyph = font->CalcTextSizeA(size, FLT_MAX, 0.0f, "\u3042").x;
+    const float width = glyph * 10.5f; // the library would break right before the stop
+    const std::vector<std::string_view> lines = WrappedLines(font, size, text, width);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], ten.substr(0, 27)) << "nine kana stay";
+    EXPECT_EQ(lines[1], "\u3053\u3002\u3055\u3057\u3059") << "the tenth goes down with the stop";
+    for (const unsigned mark : {0x3002u, 0x3001u, 0xFF09u, 0x300Du, 0x30FCu, 0x3063u, 0x30C3u})
+        EXPECT_TRUE(NoLineStartsWith(mark)) << mark;
+    for (const unsigned other : {0x3042u, 0x3053u, 0x300Cu, static_cast<unsigned>('a')})
+        EXPECT_FALSE(NoLineStartsWith(other)) << other;
+    // Latin text breaks as the library breaks it; a line feed at the end begins no line.
+    const std::vector<std::string_view> latin =
+        WrappedLines(font, size, "aaaa bbbb\n", font->CalcTextSizeA(size, FLT_MAX, 0.0f, "aaaa ").x);
+    ASSERT_EQ(latin.size(), 2u);
+    EXPECT_EQ(latin[0], "aaaa");
+    EXPECT_EQ(latin[1], "bbbb");
+    EXPECT_EQ(WrappedLines(font, size, "", 100.0f).size(), 1u);
+
+    // The library's own wrapped text: measured two lines high, and its second line drawn with five glyphs.
+    EXPECT_EQ(ImGui::CalcTextSize(text.c_str(), nullptr, false, width).y, 2.0f * size);
+    ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+    ImGui::SetNextWindowSize(ImVec2(600.0f, 400.0f));
+    ImGui::Begin("wrapped");
+    ImGui::SetCursorPos(ImVec2(0.0f, 100.0f));
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const int before = list->VtxBuffer.Size;
+    ImGui::PushTextWrapPos(width);
+    ImGui::TextUnformatted(text.c_str());
+    ImGui::PopTextWrapPos();
+    ImGui::End();
+    float firstTop = FLT_MAX;
+    for (int i = before; i < list->VtxBuffer.Size; ++i)
+        firstTop = std::min(firstTop, list->VtxBuffer[i].pos.y);
+    int secondLine = 0;
+    for (int i = before; i < list->VtxBuffer.Size; i += 4)
+        secondLine += list->VtxBuffer[i].pos.y >= firstTop + size * 0.5f;
+    EXPECT_EQ(secondLine, 5);
+}
+
 } // namespace Process

@@ -27,8 +27,9 @@ ROWS = [
      ["The Mother Tree", "母亲树", "Moderträdet", "母なる木", "L'arbre mère", "Der Mutterbaum", "Материнское дерево", "El árbol madre", "A árvore-mãe"]),
 
     # Goal names: shown after a count ("3 kinds of predators").
-    ("Flower_plural", "Goal: a number of flowers",
-     ["flowers", "朵花", "blommor", "本の花", "fleurs", "Blumen", "цветов", "flores", "flores"]),
+    # Also the flowers' title in the plant list's filter: written as the other kinds' plurals are.
+    ("Flower_plural", "Goal: a number of flowers; the plant filter's entry for flowers",
+     ["Flowers", "花", "Blommor", "花", "Fleurs", "Blumen", "Цветы", "Flores", "Flores"]),
     ("statistics_BalancePoints_plural", "Goal: balance points held",
      ["balance points", "平衡点数", "balanspoäng", "バランスポイント", "points d'équilibre", "Gleichgewichtspunkte", "очков баланса", "puntos de equilibrio", "pontos de equilíbrio"]),
     ("statistics_TypesOfPredators_plural", "Goal: different predator species",

@@ -203,11 +203,18 @@ ACTIVITIES = [
 COLONS = [": ", "：", ": ", "：", " : ", ": ", ": ", ": ", ": "]
 
 
+# Rows whose amount is no count of times: the tallest tree's height, in metres.
+MEASURES = {
+    ("NumberOf", "TallestTree"): ["Tallest tree, in metres", "最高的树（米）", "Högsta trädet, i meter", "一番高い木（メートル）", "Plus grand arbre, en mètres", "Höchster Baum, in Metern", "Самое высокое дерево, в метрах", "Árbol más alto, en metros", "Árvore mais alta, em metros"],
+}
+
+
 def statistics_rows():
     rows = []
     for section, section_names in SECTIONS:
         for activity, activity_names in ACTIVITIES:
-            texts = [s + c + a for s, c, a in zip(section_names, COLONS, activity_names)]
+            texts = MEASURES.get((section, activity)) or \
+                [s + c + a for s, c, a in zip(section_names, COLONS, activity_names)]
             rows.append((section + "_" + activity, "Statistics row: a section and an activity", texts))
     return rows
 

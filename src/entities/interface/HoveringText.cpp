@@ -14,7 +14,7 @@ namespace Process {
 void HoveringText::setText(std::string_view value) {
     text.fill('\0');
     // Cut on a character boundary: half a character would draw as garbage in every language but English.
-    const std::string_view kept = CutUtf8(value, text.size() - 1);
+    const std::string_view kept = CutToCharacters(value, kMessageCharacters);
     std::memcpy(text.data(), kept.data(), kept.size());
 }
 
@@ -31,12 +31,14 @@ float HoveringTextFade(float progress) {
     return std::clamp(1.0f - (progress - 0.7f) * 3.3333333f, 0.0f, 1.0f);
 }
 
-void ShowHoveringText(TreeGameState& state, std::string_view value, vec2 worldPoint, uint32_t color,
-                      float duration) {
+namespace {
+
+// The text itself, its anchor wherever the maker put it.
+void AddHoveringText(TreeGameState& state, std::string_view value, vec2 anchor, uint32_t color, float duration) {
     HoveringText& text =
         state.world.container<HoveringText>(EntityType::HoveringText).addEntity<HoveringText>();
-    text.anchor = worldPoint;
-    text.position = worldPoint;
+    text.anchor = anchor;
+    text.position = anchor;
     text.rise = -50.0f * state.uiScale;
     text.startT = state.time;
     text.endT = state.time + duration;
@@ -44,9 +46,20 @@ void ShowHoveringText(TreeGameState& state, std::string_view value, vec2 worldPo
     text.setText(value);
 }
 
+bool OnScreen(const TreeGameState& state, vec2 worldPoint) {
+    return state.anyPointOnScreen({worldPoint});
+}
+
+} // namespace
+
+void ShowHoveringText(TreeGameState& state, std::string_view value, vec2 worldPoint, uint32_t color,
+                      float duration) {
+    if (!OnScreen(state, worldPoint)) return;
+    AddHoveringText(state, value, worldPoint, color, duration);
+}
+
 void ShowBalancePointsGained(TreeGameState& state, int amount, vec2 worldPoint, float duration) {
     if (state.settings.disableBPAndWarningPopups) return;
-    if (!state.anyPointOnScreen({worldPoint})) return;
     ShowHoveringText(state, FormatWithNumber(state.localization.text("bp_add_format"), amount), worldPoint,
                      0xFF50EE50, duration);
 }
@@ -62,15 +75,15 @@ void ShowNotEnoughBalancePoints(TreeGameState& state, int amount, vec2 worldPoin
 }
 
 void ShowCenteredText(TreeGameState& state, std::string_view value, vec2 worldPoint, uint32_t color) {
+    if (!OnScreen(state, worldPoint)) return;
+    const std::string shown(CutToCharacters(value, kMessageCharacters));
     float width = 0.0f;
-    if (ImGui::GetCurrentContext() != nullptr && ImGui::GetFont() != nullptr) {
-        const std::string copy(CutUtf8(value, kMessageBytes));
-        width = ImGui::CalcTextSize(copy.c_str()).x;
-    }
+    if (ImGui::GetCurrentContext() != nullptr && ImGui::GetFont() != nullptr)
+        width = ImGui::CalcTextSize(shown.c_str()).x;
     const float scale = state.world.cameraScale != 0.0f ? state.world.cameraScale : 1.0f;
-    ShowHoveringText(state, value,
-                     vec2(worldPoint.x - width * 0.5f / scale, worldPoint.y - 20.0f * state.uiScale / scale),
-                     color, 1.5f);
+    // 20 pixels over its point on the screen, whatever the zoom.
+    AddHoveringText(state, shown, vec2(worldPoint.x - width * 0.5f / scale, worldPoint.y - 20.0f / scale),
+                    color, 1.5f);
 }
 
 void ShowWarningText(TreeGameState& state, std::string_view value, vec2 worldPoint) {

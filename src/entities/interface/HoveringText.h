@@ -19,7 +19,7 @@ class HoveringText : public Entity {
     uint32_t color = 0xFFFFFFFF;
     std::array<char, kMessageBytes + 1> text{};
 
-    void setText(std::string_view value); // cut to kMessageBytes, on a character boundary
+    void setText(std::string_view value); // cut to kMessageCharacters characters
     void update(TreeGameState& state) override;
     void render(const DrawState& state, ImDrawList* drawList) override;
 };
@@ -32,14 +32,16 @@ float HoveringTextFade(float progress);
 inline constexpr uint32_t kRefusalTextColor = 0xFF3333F2;
 inline constexpr uint32_t kPriceTextColor = 0xFF00FFFF;
 
+// Each maker adds its text only while its world point is on screen: a text for a point off screen is
+// never made (it would not appear later when the view pans there).
 void ShowHoveringText(TreeGameState& state, std::string_view text, vec2 worldPoint, uint32_t color,
                       float duration);
-// "+N" in green; nothing when the player switched such texts off or the point is off screen.
+// "+N" in green; nothing when the player switched such texts off.
 void ShowBalancePointsGained(TreeGameState& state, int amount, vec2 worldPoint, float duration);
 // "-N" in yellow for 1.5 s.
 void ShowBalancePointsSpent(TreeGameState& state, int amount, vec2 worldPoint);
 void ShowNotEnoughBalancePoints(TreeGameState& state, int amount, vec2 worldPoint);
-// Centred over the point, 20 interface units above it, for 1.5 s.
+// Centred over the point, 20 pixels above it on the screen at any zoom, for 1.5 s.
 void ShowCenteredText(TreeGameState& state, std::string_view text, vec2 worldPoint, uint32_t color);
 // Red, centred over the point.
 void ShowWarningText(TreeGameState& state, std::string_view text, vec2 worldPoint);

@@ -137,18 +137,12 @@ void InfoPopup::showWindow(TreeGameState& state) {
         text = state.localization.text(textKey.c_str());
     }
     const ImVec2 textSize = ImGui::CalcTextSize(text.c_str(), nullptr, false, b);
-    const vec2 anchor = state.worldToScreen(position);
-    const float h = std::round(anchor.x - b * 0.5f);
-    float l = std::round(anchor.y);
-    boxMin = vec2(h - 20.0f * u, l - 20.0f * u);
-    boxMax = vec2(h + (fixedWidth != 0.0f ? fixedWidth : textSize.x) + 20.0f * u,
-                  l + 20.0f * u + extraHeight + textSize.y);
-    if (centerOnPoint) {
-        const float shift = std::round((boxMax.y - boxMin.y) * 0.5f);
-        boxMin.y -= shift;
-        boxMax.y -= shift;
-        l -= shift;
-    }
+    const InfoPopupBox box = PlaceInfoPopupBox(state.worldToScreen(position), b, vec2(textSize.x, textSize.y),
+                                               fixedWidth, extraHeight, centerOnPoint, state.viewSize, u);
+    boxMin = box.boxMin;
+    boxMax = box.boxMax;
+    const float h = box.textAt.x;
+    const float l = box.textAt.y;
 
     ImGui::SetCursorScreenPos(ImVec2(boxMin.x, boxMin.y));
     const vec2 size = boxMax - boxMin + vec2(2.0f * u);
@@ -177,13 +171,60 @@ void InfoPopup::showWindow(TreeGameState& state) {
     DrawPortraitBubble(state, background, boxMin, boxMax, false, false);
 }
 
+namespace {
+// The portrait stands left of a box with room for it there, else under the box.
+bool PortraitOnTheLeft(vec2 boxMin, float u) {
+    return boxMin.x - 160.0f * u > 40.0f * u;
+}
+// The height of the portrait's middle beside a box.
+float PortraitLine(vec2 boxMin, vec2 boxMax, float u) {
+    return std::max((boxMin.y + boxMax.y) * 0.5f, boxMin.y + 80.0f * u);
+}
+} // namespace
+
+float PortraitBottomBeside(vec2 boxMin, vec2 boxMax, float u) {
+    if (PortraitOnTheLeft(boxMin, u)) return PortraitLine(boxMin, boxMax, u) - 34.0f * u + 128.0f * u;
+    return boxMax.y + 15.0f * u + 128.0f * u;
+}
+
+InfoPopupBox PlaceInfoPopupBox(vec2 anchor, float textWidth, vec2 textSize, float fixedWidth,
+                               float extraHeight, bool centerOnPoint, vec2 viewSize, float u) {
+    InfoPopupBox box;
+    vec2 text(std::round(anchor.x - textWidth * 0.5f), std::round(anchor.y));
+    box.boxMin = vec2(text.x - 20.0f * u, text.y - 20.0f * u);
+    box.boxMax = vec2(text.x + (fixedWidth != 0.0f ? fixedWidth : textSize.x) + 20.0f * u,
+                      text.y + 20.0f * u + extraHeight + textSize.y);
+    if (centerOnPoint) {
+        const float shift = std::round((box.boxMax.y - box.boxMin.y) * 0.5f);
+        box.boxMin.y -= shift;
+        box.boxMax.y -= shift;
+        text.y -= shift;
+    }
+    // A box opened near an edge ran off the view, its text cut: it moves in, whole pixels at a time,
+    // the right and bottom edges first and the left and top edges winning on a view too small for it.
+    const float margin = kInfoPopupMargin * u;
+    vec2 move(0.0f);
+    move.x = std::min(0.0f, viewSize.x - margin - box.boxMax.x);
+    move.x = std::max(move.x, margin - box.boxMin.x);
+    const vec2 movedMin = box.boxMin + vec2(move.x, 0.0f);
+    const vec2 movedMax = box.boxMax + vec2(move.x, 0.0f);
+    const float bottom = std::max(movedMax.y, PortraitBottomBeside(movedMin, movedMax, u));
+    move.y = std::min(0.0f, viewSize.y - margin - bottom);
+    move.y = std::max(move.y, margin - box.boxMin.y);
+    move = glm::round(move);
+    box.boxMin += move;
+    box.boxMax += move;
+    box.textAt = text + move;
+    return box;
+}
+
 void DrawPortraitBubble(TreeGameState& state, uint32_t color, vec2 boxMin, vec2 boxMax, bool sideMode,
                         bool flip) {
     const float u = state.uiScale;
-    float l = std::max((boxMin.y + boxMax.y) * 0.5f, boxMin.y + 80.0f * u);
+    float l = PortraitLine(boxMin, boxMax, u);
     ImVec2 tail[4];
     vec2 corner;
-    if (!sideMode && boxMin.x - 160.0f * u > 40.0f * u) {
+    if (!sideMode && PortraitOnTheLeft(boxMin, u)) {
         tail[0] = ImVec2(boxMin.x + u, l - 35.0f * u);
         tail[1] = ImVec2(boxMin.x - 30.0f * u, l - 10.0f * u);
         tail[2] = ImVec2(boxMin.x + u, l - 70.0f * u);

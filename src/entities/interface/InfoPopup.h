@@ -57,6 +57,23 @@ InfoPopup& AddInfoPopup(TreeGameState& state, EntityType targetType, uint64_t ta
                         const std::string& textKey);
 uint64_t InfoPopupId(TreeGameState& state, const InfoPopup& popup);
 
+// Where an open popup's box stands on the screen, and where its text starts. The box hangs from the
+// popup's point as the marker showed it (centred on it with `centerOnPoint`); near an edge of the view
+// it moves in, with its portrait, so that all of it shows, by `kInfoPopupMargin` interface units.
+inline constexpr float kInfoPopupMargin = 10.0f;
+struct InfoPopupBox {
+    vec2 boxMin{0.0f};
+    vec2 boxMax{0.0f};
+    vec2 textAt{0.0f};
+};
+// `anchor`: the popup's screen point; `textWidth`: the text's wrap width; `textSize`: its wrapped size;
+// `fixedWidth`: the box's text width when not 0; `u`: the interface scale.
+InfoPopupBox PlaceInfoPopupBox(vec2 anchor, float textWidth, vec2 textSize, float fixedWidth,
+                               float extraHeight, bool centerOnPoint, vec2 viewSize, float u);
+// The lowest screen y of the narrator's portrait beside such a box (DrawPortraitBubble, not side mode):
+// on its left where there is room, else under it.
+float PortraitBottomBeside(vec2 boxMin, vec2 boxMax, float u);
+
 // The narrator's portrait beside a message box with a speech tail in the box's colour. sideMode puts
 // the tail on the box's right.
 void DrawPortraitBubble(TreeGameState& state, uint32_t color, vec2 boxMin, vec2 boxMax, bool sideMode,

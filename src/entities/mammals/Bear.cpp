@@ -70,13 +70,14 @@ vec2 Bear::spawnRange(TreeGameState& state, int excluded) {
 }
 
 bool Bear::Spawn(TreeGameState& state, bool nearCamera, const vec2&, float) {
-    EntityInfo& info = state.parameters.animals.bear.info;
-    const WalkerSpawn spawn =
-        ChooseWalkerSpawn(state, info, nearCamera, [&state] { return spawnRange(state, 0); });
+    // Its size and pace are drawn before the coin and the spot.
+    const float scale = state.world.random.uniformIn(kBearScaleRange);
+    const float walk = state.world.random.uniformIn(kBearWalkSpeedRange);
+    const WalkerSpawn spawn = ChooseWalkerSpawn(state, SpawnCoin::HeadsFacesWest, nearCamera,
+                                                [&state] { return spawnRange(state, 0); });
     Bear& bear = state.world.container<Bear>(EntityType::Bear).addEntity<Bear>();
     bear.direction = spawn.direction;
-    bear.scale = state.world.random.uniformIn(kBearScaleRange);
-    const float walk = state.world.random.uniformIn(kBearWalkSpeedRange);
+    bear.scale = scale;
     DressWalker(state, bear.mesh, kMeshFile, bear.scale, spawn.direction);
     bear.animator.setup(bear.mesh, state.world.ground().path, spawn.pathOffset);
     if (!bear.animator.error.empty())

@@ -50,13 +50,17 @@ vec2 WalkerSpawnRange(TreeGameState& state, EntityType type, int excluded) {
     return range;
 }
 
-WalkerSpawn ChooseWalkerSpawn(TreeGameState& state, EntityInfo&, bool nearCamera,
-                              const std::function<vec2()>& area) {
+WalkerSpawn ChooseWalkerSpawn(TreeGameState& state, SpawnCoin coin, bool nearCamera,
+                              const std::function<vec2()>& area, NearCameraDraw nearDraw) {
     Random& random = state.world.random;
     WalkerSpawn spawn;
-    spawn.direction = random.chance(0.5f) ? -1.0f : 1.0f;
-    const float near = state.clampToWorldX().x + random.uniform(-kNearCamera, kNearCamera);
-    spawn.x = nearCamera ? near : random.uniformIn(area());
+    const float heads = coin == SpawnCoin::HeadsFacesWest ? -1.0f : 1.0f;
+    spawn.direction = random.chance(0.5f) ? heads : -heads;
+    if (nearCamera || nearDraw == NearCameraDraw::Always) {
+        const float near = state.clampToWorldX().x + random.uniform(-kNearCamera, kNearCamera);
+        if (nearCamera) spawn.x = near;
+    }
+    if (!nearCamera) spawn.x = random.uniformIn(area());
     vec2 onGround(0.0f);
     state.world.ground().path.sampleWithDistance(vec2(spawn.x, 0.0f), onGround, spawn.pathOffset);
     return spawn;

@@ -37,16 +37,21 @@ struct TreeGameState;
 vec2 WalkerSpawnRange(TreeGameState& state, EntityType type, int excluded);
 
 // Where a spawn puts the animal and which way it faces. The world's generator is drawn in this order:
-// the facing (always), a spot within 100 of the camera's centre clamped to the unlocked world (always),
-// then, unless `nearCamera`, a spot within `area` (which may draw itself, before its own uniform draw).
-// A kind's pending spawn direction, when set, is taken (reversed) and cleared.
+// a coin for the facing (always), a spot within 100 of the camera's centre clamped to the unlocked world
+// (always, or only for `nearCamera` where the kind says so), then, unless `nearCamera`, a spot within
+// `area` (which may draw itself, before its own uniform draw).
 struct WalkerSpawn {
     float direction = 1.0f;
     float x = 0.0f;
     float pathOffset = 0.0f;
 };
-WalkerSpawn ChooseWalkerSpawn(TreeGameState& state, EntityInfo& info, bool nearCamera,
-                              const std::function<vec2()>& area);
+// Which way a new animal faces when the coin comes up: west for the browsers, the bear and the
+// squirrel, east for every other kind.
+enum class SpawnCoin : uint8_t { HeadsFacesWest, HeadsFacesEast };
+enum class NearCameraDraw : uint8_t { Always, OnlyWhenNear };
+WalkerSpawn ChooseWalkerSpawn(TreeGameState& state, SpawnCoin coin, bool nearCamera,
+                              const std::function<vec2()>& area,
+                              NearCameraDraw near = NearCameraDraw::Always);
 
 // The way a mesh faces as it is modelled: +1 when its nose lies east of its root.
 float MeshFacing(const Mesh& mesh);
@@ -147,12 +152,16 @@ bool WalkerClick(TreeGameState& state, EntityType type, Entity& animal, Mesh& me
                  bool inDeepWater, const std::function<void()>& action,
                  MarkedByEraser marked = MarkedByEraser::Stops);
 
+// The stronger hover tint of the smaller and paler mammals (the hare, vole, hedgehog, marten, badger,
+// lynx, wolverine and beaver), which the plain one would hardly lighten.
+inline constexpr uint32_t kBrightHoverTint = 0x1EFFFFFF;
+
 // Draws the posed mesh: under the pointer while the move tool drags it or its captor, not at all when no
 // vertex is on screen, and once more in the hover tint while it is hovered. The captor pair is (None,
 // 0) for a free animal. Birds and cold-blooded walkers are tinted a little more strongly.
 template <class T>
 void DrawWalker(const DrawState& state, ImDrawList* drawList, EntityType type, T& animal,
-                EntityType captorType, uint64_t captorId);
+                EntityType captorType, uint64_t captorId, uint32_t hoverTint = kHoverTint);
 void DrawWalkerMesh(const DrawState& state, ImDrawList* drawList, EntityType type, uint64_t id, Mesh& mesh,
                     vec2 position, EntityType captorType, uint64_t captorId, uint32_t hoverTint = kHoverTint);
 // The world's container of the kind.
@@ -166,9 +175,9 @@ namespace Process {
 
 template <class T>
 void DrawWalker(const DrawState& state, ImDrawList* drawList, EntityType type, T& animal,
-                EntityType captorType, uint64_t captorId) {
+                EntityType captorType, uint64_t captorId, uint32_t hoverTint) {
     const uint64_t id = IdIfContained<T>(DrawnContainer(state, type), animal);
-    DrawWalkerMesh(state, drawList, type, id, animal.mesh, animal.position, captorType, captorId);
+    DrawWalkerMesh(state, drawList, type, id, animal.mesh, animal.position, captorType, captorId, hoverTint);
 }
 
 } // namespace Process

@@ -49,9 +49,8 @@ vec2 Hedgehog::spawnRange(TreeGameState& state, int excluded) {
 }
 
 bool Hedgehog::Spawn(TreeGameState& state, bool nearCamera, const vec2&, float) {
-    EntityInfo& info = state.parameters.animals.hedgehog.info;
-    const WalkerSpawn spawn =
-        ChooseWalkerSpawn(state, info, nearCamera, [&state] { return spawnRange(state, 0); });
+    const WalkerSpawn spawn = ChooseWalkerSpawn(state, SpawnCoin::HeadsFacesEast, nearCamera,
+                                                [&state] { return spawnRange(state, 0); });
     Hedgehog& hedgehog = state.world.container<Hedgehog>(EntityType::Hedgehog).addEntity<Hedgehog>();
     hedgehog.directionX = spawn.direction;
     DressWalker(state, hedgehog.mesh, kMeshFile, kScale, spawn.direction);

@@ -73,8 +73,8 @@ vec2 Wolf::spawnRange(TreeGameState& state, int excluded) {
 
 bool Wolf::Spawn(TreeGameState& state, bool nearCamera, const vec2&, float) {
     WolfParameters& parameters = state.parameters.animals.wolf;
-    const WalkerSpawn spawn =
-        ChooseWalkerSpawn(state, parameters.info, nearCamera, [&state] { return spawnRange(state, 0); });
+    const WalkerSpawn spawn = ChooseWalkerSpawn(state, SpawnCoin::HeadsFacesEast, nearCamera,
+                                                [&state] { return spawnRange(state, 0); });
     Wolf& wolf = state.world.container<Wolf>(EntityType::Wolf).addEntity<Wolf>();
     wolf.directionX = spawn.direction;
     wolf.scale = state.world.random.uniformIn(parameters.sizeRange);

@@ -38,17 +38,43 @@ TEST(HoveringTextTest, GainedPointsShowOnlyOnScreenAndWhileSuchTextsAreWanted) {
     ShowBalancePointsGained(state, 3, onScreen, 0.5f);
     ShowWarningText(state, std::string(200, 'x'), onScreen);
     ASSERT_EQ(texts.size(), before + 2);
-    EXPECT_EQ(std::string(texts.last<HoveringText>().text.data()).size(), kMessageBytes);
-    // A longer text of two-byte characters is cut before a character, never inside one.
+    EXPECT_EQ(std::string(texts.last<HoveringText>().text.data()).size(), kMessageCharacters);
+    // A longer text of two-byte characters keeps as many characters, cut before one, never inside.
     std::string cyrillic;
     for (int i = 0; i < 100; ++i)
         cyrillic += "\u0436";
     ShowWarningText(state, "x" + cyrillic, onScreen);
-    EXPECT_EQ(std::string(texts.last<HoveringText>().text.data()), "x" + cyrillic.substr(0, 126));
+    EXPECT_EQ(std::string(texts.last<HoveringText>().text.data()), "x" + cyrillic.substr(0, 2 * 62));
 }
 
-// The Russian "not enough points" and its like are longer than an old 64-byte text held: the whole
-// message fits now, and a message longer still loses words, never its number or half a character.
+// Every maker, not only the gained points', adds its text only for a point on the screen (edges
+// included); a warning stands 20 pixels over its point whatever the zoom and the interface scale.
+TEST(HoveringTextTest, EveryMakerNeedsItsPointOnScreenAndAWarningStandsTwentyPixelsOverIt) {
+    HeadlessGame game;
+    TreeGameState& state = game.state();
+    state.viewSize = vec2(800.0f, 600.0f);
+    state.world.cameraScale = 2.0f;
+    state.uiScale = 1.5f;
+    EntityVectorV2& texts = state.world.entities[ToInt(EntityType::HoveringText)];
+    const vec2 off = state.screenToWorld(vec2(400.0f, 601.0f));
+    const vec2 corner = state.screenToWorld(vec2(800.0f, 600.0f));
+    const int before = texts.size();
+    ShowBalancePointsSpent(state, 5, off);
+    ShowNotEnoughBalancePoints(state, 5, off);
+    ShowWarningText(state, "no", off);
+    ShowCenteredText(state, "-5 BP", off, kPriceTextColor);
+    EXPECT_EQ(texts.size(), before) << "no maker adds a text below the view";
+    ShowBalancePointsSpent(state, 5, corner);
+    ShowNotEnoughBalancePoints(state, 5, corner);
+    EXPECT_EQ(texts.size(), before + 2) << "the view's corner is on it";
+    ShowWarningText(state, "", corner);
+    ASSERT_EQ(texts.size(), before + 3);
+    EXPECT_FLOAT_EQ(texts.last<HoveringText>().anchor.y, corner.y - 20.0f / 2.0f);
+    EXPECT_FLOAT_EQ(texts.last<HoveringText>().anchor.x, corner.x) << "an empty text is centred on its point";
+}
+
+// The Russian "not enough points" and its like are longer than 63 bytes: counted in characters the
+// whole message fits, and a message longer still loses words, never its number or half a character.
 TEST(HoveringTextTest, ANumberMessageIsCutInItsWordsNeverInItsNumber) {
     const std::string russian = "Недостаточно очков баланса (нужно %d)";
     EXPECT_EQ(FormatWithNumber(russian, 1250), "Недостаточно очков баланса (нужно 1250)");
@@ -57,16 +83,14 @@ TEST(HoveringTextTest, ANumberMessageIsCutInItsWordsNeverInItsNumber) {
     for (int i = 0; i < 40; ++i)
         words += "слово ";
     const std::string before = FormatWithNumber(words + "%d)", 1250);
-    EXPECT_LE(before.size(), kMessageBytes);
+    EXPECT_EQ(CharacterCount(before), kMessageCharacters);
     EXPECT_NE(before.find("\u20261250"), std::string::npos) << before;
     const std::string after = FormatWithNumber("Нужно %d " + words, 1250, 40);
-    EXPECT_LE(after.size(), 40u);
+    EXPECT_EQ(CharacterCount(after), 40u);
     EXPECT_EQ(after.rfind("Нужно 1250 ", 0), 0u) << after;
     EXPECT_EQ(after.substr(after.size() - 3), "\u2026");
     for (const std::string& cut : {before, after}) {
         // Every byte sequence is whole UTF-8: no lead byte without its continuation at the end.
-        const std::string_view whole = CutUtf8(cut, cut.size());
-        EXPECT_EQ(whole.size(), cut.size());
         for (size_t i = 0; i < cut.size();) {
             const auto lead = static_cast<unsigned char>(cut[i]);
             const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
@@ -74,6 +98,7 @@ TEST(HoveringTextTest, ANumberMessageIsCutInItsWordsNeverInItsNumber) {
             i += length;
         }
     }
+    EXPECT_EQ(CutToCharacters("a\u0436\u3042b", 3), "a\u0436\u3042");
 }
 
 TEST(HoveringTextTest, TableTextsFillOnlyTheirFirstMarker) {

@@ -149,6 +149,37 @@ class LabelFontGui {
     ImGuiContext* _context = nullptr;
 };
 
+// A popup opened near the bottom of the window ran off it, its text cut. An open box and the narrator's
+// portrait beside it stay in the view; a box with room where its marker stood hangs from it as ever.
+TEST(PopupBox, AnOpenBoxAndItsPortraitStayInTheView) {
+    const vec2 view(1280.0f, 800.0f);
+    const vec2 text(200.0f, 120.0f);
+    struct Case {
+        const char* where;
+        vec2 anchor;
+        float u;
+    };
+    for (const Case& c : {Case{"middle", vec2(640.0f, 300.0f), 1.0f}, Case{"bottom", vec2(640.0f, 760.0f), 1.0f},
+                          Case{"bottom right", vec2(1270.0f, 790.0f), 1.0f},
+                          Case{"bottom left, portrait below", vec2(150.0f, 700.0f), 1.0f},
+                          Case{"top left", vec2(5.0f, -30.0f), 1.0f}, Case{"bottom, scale 2", vec2(640.0f, 700.0f), 2.0f}}) {
+        const float u = c.u;
+        const InfoPopupBox box = PlaceInfoPopupBox(c.anchor, 232.0f * u, text * u, 0.0f, 0.0f, false, view, u);
+        const float margin = kInfoPopupMargin * u;
+        EXPECT_GE(box.boxMin.x, margin) << c.where;
+        EXPECT_GE(box.boxMin.y, margin) << c.where;
+        EXPECT_LE(box.boxMax.x, view.x - margin) << c.where;
+        EXPECT_LE(box.boxMax.y, view.y - margin) << c.where;
+        EXPECT_LE(PortraitBottomBeside(box.boxMin, box.boxMax, u), view.y - margin) << c.where;
+        EXPECT_EQ(box.textAt - box.boxMin, vec2(20.0f * u)) << c.where << ": the text moves with its box";
+        EXPECT_EQ(box.boxMax - box.boxMin, vec2(text.x + 40.0f, text.y + 40.0f) * u) << c.where;
+    }
+    const InfoPopupBox middle = PlaceInfoPopupBox(vec2(640.0f, 300.0f), 232.0f, text, 0.0f, 0.0f, false, view, 1.0f);
+    EXPECT_EQ(middle.textAt, vec2(524.0f, 300.0f)) << "hung from its point: half the width left of it";
+    const InfoPopupBox centred = PlaceInfoPopupBox(vec2(640.0f, 300.0f), 232.0f, text, 0.0f, 0.0f, true, view, 1.0f);
+    EXPECT_EQ(centred.boxMin.y + centred.boxMax.y, 2.0f * 300.0f - 40.0f) << "centred on its point";
+}
+
 TEST(MarkerLabels, TheMarkersLettersAreSetInTheLabelFont) {
     testing::TestWorld world(testing::TestParameters::BuiltIn);
     TreeGameState& state = world.game();

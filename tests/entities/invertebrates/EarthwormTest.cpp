@@ -249,6 +249,7 @@ TEST(EarthwormTest, MovedAwayFromTheTreesItIsSetBackUnderTheNearestWithANote) {
 
     TreeOver(world, 0.0f, 100.0f);    // its cover: -125 … 125
     TreeOver(world, 1000.0f, 100.0f); // its cover: 875 … 1125
+    world.lookAt(vec2(700.0f, -200.0f), 1.0f); // the note rises where the player moved it, on the screen
     const int texts = world.count(T::HoveringText);
     lone.setPosition(state, vec2(700.0f, -50.0f));
     EXPECT_NEAR(lone.position.x, 875.0f, 1e-3f) << "the nearest end of a tree's cover";

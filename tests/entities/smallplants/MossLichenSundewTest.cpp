@@ -78,9 +78,13 @@ TEST_F(SurfacePlantsTest, MossGrowsUnderTreesOnTheGroundAStoneAndATrunkAtItsPric
     const uint64_t groundId = world.container(T::Ground).lastEntityId();
     w.balancePoints = 0;
 
-    // Out in the open: refused with its reason, nothing placed.
+    // Out in the open: refused with its reason (over the point the player looks at), nothing placed.
     s.placementRefused = false;
+    const vec2 centre = w.cameraCenter;
+    const float rawScale = w.rawCameraScale;
+    world.lookAt(vec2(1000.0f, 0.0f), 1.0f);
     EXPECT_FALSE(PlaceMossOnSurface(s, vec2(1000.0f, 0.0f), T::Ground, groundId));
+    world.lookAt(centre, rawScale);
     EXPECT_TRUE(s.placementRefused);
     EXPECT_EQ(lastText(), s.localization.text("must_be_under_tree"));
     EXPECT_EQ(world.count(T::Moss), 0);

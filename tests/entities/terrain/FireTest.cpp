@@ -82,6 +82,9 @@ class FireTest : public ::testing::Test {
 
 TEST_F(FireTest, APlayerFireCostsFiveThousandIsCountedAndBringsALightningBolt) {
     world.useTextTable();
+    // The refusal rises over the point the player pressed, on the screen.
+    world.setView();
+    world.lookAt(vec2(0.0f, -50.0f), 1.0f);
     w.balancePoints = 4999;
     EXPECT_FALSE(Fire::Spawn(state, vec2(0.0f, -50.0f), T::Birch, 1, 1, vec2(10.0f, 0.0f), true));
     EXPECT_TRUE(state.placementRefused) << "a refused click sounds low";

@@ -27,6 +27,8 @@ TEST_F(GroundClickTest, AClickPlacesATreeOfEachSpeciesAtItsPriceAndRecordsThePur
         state.world.balancePoints = 100000;
         const int32_t price = info.nextCost(state.settings.evolutions);
         const float x = -1500.0f + 120.0f * static_cast<float>(species);
+        // The player presses where they look: the price rises over a point on the screen.
+        world.lookAt(vec2(x, 0.0f), 1.0f);
 
         EXPECT_TRUE(press(vec2(x, -10.0f))) << ToInt(type);
         ASSERT_EQ(world.count(type), 1) << ToInt(type);
