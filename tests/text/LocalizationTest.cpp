@@ -376,13 +376,13 @@ TEST(TextFiles, EmptyTextsStayEmptyAndTheKeysComeFromTheFirstFileWithItsDuplicat
 
 TEST(TextFiles, ATwoLineTextExportsOnOneLineAndReadsBackAsTwo) {
     Localization table;
-    table.setupFromCSVTexts({"\"two_lines\",\"First\\nsecond, [birches](A:Birch)\"\n\"k2\",\"Plain\"\n",
+    table.setupFromCSVTexts({"\"two_lines\",\"First\\nsecond, [oaks](E:Oak)\"\n\"k2\",\"Plain\"\n",
                              "\"two_lines\",\"第一\\n第二\"\n"});
-    EXPECT_STREQ(table.text("two_lines"), "First\nsecond, birches");
+    EXPECT_STREQ(table.text("two_lines"), "First\nsecond, oaks");
     ASSERT_NE(table.links("two_lines"), nullptr);
     EXPECT_EQ(table.links("two_lines")->size(), 1u);
     const std::string exported = table.exportTable();
-    EXPECT_NE(exported.find("two_lines\t\tFirst\\nsecond, birches\t第一\\n第二\n"), std::string::npos) << exported;
+    EXPECT_NE(exported.find("two_lines\t\tFirst\\nsecond, oaks\t第一\\n第二\n"), std::string::npos) << exported;
 
     // The four columns are the start of a row of the table: with the seven others added, the game's
     // reader takes the texts back with their line breaks.
@@ -391,7 +391,7 @@ TEST(TextFiles, ATwoLineTextExportsOnOneLineAndReadsBackAsTwo) {
     for (std::string line; std::getline(in, line);) rows += line + "\t\t\t\t\t\t\t\n";
     Localization back;
     back.setupFromText(rows);
-    EXPECT_STREQ(back.textIn(Language::English, "two_lines"), "First\nsecond, birches");
+    EXPECT_STREQ(back.textIn(Language::English, "two_lines"), "First\nsecond, oaks");
     EXPECT_STREQ(back.textIn(Language::ChineseSimplified, "two_lines"), "第一\n第二");
 }
 
