@@ -227,27 +227,32 @@ void ShowGraph(BehaviourEditor& editor, const std::shared_ptr<BehaviorTree>& han
 bool HandleTreeWindowKeys(BehaviourEditor& editor) {
     const ImGuiIO& io = ImGui::GetIO();
     const bool command = CommandHeld();
-    const bool focused = ImGui::IsWindowFocused();
+    // The node keys act while the window has the focus; delete and cut leave the root alone and
+    // clear the selection, whether or not a node was there.
+    struct NodeKey {
+        Key key;
+        bool withCommand;
+        bool belowRoot;
+        bool (*act)(BehaviourEditor&);
+        const char* done;
+    };
+    static constexpr NodeKey kNodeKeys[] = {
+        {Key::Backspace, false, true, DeleteSelectedNode, "deleted a node"},
+        {Key::Delete, false, true, DeleteSelectedNode, "deleted a node"},
+        {Key::C, true, false, CopySelectedNode, "copied a node"},
+        {Key::X, true, true, CutSelectedNode, "cut a node"},
+        {Key::V, true, false, PasteOverSelectedNode, "pasted a node"},
+    };
     bool changed = false;
-    if (focused && editor.selectedPath.size() >= 2 &&
-        (KeyPressedOrRepeated(Key::Backspace) || KeyPressedOrRepeated(Key::Delete))) {
-        if (DeleteSelectedNode(editor)) Announce("deleted a node");
-        editor.selectedPath.clear();
-        changed = true;
-    }
-    if (command && focused && KeyPressedOrRepeated(Key::C)) {
-        if (CopySelectedNode(editor)) Announce("copied a node");
-        changed = true;
-    }
-    if (command && focused && editor.selectedPath.size() >= 2 && KeyPressedOrRepeated(Key::X)) {
-        if (CutSelectedNode(editor)) Announce("cut a node");
-        editor.selectedPath.clear();
-        changed = true;
-    }
-    if (command && focused && KeyPressedOrRepeated(Key::V)) {
-        if (PasteOverSelectedNode(editor)) Announce("pasted a node");
-        changed = true;
-    }
+    if (ImGui::IsWindowFocused())
+        for (const NodeKey& nodeKey : kNodeKeys) {
+            if (nodeKey.withCommand != command || (nodeKey.belowRoot && editor.selectedPath.size() < 2) ||
+                !KeyPressedOrRepeated(nodeKey.key))
+                continue;
+            if (nodeKey.act(editor)) Announce("{}", nodeKey.done);
+            if (nodeKey.belowRoot) editor.selectedPath.clear();
+            changed = true;
+        }
     // While a text field takes the keys, its own undo answers them.
     if (command && !io.WantTextInput) {
         const bool redo = (io.KeyShift && KeyPressedOrRepeated(Key::Z)) || KeyPressedOrRepeated(Key::Y);
