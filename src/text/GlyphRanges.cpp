@@ -162,12 +162,14 @@ GlyphList CjkHeadlineList(int slot, Language language, const std::vector<uint32_
     auto add = [&](const std::vector<uint32_t>& more) { points.insert(more.begin(), more.end()); };
     const std::vector<uint32_t> none;
     const std::vector<uint32_t>& first = headline ? none : menu;
-    add(MostUsed(use, kPrintableAscii, headline || japanese ? (!headline && japanese ? 7 : 6) : 0, IsLatinLetter));
+    add(MostUsed(use, kPrintableAscii, headline || japanese ? (!headline && japanese ? 7 : 6) : 0,
+                 IsLatinLetter));
     if (japanese) {
         add(MostUsed(use, kHiragana, headline ? 15 : 9, AnyCodePoint, first));
         add(MostUsed(use, kKatakana, headline ? 23 : 27, AnyCodePoint, first));
     }
-    add(MostUsed(use, kIdeographs, japanese ? (headline ? 28 : 17) : (headline ? 49 : 43), AnyCodePoint, first));
+    add(MostUsed(use, kIdeographs, japanese ? (headline ? 28 : 17) : (headline ? 49 : 43), AnyCodePoint,
+                 first));
     if (headline) {
         points.insert({0x0021, 0xFF01});
     } else {
@@ -225,7 +227,8 @@ TriedGlyphs ChineseSlotTried(int slot, const std::vector<uint32_t>& use, const G
         tried.insert(std::begin(kSlotZeroTriedIcons), std::end(kSlotZeroTriedIcons));
         return tried;
     }
-    case 2: return ChineseTried(use, list, 17, 164, 8, {0x3002, 0xFF01, 0xFF08, 0xFF09, 0xFF0C});
+    case 2:
+        return ChineseTried(use, list, 17, 164, 8, {0x3002, 0xFF01, 0xFF08, 0xFF09, 0xFF0C});
     case 3: {
         // The headline slot's own digits and letters, "!" and its full-width form.
         TriedGlyphs tried = ChineseTried(use, list, 0, 48, 29, {0x0021, 0xFF01});
@@ -234,8 +237,10 @@ TriedGlyphs ChineseSlotTried(int slot, const std::vector<uint32_t>& use, const G
         return tried;
     }
     case 5:
-        return ChineseTried(use, list, 21, 522, 80, {0x3001, 0x3002, 0x300A, 0x300B, 0xFF01, 0xFF08, 0xFF09, 0xFF0C});
-    default: return {0x0020}; // the menu slot 6 tries the space alone
+        return ChineseTried(use, list, 21, 522, 80,
+                            {0x3001, 0x3002, 0x300A, 0x300B, 0xFF01, 0xFF08, 0xFF09, 0xFF0C});
+    default:
+        return {0x0020}; // the menu slot 6 tries the space alone
     }
 }
 
@@ -294,7 +299,8 @@ InitialGlyphs InitialGlyphsFor(Language language, const Localization* table) {
         else
             glyphs.lists.push_back(CjkBodyList(slot, use));
         const bool chinese = language == Language::ChineseSimplified && IsTextFontSlot(slot);
-        glyphs.tried.push_back(chinese ? ChineseSlotTried(slot, use, glyphs.lists.back()) : DefaultTried(slot));
+        glyphs.tried.push_back(chinese ? ChineseSlotTried(slot, use, glyphs.lists.back())
+                                       : DefaultTried(slot));
     }
     return glyphs;
 }

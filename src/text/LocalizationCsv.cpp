@@ -24,7 +24,8 @@ std::string TableCell(const char* text, const std::string& key) {
     std::string cell = text ? text : "";
     ReplaceAllIn(cell, "\n", "\\n");
     if (cell.find_first_of("\t\r") != std::string::npos) {
-        LOG_ERROR("Text table export: a text of '{:s}' holds a tab or a carriage return, written as a space", key);
+        LOG_ERROR("Text table export: a text of '{:s}' holds a tab or a carriage return, written as a space",
+                  key);
         for (char& c : cell)
             if (c == '\t' || c == '\r') c = ' ';
     }
@@ -106,8 +107,9 @@ void Localization::addCsvTexts(int language, std::string_view content) {
 
 std::string Localization::setupFromCSV(const std::vector<std::string>& paths) {
     if (paths.size() > static_cast<std::size_t>(kLanguageCount))
-        LOG_ERROR("Text files: {:d} files given for {:d} languages; the files after the last language are not read",
-                  paths.size(), kLanguageCount);
+        LOG_ERROR(
+            "Text files: {:d} files given for {:d} languages; the files after the last language are not read",
+            paths.size(), kLanguageCount);
     const std::size_t count = std::min(paths.size(), static_cast<std::size_t>(kLanguageCount));
     for (std::size_t language = 0; language < count; ++language) {
         std::string content;

@@ -68,7 +68,8 @@ bool ShowsBoxesOf(const Picture& picture, const Rect& graph, const BehaviorTree&
 class BehaviourEditorProcessTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (const std::string missing = Testing::MissingDisplayTools(); !missing.empty()) GTEST_SKIP() << missing;
+        if (const std::string missing = Testing::MissingDisplayTools(); !missing.empty())
+            GTEST_SKIP() << missing;
         display = std::make_unique<Testing::PrivateDisplay>(home.path() + "/");
         ASSERT_FALSE(display->name().empty()) << "the test's own display did not start";
         output = home / "output.txt";
@@ -78,8 +79,8 @@ class BehaviourEditorProcessTest : public ::testing::Test {
         environment["WILDMERE_FRAME_FILE"] = Testing::FrameCountPath(output);
         environment["WILDMERE_FRAME_RATE_LIMIT"] = Testing::kScriptedFrameRateLimit;
         program = std::make_unique<Testing::GameProcess>(
-            std::vector<std::string>{Testing::ProgramBesideTests("wildmere_authoring"), "--mode", "trees"}, environment,
-            output);
+            std::vector<std::string>{Testing::ProgramBesideTests("wildmere_authoring"), "--mode", "trees"},
+            environment, output);
         ASSERT_TRUE(program->spawned());
         ASSERT_TRUE(WaitForText(output, "item 'preview'", 180s)) << Testing::LastLines(output);
         ASSERT_TRUE(Testing::WaitForFrames(output));
@@ -107,8 +108,10 @@ class BehaviourEditorProcessTest : public ::testing::Test {
     // and label sit right of its text).
     void typeInto(const std::string& item, const std::string& text, int fromLeft = -1) {
         const Rect rect = ItemRect(output, item);
-        if (fromLeft >= 0) click(item, fromLeft - rect.width / 2);
-        else click(item);
+        if (fromLeft >= 0)
+            click(item, fromLeft - rect.width / 2);
+        else
+            click(item);
         ASSERT_TRUE(HoldKey(display->name(), output, "ctrl+a"));
         ASSERT_TRUE(Drive(display->name(), "type --delay 30 '" + text + "'"));
         ASSERT_TRUE(Testing::WaitForFrames(output));
@@ -141,7 +144,8 @@ class BehaviourEditorProcessTest : public ::testing::Test {
     int count(const std::string& text) const { return Testing::CountText(output, text); }
     // The preview once the tree has grown the stem again.
     Picture grownPreview(const std::string& name, int grownBefore) {
-        EXPECT_TRUE(Testing::WaitForCount(output, "preview grown", grownBefore + 1, 240s)) << Testing::LastLines(output);
+        EXPECT_TRUE(Testing::WaitForCount(output, "preview grown", grownBefore + 1, 240s))
+            << Testing::LastLines(output);
         return Testing::ShootDisplay(display->name(), Testing::PicturePath(home, "behaviour_editor_" + name));
     }
 
@@ -195,7 +199,8 @@ TEST_F(BehaviourEditorProcessTest, EditsTheFlyAgaricTreeResetsItFromItsFileAndSa
             return CapTop(edited, preview) > capBefore + 30;
         },
         300s))
-        << "the shorter stem shows (edited.png): cap at " << CapTop(edited, preview) << ", before " << capBefore;
+        << "the shorter stem shows (edited.png): cap at " << CapTop(edited, preview) << ", before "
+        << capBefore;
     std::printf("cap top before %d, after the edit %d\n", capBefore, CapTop(edited, preview));
 
     grown = count("preview grown");
@@ -216,7 +221,8 @@ TEST_F(BehaviourEditorProcessTest, EditsTheFlyAgaricTreeResetsItFromItsFileAndSa
     const Picture defaults = Testing::ShootUntil(
         display->name(), output, Testing::PicturePath(home, "behaviour_editor_two_defaults.png"),
         [&](const Picture& picture) { return ShowsBoxesOf(picture, graph, twoDefaults); }, 60s);
-    EXPECT_TRUE(ShowsBoxesOf(defaults, graph, twoDefaults)) << "the root and its two new children (two_defaults.png)";
+    EXPECT_TRUE(ShowsBoxesOf(defaults, graph, twoDefaults))
+        << "the root and its two new children (two_defaults.png)";
 
     // Reset reads the file again: its four children are back, and the edit is given up.
     click("reset");

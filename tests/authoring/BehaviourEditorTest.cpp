@@ -1,9 +1,9 @@
 // The behaviour-tree editor: edits with undo and redo, the node clipboard, files kept inside the
 // editor's folders, the chooser's answers, the preferences kept between runs, Reset and Restart, the
 // graph's layout and the preview run, without a window; then its windows through a headless GUI frame.
+#include "tools/authoring/behaviour_editor/BehaviourEditor.h"
 #include "TempFolder.h"
 #include "TestPaths.h"
-#include "tools/authoring/behaviour_editor/BehaviourEditor.h"
 #include "view/Keys.h"
 #include "widgets/HeadlessGui.h"
 
@@ -37,7 +37,10 @@ class BehaviourEditorTest : public ::testing::Test {
     }
     bool rename(const std::string& name, uint32_t field = 0) {
         return EditSelectedTree(
-            editor, [&](BehaviorTree& tree) { return (FindNodeByPath(tree, editor.selectedPath, false)->name = name), true; },
+            editor,
+            [&](BehaviorTree& tree) {
+                return (FindNodeByPath(tree, editor.selectedPath, false)->name = name), true;
+            },
             field, false);
     }
 
@@ -58,7 +61,8 @@ TEST_F(BehaviourEditorTest, UndoAndRedoWalkEditsBackAndForthAndANewEditDropsTheR
 
     ::testing::internal::CaptureStdout();
     ASSERT_TRUE(Undo(editor));
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "JUST FINISHED UNDO: undo stack size: 1, redo stack size: 1\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "JUST FINISHED UNDO: undo stack size: 1, redo stack size: 1\n");
     EXPECT_EQ(nameAt({0, 1}), "Stem rises");
     EXPECT_EQ(nameAt({0, 0}), "First");
     EXPECT_EQ(editor.selectedPath, (BehaviourNodePath{0, 1})) << "the undone edit's selection comes back";
@@ -71,8 +75,9 @@ TEST_F(BehaviourEditorTest, UndoAndRedoWalkEditsBackAndForthAndANewEditDropsTheR
     ::testing::internal::CaptureStdout();
     ASSERT_TRUE(Redo(editor));
     ASSERT_TRUE(Redo(editor));
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "JUST FINISHED REDO: undo stack size: 1, redo stack size: 1\n"
-                                                        "JUST FINISHED REDO: undo stack size: 2, redo stack size: 0\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "JUST FINISHED REDO: undo stack size: 1, redo stack size: 1\n"
+              "JUST FINISHED REDO: undo stack size: 2, redo stack size: 0\n");
     EXPECT_EQ(nameAt({0, 0}), "First");
     EXPECT_EQ(nameAt({0, 1}), "Second");
     EXPECT_FALSE(Redo(editor));
@@ -89,7 +94,8 @@ TEST_F(BehaviourEditorTest, TypingIntoOneFieldIsOneUndoStepAndAnotherFieldStarts
     select({0, 0});
     const uint32_t nameField = 41;
     const uint32_t scriptField = 42;
-    for (const char* name : {"S", "Sp", "Spr"}) ASSERT_TRUE(rename(name, nameField));
+    for (const char* name : {"S", "Sp", "Spr"})
+        ASSERT_TRUE(rename(name, nameField));
     EXPECT_EQ(editor.undoStack.size(), 1u);
     ASSERT_TRUE(rename("Spro", scriptField));
     ASSERT_TRUE(rename("Sprou", nameField));
@@ -134,8 +140,8 @@ TEST_F(BehaviourEditorTest, ClipboardCopiesCutsAndPastesWholeNodes) {
     EXPECT_EQ(editor.mainTree.rootNode.children.size(), 4u);
 
     // Stale or empty selections do nothing.
-    for (const BehaviourNodePath& path : {BehaviourNodePath{}, BehaviourNodePath{1}, BehaviourNodePath{0, 9},
-                                          BehaviourNodePath{0, -1}}) {
+    for (const BehaviourNodePath& path :
+         {BehaviourNodePath{}, BehaviourNodePath{1}, BehaviourNodePath{0, 9}, BehaviourNodePath{0, -1}}) {
         select(path);
         EXPECT_FALSE(DeleteSelectedNode(editor)) << ::testing::PrintToString(path);
         EXPECT_FALSE(PasteOverSelectedNode(editor)) << ::testing::PrintToString(path);
@@ -160,13 +166,15 @@ TEST_F(BehaviourEditorTest, AnEditOfAnOpenChildTreeIsUndoneThereNotInTheMainTree
     select({0});
     ASSERT_TRUE(rename("Renamed umbel"));
     EXPECT_EQ(umbel->rootNode.name, "Renamed umbel");
-    EXPECT_EQ(FindNodeByPath(editor.mainTree, {0, 2}, false)->childTree, umbel) << "the node holds the same tree";
+    EXPECT_EQ(FindNodeByPath(editor.mainTree, {0, 2}, false)->childTree, umbel)
+        << "the node holds the same tree";
 
     SelectTree(editor, nullptr);
     ASSERT_TRUE(Undo(editor));
     EXPECT_EQ(TreeFileText(*umbel), umbelText);
     EXPECT_EQ(editor.selectedTree, umbel);
-    EXPECT_EQ(TreeFileText(editor.mainTree), mainText) << "the main tree's file leaves out child trees of files";
+    EXPECT_EQ(TreeFileText(editor.mainTree), mainText)
+        << "the main tree's file leaves out child trees of files";
 }
 
 TEST_F(BehaviourEditorTest, ChildrenFollowTheNodeType) {
@@ -183,7 +191,8 @@ TEST_F(BehaviourEditorTest, ChildrenFollowTheNodeType) {
         node.children.resize(c.childrenBefore);
         if (c.childrenBefore) node.children.front().name = "first";
         node.type = c.type;
-        EXPECT_EQ(ShapeChildrenForType(node), c.childrenBefore != c.childrenAfter) << static_cast<int>(c.type);
+        EXPECT_EQ(ShapeChildrenForType(node), c.childrenBefore != c.childrenAfter)
+            << static_cast<int>(c.type);
         EXPECT_EQ(node.children.size(), c.childrenAfter) << static_cast<int>(c.type);
         if (c.childrenBefore && c.childrenAfter) EXPECT_EQ(node.children.front().name, "first");
     }
@@ -201,7 +210,8 @@ TEST_F(BehaviourEditorTest, SavedTreeReadsBackEqualAndAnotherFileIsReplacedOnlyO
     openFlyAgaric();
     const std::string original = TreeFileText(editor.mainTree);
     const std::string copyPath = userFolder + "trees/fly_agaric_copy.json";
-    AskForFile(editor, BehaviourFileChooser::Purpose::SaveTreeAs, nullptr, "behavior_trees/behavior_tree.json");
+    AskForFile(editor, BehaviourFileChooser::Purpose::SaveTreeAs, nullptr,
+               "behavior_trees/behavior_tree.json");
     EXPECT_EQ(editor.chooser.field, "behavior_trees/behavior_tree.json") << "the name a save dialog offers";
     editor.chooser.field = copyPath;
     ASSERT_TRUE(AnswerChooser(editor, context)) << editor.chooser.error;
@@ -290,7 +300,8 @@ TEST_F(BehaviourEditorTest, OpenAndNewAskBeforeGivingUpUnsavedEdits) {
 
     ASSERT_TRUE(RequestNewTree(editor, nullptr)) << "nothing unsaved: no question";
     EXPECT_TRUE(editor.mainTree.filePath.empty());
-    EXPECT_EQ(editor.preferences.load(kLastTreePathPreference), "") << "a new tree is not opened at the next start";
+    EXPECT_EQ(editor.preferences.load(kLastTreePathPreference), "")
+        << "a new tree is not opened at the next start";
 }
 
 TEST_F(BehaviourEditorTest, ResetAndRestartReadTheFileAgainAndCloseTheChildTrees) {
@@ -335,7 +346,8 @@ TEST_F(BehaviourEditorTest, ResetAndRestartReadTheFileAgainAndCloseTheChildTrees
     BehaviourEditor lost;
     lost.allowedFolders = editor.allowedFolders;
     fs::create_directories(userFolder + "trees");
-    fs::copy_file(std::string(WILDMERE_ASSET_DIR) + "/behavior_trees/fern.json", userFolder + "trees/fern.json");
+    fs::copy_file(std::string(WILDMERE_ASSET_DIR) + "/behavior_trees/fern.json",
+                  userFolder + "trees/fern.json");
     ASSERT_TRUE(OpenTreeFile(lost, context, userFolder + "trees/fern.json"));
     fs::remove(userFolder + "trees/fern.json");
     const std::string fern = TreeFileText(lost.mainTree);
@@ -409,8 +421,10 @@ TEST_F(BehaviourEditorTest, AChildTreeIsFoundBesideTheTreeThatNamesIt) {
     auto write = [](const std::string& path, const std::string& rootNode) {
         std::ofstream(path) << R"({"behavior_tree": {"rootNode": )" << rootNode << "}}";
     };
-    write(trees + "main.json", R"({"name": "Main", "type": "ChildTree", "childTreePath": "parts/child.json"})");
-    write(trees + "parts/child.json", R"({"name": "Child", "type": "ChildTree", "childTreePath": "leaf.json"})");
+    write(trees + "main.json",
+          R"({"name": "Main", "type": "ChildTree", "childTreePath": "parts/child.json"})");
+    write(trees + "parts/child.json",
+          R"({"name": "Child", "type": "ChildTree", "childTreePath": "leaf.json"})");
     write(trees + "parts/leaf.json", R"({"name": "Leaf in parts", "type": "Leaf"})");
     ASSERT_TRUE(OpenTreeFile(editor, context, trees + "main.json")) << editor.statusText;
     select({0});
@@ -427,7 +441,8 @@ TEST_F(BehaviourEditorTest, AChildTreeIsFoundBesideTheTreeThatNamesIt) {
     // A tree never saved names its child trees from the game's tree folder.
     BehaviourEditor fresh;
     fresh.allowedFolders = editor.allowedFolders;
-    EXPECT_EQ(ChildTreeFolder(fresh, fresh.mainTree), fs::path(std::string(WILDMERE_ASSET_DIR) + "/behavior_trees").lexically_normal().string());
+    EXPECT_EQ(ChildTreeFolder(fresh, fresh.mainTree),
+              fs::path(std::string(WILDMERE_ASSET_DIR) + "/behavior_trees").lexically_normal().string());
     fresh.mainTree.rootNode.type = BehaviorNodeType::ChildTree;
     fresh.mainTree.rootNode.childTreePath = "parts/umbel.json";
     fresh.selectedPath = {0};
@@ -447,12 +462,13 @@ TEST_F(BehaviourEditorTest, FilesStayInsideTheEditorsFolders) {
         std::string text;
         bool allowed;
     };
-    for (const Case& c : {Case{"behavior_trees/fern.json", true}, Case{userFolder + "sub/a.json", true},
-                          Case{userFolder + "inside/a.json", true}, Case{userFolder + "new/b.json", true},
-                          Case{"", false}, Case{"../escape.json", false}, Case{"behavior_trees/../../x.json", false},
-                          Case{userFolder + "sub/../../x.json", false}, Case{outside.path() + "/x.json", false},
-                          Case{"/etc/passwd", false}, Case{userFolder + "out/x.json", false},
-                          Case{userFolder + "dangling.json", false}, Case{userFolder, false}}) {
+    for (const Case& c :
+         {Case{"behavior_trees/fern.json", true}, Case{userFolder + "sub/a.json", true},
+          Case{userFolder + "inside/a.json", true}, Case{userFolder + "new/b.json", true}, Case{"", false},
+          Case{"../escape.json", false}, Case{"behavior_trees/../../x.json", false},
+          Case{userFolder + "sub/../../x.json", false}, Case{outside.path() + "/x.json", false},
+          Case{"/etc/passwd", false}, Case{userFolder + "out/x.json", false},
+          Case{userFolder + "dangling.json", false}, Case{userFolder, false}}) {
         const ResolvedEditorPath resolved = ResolveEditorPath(c.text, editor.allowedFolders);
         EXPECT_EQ(!resolved.path.empty(), c.allowed) << "'" << c.text << "': " << resolved.error;
         EXPECT_EQ(resolved.error.empty(), c.allowed) << c.text;
@@ -463,7 +479,8 @@ TEST_F(BehaviourEditorTest, FilesStayInsideTheEditorsFolders) {
     EXPECT_TRUE(fs::is_empty(outside.path())) << "nothing was written outside";
     EXPECT_FALSE(OpenTreeFile(editor, context, "behavior_trees/none.json"));
     EXPECT_EQ(editor.mainTree.rootNode.name, "Grow fly agaric") << "a failed open keeps the tree";
-    EXPECT_NE(editor.mainTree.errorText.find("none.json"), std::string::npos) << "and shows why in its window";
+    EXPECT_NE(editor.mainTree.errorText.find("none.json"), std::string::npos)
+        << "and shows why in its window";
 
     const std::vector<std::string> offered = ChooserFiles(editor.allowedFolders);
     EXPECT_NE(std::find(offered.begin(), offered.end(), "behavior_trees/fly_agaric.json"), offered.end());

@@ -41,9 +41,14 @@ void AppendQuoted(std::string& out, const std::string& text) {
     out += '"';
     for (char c : text) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\n': out += "\\n"; break;
-        default: out += c;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        default:
+            out += c;
         }
     }
     out += '"';
@@ -76,11 +81,12 @@ TextTable ReadTextTable(std::string_view text, std::string& error) {
         ++line;
         if (cells.size() == 1 && cells[0].empty()) continue;
         if (cells.size() != Localization::kCellsPerRow) {
-            error = "line " + std::to_string(line) + " has " + std::to_string(cells.size()) + " cells instead of " +
-                    std::to_string(Localization::kCellsPerRow);
+            error = "line " + std::to_string(line) + " has " + std::to_string(cells.size()) +
+                    " cells instead of " + std::to_string(Localization::kCellsPerRow);
             break;
         }
-        for (std::string& cell : cells) cell = DecodeTableCell(cell);
+        for (std::string& cell : cells)
+            cell = DecodeTableCell(cell);
         table.rows.push_back(std::move(cells));
     }
     return table;
@@ -120,7 +126,8 @@ std::string LanguageCsvText(const TextTable& table, Language language, std::stri
         if (back.size() != 1 || back[0].key != row[0] || back[0].text != row[column]) {
             error = "the text of \"" + row[0] + "\" in " + LanguageCsvFileName(language) +
                     " cannot be written so that it reads back the same (a quote in its key, a backslash "
-                    "at its end, or \"" + std::string(kCsvEmbeddedQuote) + "\")";
+                    "at its end, or \"" +
+                    std::string(kCsvEmbeddedQuote) + "\")";
             return {};
         }
         out += record;
@@ -134,10 +141,12 @@ TextTable TableFromCsvTexts(const std::array<std::string, kLanguageCount>& files
     TextTable table;
     table.header = previous.header.size() == Localization::kCellsPerRow
                        ? previous.header
-                       : std::vector<std::string>{"key", "Comment", "English Text", "Simplified Chinese", "Swedish",
-                                                  "Japanese", "French", "German", "Russian", "Spanish", "Portuguese"};
+                       : std::vector<std::string>{"key",     "Comment",  "English Text", "Simplified Chinese",
+                                                  "Swedish", "Japanese", "French",       "German",
+                                                  "Russian", "Spanish",  "Portuguese"};
     std::unordered_map<std::string, std::string> comments;
-    for (const std::vector<std::string>& row : previous.rows) comments[row[0]] = row[1];
+    for (const std::vector<std::string>& row : previous.rows)
+        comments[row[0]] = row[1];
 
     // Every language's texts by key, each key's last record winning.
     std::array<std::unordered_map<std::string, std::string>, kLanguageCount> texts;
@@ -157,7 +166,8 @@ TextTable TableFromCsvTexts(const std::array<std::string, kLanguageCount>& files
         if (auto comment = comments.find(key); comment != comments.end()) row[1] = comment->second;
         for (int language = 0; language < kLanguageCount; ++language) {
             const auto& byKey = texts[static_cast<size_t>(language)];
-            if (auto text = byKey.find(key); text != byKey.end()) row[2 + static_cast<size_t>(language)] = text->second;
+            if (auto text = byKey.find(key); text != byKey.end())
+                row[2 + static_cast<size_t>(language)] = text->second;
         }
         table.rows.push_back(std::move(row));
     }
@@ -166,7 +176,8 @@ TextTable TableFromCsvTexts(const std::array<std::string, kLanguageCount>& files
 
 std::string LanguageCsvFileName(Language language) {
     static constexpr const char* kNames[kLanguageCount] = {
-        "english", "chinese_simplified", "swedish", "japanese", "french", "german", "russian", "spanish", "portuguese"};
+        "english", "chinese_simplified", "swedish", "japanese", "french", "german", "russian",
+        "spanish", "portuguese"};
     const int i = static_cast<int>(language);
     return std::string(i >= 0 && i < kLanguageCount ? kNames[i] : "unknown") + ".csv";
 }
@@ -217,7 +228,8 @@ std::string ImportTableFromCsv(const std::string& folder, const std::string& tab
     if (!error.empty()) return "cannot write the table: " + error;
     if (std::string failed = WriteFileSafely(tablePath, text); !failed.empty())
         return "cannot write " + tablePath + ": " + failed;
-    LOG_INFO("Authoring: read {:d} texts from {:s} into {:s}", static_cast<int>(table.rows.size()), folder, tablePath);
+    LOG_INFO("Authoring: read {:d} texts from {:s} into {:s}", static_cast<int>(table.rows.size()), folder,
+             tablePath);
     return {};
 }
 
@@ -227,11 +239,13 @@ std::string ExportTranslatorsTable(const std::string& folder, const std::string&
         return "the file " + outputPath + " exists; add --overwrite to replace it";
     // Only the English and simplified Chinese texts are written: the other files need not be there.
     Localization texts;
-    const std::string failed = texts.setupFromCSV({folder + "/" + LanguageCsvFileName(Language::English),
-                                                   folder + "/" + LanguageCsvFileName(Language::ChineseSimplified)});
+    const std::string failed =
+        texts.setupFromCSV({folder + "/" + LanguageCsvFileName(Language::English),
+                            folder + "/" + LanguageCsvFileName(Language::ChineseSimplified)});
     if (!failed.empty()) return failed;
     if (texts.csvKeys.empty()) return "the English file holds no texts; nothing written";
-    if (std::string made = EnsureParentFolderExists(outputPath); !made.empty()) return "cannot write " + outputPath + ": " + made;
+    if (std::string made = EnsureParentFolderExists(outputPath); !made.empty())
+        return "cannot write " + outputPath + ": " + made;
     if (std::string written = WriteFileSafely(outputPath, texts.exportTable()); !written.empty())
         return "cannot write " + outputPath + ": " + written;
     LOG_INFO("Authoring: wrote the English and simplified Chinese texts of {:d} keys from {:s} to {:s}",

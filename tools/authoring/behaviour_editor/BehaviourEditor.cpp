@@ -23,8 +23,7 @@ namespace Process {
 namespace {
 
 // Lines a script (or a person watching the output) can wait for.
-template <typename... Args>
-void Announce(fmt::format_string<Args...> format, Args&&... args) {
+template <typename... Args> void Announce(fmt::format_string<Args...> format, Args&&... args) {
     const std::string line = fmt::format(format, std::forward<Args>(args)...);
     std::printf("Behaviour editor: %s\n", line.c_str());
     std::fflush(stdout);
@@ -32,7 +31,8 @@ void Announce(fmt::format_string<Args...> format, Args&&... args) {
 
 std::string PathText(const BehaviourNodePath& path) {
     std::string text = "[";
-    for (size_t i = 0; i < path.size(); ++i) text += (i ? "," : "") + std::to_string(path[i]);
+    for (size_t i = 0; i < path.size(); ++i)
+        text += (i ? "," : "") + std::to_string(path[i]);
     return text + "]";
 }
 
@@ -146,13 +146,14 @@ void DrawLabel(ImDrawList* drawList, const char* text, vec2 centre, float zoom) 
     const ImVec2 whole = measure(text, end);
     const char* blank = std::strchr(text, ' ');
     if (whole.x <= kGraphBoxWidth * zoom || !blank) {
-        drawList->AddText(font, size, ImVec2(centre.x - whole.x * 0.5f, centre.y - whole.y * 0.5f), kGraphLabelColour, text,
-                          end);
+        drawList->AddText(font, size, ImVec2(centre.x - whole.x * 0.5f, centre.y - whole.y * 0.5f),
+                          kGraphLabelColour, text, end);
         return;
     }
     const ImVec2 first = measure(text, blank);
     const ImVec2 rest = measure(blank, end);
-    drawList->AddText(font, size, ImVec2(centre.x - first.x * 0.5f, centre.y - whole.y), kGraphLabelColour, text, blank);
+    drawList->AddText(font, size, ImVec2(centre.x - first.x * 0.5f, centre.y - whole.y), kGraphLabelColour,
+                      text, blank);
     drawList->AddText(font, size, ImVec2(centre.x - rest.x * 0.5f, centre.y), kGraphLabelColour, blank, end);
 }
 
@@ -166,8 +167,9 @@ void ShowGraph(BehaviourEditor& editor, const std::shared_ptr<BehaviorTree>& han
     if (size.x < 10.0f || size.y < 10.0f) return;
     // One target under the whole graph: a drag on it pans instead of moving the window, and a click
     // is tested against the boxes.
-    ImGui::InvisibleButton("##graph", size, ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
-                                                ImGuiButtonFlags_MouseButtonMiddle);
+    ImGui::InvisibleButton("##graph", size,
+                           ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
+                               ImGuiButtonFlags_MouseButtonMiddle);
     if (!handle) NoteRect(editor, "graph", windowPos, ImGui::GetWindowSize());
     const bool hovered = ImGui::IsItemHovered();
     const ImGuiIO& io = ImGui::GetIO();
@@ -199,8 +201,8 @@ void ShowGraph(BehaviourEditor& editor, const std::shared_ptr<BehaviorTree>& han
     const vec2 half(kGraphBoxWidth * 0.5f, kGraphBoxHeight * 0.5f);
     for (const BehaviourGraphBox& box : boxes)
         if (box.parent >= 0)
-            drawList->AddLine(ToIm(toScreen(boxes[box.parent].position + half)), ToIm(toScreen(box.position + half)),
-                              kLineColour, 2.0f * view.zoom);
+            drawList->AddLine(ToIm(toScreen(boxes[box.parent].position + half)),
+                              ToIm(toScreen(box.position + half)), kLineColour, 2.0f * view.zoom);
     const bool treeSelected = editor.selectedTree == handle;
     PushFontIndex(kGraphLabelFont);
     for (const BehaviourGraphBox& box : boxes) {
@@ -208,16 +210,18 @@ void ShowGraph(BehaviourEditor& editor, const std::shared_ptr<BehaviorTree>& han
         const vec2 far = corner + vec2(kGraphBoxWidth, kGraphBoxHeight) * view.zoom;
         const bool selected = treeSelected && box.path == editor.selectedPath;
         const BehaviorNode* running = ticked ? FindNodeByPath(*ticked, box.path, false) : nullptr;
-        drawList->AddRectFilled(ToIm(corner), ToIm(far), selected ? kSelectedBoxColour : kBoxColour, 5.0f * view.zoom);
+        drawList->AddRectFilled(ToIm(corner), ToIm(far), selected ? kSelectedBoxColour : kBoxColour,
+                                5.0f * view.zoom);
         const ImU32 border = running && running->wasTicked ? kTickedBorderColour
-                             : selected                     ? kSelectedBorderColour
-                                                            : kBorderColour;
+                             : selected                    ? kSelectedBorderColour
+                                                           : kBorderColour;
         drawList->AddRect(ToIm(corner), ToIm(far), border, 5.0f * view.zoom, 0, 1.0f);
         DrawLabel(drawList, NodeLabel(*box.node), (corner + far) * 0.5f, view.zoom);
     }
     ImGui::PopFont();
     if (!errorText.empty())
-        drawList->AddText(ImVec2(windowPos.x + 40.0f, windowPos.y + 80.0f), kGraphErrorColour, errorText.c_str());
+        drawList->AddText(ImVec2(windowPos.x + 40.0f, windowPos.y + 80.0f), kGraphErrorColour,
+                          errorText.c_str());
     drawList->PopClipRect();
 }
 
@@ -276,9 +280,11 @@ bool ShowTreeWindow(BehaviourEditor& editor, BehaviorTreeContext& context, int32
     if (isMain)
         PlaceWindow(kMainTreePos, kMainTreeSize);
     else
-        PlaceWindow(ImVec2(kOpenTreePos.x + 30.0f * openIndex, kOpenTreePos.y + 30.0f * openIndex), kOpenTreeSize);
+        PlaceWindow(ImVec2(kOpenTreePos.x + 30.0f * openIndex, kOpenTreePos.y + 30.0f * openIndex),
+                    kOpenTreeSize);
     ImGui::Begin(title.c_str(), nullptr,
-                 ImGuiWindowFlags_MenuBar | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+                 ImGuiWindowFlags_MenuBar | ImGuiWindowFlags_NoScrollbar |
+                     ImGuiWindowFlags_NoScrollWithMouse);
     // The main tree's window is drawn first: a stored last tree opens into the main tree.
     if (!editor.isInitialised) {
         ReadEditorPreferences(editor, context);
@@ -294,12 +300,14 @@ bool ShowTreeWindow(BehaviourEditor& editor, BehaviorTreeContext& context, int32
             if (ImGui::MenuItem("New") && RequestNewTree(editor, handle)) Announce("new tree");
             NoteItem(editor, prefix + "New");
             if (isMain) {
-                if (ImGui::MenuItem("Open")) AskForFile(editor, BehaviourFileChooser::Purpose::OpenTree, nullptr, "");
+                if (ImGui::MenuItem("Open"))
+                    AskForFile(editor, BehaviourFileChooser::Purpose::OpenTree, nullptr, "");
                 NoteItem(editor, prefix + "Open");
             }
             if (ImGui::MenuItem("Save")) {
                 if (tree.filePath.empty())
-                    AskForFile(editor, BehaviourFileChooser::Purpose::SaveTreeAs, handle, kDefaultTreeSaveName);
+                    AskForFile(editor, BehaviourFileChooser::Purpose::SaveTreeAs, handle,
+                               kDefaultTreeSaveName);
                 else
                     saveRequested = true;
             }
@@ -311,7 +319,8 @@ bool ShowTreeWindow(BehaviourEditor& editor, BehaviorTreeContext& context, int32
                 closing = ImGui::MenuItem("Close");
                 NoteItem(editor, prefix + "Close");
             }
-            if (ImGui::MenuItem("Open Stem")) AskForFile(editor, BehaviourFileChooser::Purpose::OpenStem, nullptr, "");
+            if (ImGui::MenuItem("Open Stem"))
+                AskForFile(editor, BehaviourFileChooser::Purpose::OpenStem, nullptr, "");
             if (ImGui::MenuItem("Save Stem"))
                 AskForFile(editor, BehaviourFileChooser::Purpose::SaveStem, nullptr, kDefaultTreeSaveName);
             ImGui::EndMenu();
@@ -339,9 +348,10 @@ bool ShowTreeWindow(BehaviourEditor& editor, BehaviorTreeContext& context, int32
 
 // ----- The inspector
 
-constexpr const char* kNodeTypeNames[] = {"None", "Leaf", "ChildTree", "ChildProcess", "Decorator", "Sequence",
-                                          "Selector"};
-constexpr const char* kParameterTypeNames[] = {"Float", "Float2", "Float3", "Float4", "Color3", "Color4", "EntityID"};
+constexpr const char* kNodeTypeNames[] = {"None",      "Leaf",     "ChildTree", "ChildProcess",
+                                          "Decorator", "Sequence", "Selector"};
+constexpr const char* kParameterTypeNames[] = {"Float",  "Float2", "Float3",  "Float4",
+                                               "Color3", "Color4", "EntityID"};
 
 // What one frame of the inspector did to the tree.
 struct InspectorEdit {
@@ -393,7 +403,8 @@ bool ShowScript(BehaviourEditor& editor, const char* label, std::string& text) {
     return edited;
 }
 
-void ShowNodeInspector(BehaviourEditor& editor, BehaviorTreeContext& context, BehaviorNode& node, InspectorEdit& edit) {
+void ShowNodeInspector(BehaviourEditor& editor, BehaviorTreeContext& context, BehaviorNode& node,
+                       InspectorEdit& edit) {
     RowLabel("Name", 0.0f, 20.0f);
     if (ImGui::InputText("##node_name", &node.name)) edit.text();
 
@@ -433,7 +444,8 @@ void ShowNodeInspector(BehaviourEditor& editor, BehaviorTreeContext& context, Be
         NoteItem(editor, "Open child");
         break;
     }
-    default: break;
+    default:
+        break;
     }
 
     if (ShowScript(editor, "On Start", node.onStart)) edit.text();
@@ -444,13 +456,20 @@ void ShowNodeInspector(BehaviourEditor& editor, BehaviorTreeContext& context, Be
 bool ParameterValueField(BehaviorTreeParameter& parameter) {
     float* value = parameter.value.data();
     switch (parameter.type) {
-    case BehaviorParameterType::Float: return ImGui::DragFloat("##value_Float", value, 1.0f, 0.0f, 0.0f, "%.3f");
-    case BehaviorParameterType::Float2: return ImGui::DragFloat2("##value_Float2", value, 1.0f, 0.0f, 0.0f, "%.3f");
-    case BehaviorParameterType::Float3: return ImGui::DragFloat3("##value_Float3", value, 1.0f, 0.0f, 0.0f, "%.3f");
-    case BehaviorParameterType::Float4: return ImGui::DragFloat4("##value_Float4", value, 1.0f, 0.0f, 0.0f, "%.3f");
-    case BehaviorParameterType::Color3: return ImGui::ColorEdit3("##value_Color3", value);
-    case BehaviorParameterType::Color4: return ImGui::ColorEdit4("##value_Color4", value);
-    default: return false;
+    case BehaviorParameterType::Float:
+        return ImGui::DragFloat("##value_Float", value, 1.0f, 0.0f, 0.0f, "%.3f");
+    case BehaviorParameterType::Float2:
+        return ImGui::DragFloat2("##value_Float2", value, 1.0f, 0.0f, 0.0f, "%.3f");
+    case BehaviorParameterType::Float3:
+        return ImGui::DragFloat3("##value_Float3", value, 1.0f, 0.0f, 0.0f, "%.3f");
+    case BehaviorParameterType::Float4:
+        return ImGui::DragFloat4("##value_Float4", value, 1.0f, 0.0f, 0.0f, "%.3f");
+    case BehaviorParameterType::Color3:
+        return ImGui::ColorEdit3("##value_Color3", value);
+    case BehaviorParameterType::Color4:
+        return ImGui::ColorEdit4("##value_Color4", value);
+    default:
+        return false;
     }
 }
 
@@ -470,7 +489,8 @@ void ShowParameters(BehaviorTree& tree, InspectorEdit& edit) {
         ImGui::SameLine(0.0f, 10.0f);
         RowLabel("Type", 90.0f);
         const int32_t typeIndex = static_cast<int32_t>(parameter.type);
-        if (ImGui::BeginCombo("##node_type", typeIndex >= 0 && typeIndex < 7 ? kParameterTypeNames[typeIndex] : "?")) {
+        if (ImGui::BeginCombo("##node_type",
+                              typeIndex >= 0 && typeIndex < 7 ? kParameterTypeNames[typeIndex] : "?")) {
             for (int32_t t = 0; t < 7; ++t)
                 if (ImGui::Selectable(kParameterTypeNames[t], t == typeIndex) && t != typeIndex) {
                     parameter.type = static_cast<BehaviorParameterType>(t);
@@ -551,11 +571,16 @@ void ShowPreview(BehaviourEditor& editor) {
 
 const char* ChooserTitle(BehaviourFileChooser::Purpose purpose) {
     switch (purpose) {
-    case BehaviourFileChooser::Purpose::OpenTree: return "Open a behaviour tree";
-    case BehaviourFileChooser::Purpose::SaveTreeAs: return "Save the tree as";
-    case BehaviourFileChooser::Purpose::OpenStem: return "Open a stem";
-    case BehaviourFileChooser::Purpose::SaveStem: return "Save the stem as";
-    case BehaviourFileChooser::Purpose::None: break;
+    case BehaviourFileChooser::Purpose::OpenTree:
+        return "Open a behaviour tree";
+    case BehaviourFileChooser::Purpose::SaveTreeAs:
+        return "Save the tree as";
+    case BehaviourFileChooser::Purpose::OpenStem:
+        return "Open a stem";
+    case BehaviourFileChooser::Purpose::SaveStem:
+        return "Save the stem as";
+    case BehaviourFileChooser::Purpose::None:
+        break;
     }
     return "";
 }
@@ -588,7 +613,8 @@ void ShowChooser(BehaviourEditor& editor, BehaviorTreeContext& context) {
     if (chooser.field != typed) Announce("chooser field: {}", chooser.field);
     if (ImGui::BeginChild("##chooser_files", ImVec2(520.0f, 180.0f), true)) {
         for (const std::string& file : chooser.files) {
-            if (ImGui::Selectable(file.c_str(), file == chooser.field, ImGuiSelectableFlags_AllowDoubleClick)) {
+            if (ImGui::Selectable(file.c_str(), file == chooser.field,
+                                  ImGuiSelectableFlags_AllowDoubleClick)) {
                 chooser.field = file;
                 answer = answer || ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
             }
@@ -655,7 +681,8 @@ void ShowBehaviourTreeEditor(BehaviourEditor& editor, BehaviorTreeContext& conte
     AdvancePreview(editor, context);
     if (revision != editor.preview.revision) Announce("preview restarted");
     if (!wasDone && editor.preview.tree && editor.preview.tree->isDone(context))
-        Announce("preview grown: {} ticks, {} stem nodes", editor.preview.ticks, editor.preview.stem.nodes.size());
+        Announce("preview grown: {} ticks, {} stem nodes", editor.preview.ticks,
+                 editor.preview.stem.nodes.size());
 
     bool changed = ShowTreeWindow(editor, context, -1);
     // A window closed by its menu leaves the later ones to be drawn in this same frame.

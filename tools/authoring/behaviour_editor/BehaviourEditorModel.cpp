@@ -53,7 +53,8 @@ void WalkWithPath(const BehaviorNode& node, BehaviourNodePath& path,
 
 void DeepenNode(BehaviorNode& node) {
     if (node.childTree) node.childTree = CopyTreeDeep(*node.childTree);
-    for (BehaviorNode& child : node.children) DeepenNode(child);
+    for (BehaviorNode& child : node.children)
+        DeepenNode(child);
 }
 
 } // namespace
@@ -125,13 +126,13 @@ void AfterChange(BehaviourEditor& editor, BehaviorTree& tree, bool structural) {
 
 } // namespace
 
-void RecordEdit(BehaviourEditor& editor, BehaviorTree before, uint32_t field, bool structural, bool dropsRedo) {
+void RecordEdit(BehaviourEditor& editor, BehaviorTree before, uint32_t field, bool structural,
+                bool dropsRedo) {
     const bool onMain = !editor.selectedTree;
     const bool sameField = field != 0 && field == editor.lastEditField &&
                            editor.lastEditTarget == editor.selectedTree && editor.lastEditOnMain == onMain &&
                            !editor.undoStack.empty();
-    if (!sameField)
-        editor.undoStack.push_back({editor.selectedTree, std::move(before), editor.selectedPath});
+    if (!sameField) editor.undoStack.push_back({editor.selectedTree, std::move(before), editor.selectedPath});
     editor.lastEditField = field;
     editor.lastEditTarget = editor.selectedTree;
     editor.lastEditOnMain = onMain;
@@ -256,9 +257,12 @@ bool ShapeChildrenForType(BehaviorNode& node) {
         if (!node.children.empty()) return false;
         node.children.resize(2);
         return true;
-    case BehaviorNodeType::Decorator: return SetChildCount(node, 1);
-    case BehaviorNodeType::None: return false;
-    default: return SetChildCount(node, 0);
+    case BehaviorNodeType::Decorator:
+        return SetChildCount(node, 1);
+    case BehaviorNodeType::None:
+        return false;
+    default:
+        return SetChildCount(node, 0);
     }
 }
 // ----- The graph's layout
@@ -283,8 +287,10 @@ std::vector<BehaviourGraphBox> LayoutBehaviourGraph(const BehaviorTree& tree, fl
         subtreeWidth.push_back(0.0f);
     });
     for (int32_t i = static_cast<int32_t>(boxes.size()) - 1; i >= 0; --i) {
-        if (subtreeWidth[i] == 0.0f) subtreeWidth[i] = kGraphBoxWidth;
-        else subtreeWidth[i] -= kGraphGap; // one gap fewer than children
+        if (subtreeWidth[i] == 0.0f)
+            subtreeWidth[i] = kGraphBoxWidth;
+        else
+            subtreeWidth[i] -= kGraphGap; // one gap fewer than children
         const int32_t parent = boxes[i].parent;
         if (parent >= 0) subtreeWidth[parent] += subtreeWidth[i] + kGraphGap;
     }
@@ -358,17 +364,20 @@ bool Occupied(const std::string& path) {
 
 void StripFileChildTrees(BehaviorNode& node) {
     if (!node.childTreePath.empty()) node.childTree.reset();
-    for (BehaviorNode& child : node.children) StripFileChildTrees(child);
+    for (BehaviorNode& child : node.children)
+        StripFileChildTrees(child);
 }
 
 // The tree of a window, when its window is still there: the main tree (empty target) or an open one.
 BehaviorTree* WindowTree(BehaviourEditor& editor, const std::shared_ptr<BehaviorTree>& target) {
     if (!target) return &editor.mainTree;
-    const bool open = std::find(editor.openTrees.begin(), editor.openTrees.end(), target) != editor.openTrees.end();
+    const bool open =
+        std::find(editor.openTrees.begin(), editor.openTrees.end(), target) != editor.openTrees.end();
     return open ? target.get() : nullptr;
 }
 
-bool WriteTree(BehaviourEditor& editor, BehaviorTreeContext& context, BehaviorTree& tree, const std::string& path) {
+bool WriteTree(BehaviourEditor& editor, BehaviorTreeContext& context, BehaviorTree& tree,
+               const std::string& path) {
     const std::string text = TreeFileText(tree);
     rapidjson::Document document;
     document.Parse(text.c_str(), text.size());
@@ -389,7 +398,8 @@ bool WriteTree(BehaviourEditor& editor, BehaviorTreeContext& context, BehaviorTr
 bool WriteStem(BehaviourEditor& editor, const std::string& path) {
     rapidjson::Document document;
     document.SetObject();
-    AddMember(document, "stem", StemToJSON(editor.preview.stem, document.GetAllocator()), document.GetAllocator());
+    AddMember(document, "stem", StemToJSON(editor.preview.stem, document.GetAllocator()),
+              document.GetAllocator());
     if (const std::string error = SaveDocumentToFile(path, document); !error.empty()) {
         SetStatus(editor, fmt::format("Could not save '{}': {}", path, error), true);
         return false;
@@ -400,14 +410,16 @@ bool WriteStem(BehaviourEditor& editor, const std::string& path) {
 
 } // namespace
 
-ResolvedEditorPath ResolveEditorPath(const std::string& text, const std::vector<std::string>& allowedFolders) {
+ResolvedEditorPath ResolveEditorPath(const std::string& text,
+                                     const std::vector<std::string>& allowedFolders) {
     if (text.empty()) return {{}, "No file path given"};
     if (allowedFolders.empty()) return {{}, "No folder is open to the editor"};
     if (text.find('\0') != std::string::npos) return {{}, "The path holds a zero character"};
     const fs::path typed(text);
     for (const fs::path& part : typed)
         if (part == "..") return {{}, fmt::format("'{}' climbs out of its folder with \"..\"", text)};
-    const fs::path full = (typed.is_absolute() ? typed : fs::path(allowedFolders.front()) / typed).lexically_normal();
+    const fs::path full =
+        (typed.is_absolute() ? typed : fs::path(allowedFolders.front()) / typed).lexically_normal();
     if (!full.has_filename()) return {{}, fmt::format("'{}' names a folder, not a file", text)};
     for (const std::string& folderText : allowedFolders) {
         const fs::path folder = fs::path(folderText).lexically_normal();
@@ -425,7 +437,8 @@ ResolvedEditorPath ResolveEditorPath(const std::string& text, const std::vector<
         return {full.string(), {}};
     }
     std::string folders;
-    for (const std::string& folder : allowedFolders) folders += (folders.empty() ? "" : ", ") + folder;
+    for (const std::string& folder : allowedFolders)
+        folders += (folders.empty() ? "" : ", ") + folder;
     return {{}, fmt::format("'{}' is outside the editor's folders ({})", text, folders)};
 }
 
@@ -434,7 +447,8 @@ std::string TreeFileText(const BehaviorTree& tree) {
     StripFileChildTrees(copy.rootNode);
     rapidjson::Document document;
     document.SetObject();
-    AddMember(document, "behavior_tree", BehaviorTreeToJSON(copy, document.GetAllocator()), document.GetAllocator());
+    AddMember(document, "behavior_tree", BehaviorTreeToJSON(copy, document.GetAllocator()),
+              document.GetAllocator());
     std::string text;
     std::string error;
     if (!WriteCompactJson(document, text, error)) return {};
@@ -491,12 +505,14 @@ bool ConfirmDiscard(BehaviourEditor& editor, BehaviorTreeContext& context) {
     const BehaviourPendingDiscard pending = std::move(editor.pendingDiscard);
     editor.pendingDiscard = {};
     switch (pending.kind) {
-    case BehaviourPendingDiscard::Kind::Open: return OpenTreeFile(editor, context, pending.path);
+    case BehaviourPendingDiscard::Kind::Open:
+        return OpenTreeFile(editor, context, pending.path);
     case BehaviourPendingDiscard::Kind::New:
         if (!WindowTree(editor, pending.target)) return false; // its window was closed meanwhile
         NewTree(editor, pending.target);
         return true;
-    case BehaviourPendingDiscard::Kind::None: return false;
+    case BehaviourPendingDiscard::Kind::None:
+        return false;
     }
     return false;
 }
@@ -517,7 +533,8 @@ bool OpenTreeFile(BehaviourEditor& editor, BehaviorTreeContext& context, const s
     const ResolvedEditorPath resolved = ResolveEditorPath(text, editor.allowedFolders);
     if (resolved.path.empty()) return fail(resolved.error);
     std::error_code error;
-    if (!fs::is_regular_file(resolved.path, error)) return fail(fmt::format("There is no tree file at '{}'", resolved.path));
+    if (!fs::is_regular_file(resolved.path, error))
+        return fail(fmt::format("There is no tree file at '{}'", resolved.path));
     context.treeCache.erase(resolved.path); // read what is on disk now
     std::shared_ptr<BehaviorTree> tree = LoadBehaviorTree(context, resolved.path, "");
     if (!tree) return fail(context.errorText);
@@ -533,8 +550,8 @@ bool OpenTreeFile(BehaviourEditor& editor, BehaviorTreeContext& context, const s
     return true;
 }
 
-bool SaveTreeFile(BehaviourEditor& editor, BehaviorTreeContext& context, const std::shared_ptr<BehaviorTree>& target,
-                  const std::string& text) {
+bool SaveTreeFile(BehaviourEditor& editor, BehaviorTreeContext& context,
+                  const std::shared_ptr<BehaviorTree>& target, const std::string& text) {
     BehaviorTree* tree = WindowTree(editor, target);
     if (!tree) {
         SetStatus(editor, "Not saved: the tree's window was closed", true);
@@ -553,7 +570,8 @@ bool SaveTreeFile(BehaviourEditor& editor, BehaviorTreeContext& context, const s
         return false;
     }
     if (resolved.path != tree->filePath && Occupied(resolved.path) && !IsConfirmed(editor, resolved.path)) {
-        SetStatus(editor, fmt::format("Not saved: '{}' exists and was not allowed to be replaced", resolved.path),
+        SetStatus(editor,
+                  fmt::format("Not saved: '{}' exists and was not allowed to be replaced", resolved.path),
                   true);
         return false;
     }
@@ -589,7 +607,8 @@ bool SaveStemFile(BehaviourEditor& editor, const std::string& text) {
         return false;
     }
     if (Occupied(resolved.path) && !IsConfirmed(editor, resolved.path)) {
-        SetStatus(editor, fmt::format("Not saved: '{}' exists and was not allowed to be replaced", resolved.path),
+        SetStatus(editor,
+                  fmt::format("Not saved: '{}' exists and was not allowed to be replaced", resolved.path),
                   true);
         return false;
     }
@@ -629,16 +648,16 @@ std::string ChildTreeFolder(const BehaviourEditor& editor, const BehaviorTree& h
 bool OpenChildTreeOfSelectedNode(BehaviourEditor& editor, BehaviorTreeContext& context) {
     BehaviorTree& holder = SelectedTree(editor);
     BehaviorNode* node = SelectedNode(editor);
-    if (!node ||
-        (node->type != BehaviorNodeType::ChildTree && node->type != BehaviorNodeType::ChildProcess))
+    if (!node || (node->type != BehaviorNodeType::ChildTree && node->type != BehaviorNodeType::ChildProcess))
         return false;
     if (!node->childTree) {
         if (!IsSafeBehaviorTreePath(node->childTreePath)) {
-            SetStatus(editor, fmt::format("'{}' is not a path inside the tree's folder", node->childTreePath), true);
+            SetStatus(editor, fmt::format("'{}' is not a path inside the tree's folder", node->childTreePath),
+                      true);
             return false;
         }
-        const ResolvedEditorPath resolved =
-            ResolveEditorPath(ChildTreeFolder(editor, holder) + "/" + node->childTreePath, editor.allowedFolders);
+        const ResolvedEditorPath resolved = ResolveEditorPath(
+            ChildTreeFolder(editor, holder) + "/" + node->childTreePath, editor.allowedFolders);
         if (resolved.path.empty()) {
             SetStatus(editor, resolved.error, true);
             return false;
@@ -649,7 +668,8 @@ bool OpenChildTreeOfSelectedNode(BehaviourEditor& editor, BehaviorTreeContext& c
             return false;
         }
     }
-    if (std::find(editor.openTrees.begin(), editor.openTrees.end(), node->childTree) == editor.openTrees.end()) {
+    if (std::find(editor.openTrees.begin(), editor.openTrees.end(), node->childTree) ==
+        editor.openTrees.end()) {
         editor.openTrees.push_back(node->childTree);
         editor.savedTexts[node->childTree.get()] = TreeFileText(*node->childTree);
         editor.graphViews.resize(editor.openTrees.size() + 1);
@@ -734,7 +754,8 @@ bool AnswerChooser(BehaviourEditor& editor, BehaviorTreeContext& context) {
             return false;
         }
         const BehaviorTree* tree = WindowTree(editor, chooser.target);
-        const bool ownFile = chooser.purpose == Purpose::SaveTreeAs && tree && tree->filePath == resolved.path;
+        const bool ownFile =
+            chooser.purpose == Purpose::SaveTreeAs && tree && tree->filePath == resolved.path;
         if (!ownFile && Occupied(resolved.path) && !IsConfirmed(editor, resolved.path)) {
             chooser.replacing = resolved.path;
             return false;
@@ -746,10 +767,18 @@ bool AnswerChooser(BehaviourEditor& editor, BehaviorTreeContext& context) {
         done = RequestOpenTreeFile(editor, context, chooser.field) ||
                editor.pendingDiscard.kind != BehaviourPendingDiscard::Kind::None;
         break;
-    case Purpose::SaveTreeAs: done = SaveTreeFile(editor, context, chooser.target, chooser.field); break;
-    case Purpose::OpenStem: done = OpenStemFile(editor, chooser.field); break;
-    case Purpose::SaveStem: done = SaveStemFile(editor, chooser.field); break;
-    case Purpose::None: done = true; break;
+    case Purpose::SaveTreeAs:
+        done = SaveTreeFile(editor, context, chooser.target, chooser.field);
+        break;
+    case Purpose::OpenStem:
+        done = OpenStemFile(editor, chooser.field);
+        break;
+    case Purpose::SaveStem:
+        done = SaveStemFile(editor, chooser.field);
+        break;
+    case Purpose::None:
+        done = true;
+        break;
     }
     if (!done) {
         chooser.error = editor.statusText;
@@ -782,8 +811,9 @@ std::string BehaviourPreferences::load(const std::string& key) const {
     if (error.empty()) error = ParseJsonText(text, document);
     if (error.empty() && !document.IsObject()) error = "not a JSON object";
     if (!error.empty()) {
-        LOG_ERROR("Behaviour tree editor: the preferences in '{}' cannot be read ({}); nothing is taken from them",
-                  path, error);
+        LOG_ERROR(
+            "Behaviour tree editor: the preferences in '{}' cannot be read ({}); nothing is taken from them",
+            path, error);
         return {};
     }
     std::string value;
@@ -797,8 +827,8 @@ bool BehaviourPreferences::save(const std::string& key, const std::string& value
     std::string text;
     std::error_code missing;
     // The other keys stay; a damaged file is replaced by one holding what is saved now.
-    if (fs::exists(path, missing) && ReadFileToString(path, text).empty() && ParseJsonText(text, document).empty() &&
-        document.IsObject()) {
+    if (fs::exists(path, missing) && ReadFileToString(path, text).empty() &&
+        ParseJsonText(text, document).empty() && document.IsObject()) {
         document.RemoveMember(key.c_str());
     } else {
         document.SetObject();
@@ -824,8 +854,8 @@ void ReadEditorPreferences(BehaviourEditor& editor, BehaviorTreeContext& context
         if (failed == std::errc() && end == repeat.data() + repeat.size())
             editor.repeatCount = std::clamp(count, 0, kMaxPreviewRepeatCount);
         else
-            LOG_ERROR("Behaviour tree editor: the stored repeat count '{}' is not a whole number; kept {}", repeat,
-                      editor.repeatCount);
+            LOG_ERROR("Behaviour tree editor: the stored repeat count '{}' is not a whole number; kept {}",
+                      repeat, editor.repeatCount);
     }
     if (!lastPath.empty()) OpenTreeFile(editor, context, lastPath);
 }
