@@ -73,8 +73,8 @@ constexpr int kGraphLabelFont = 2;
 constexpr int kScriptFont = 7;
 
 // Where each window first stands on a 1280 × 800 screen, below the host's mode buttons.
-const ImVec2 kPlaybackPos(0.0f, 34.0f), kPlaybackSize(720.0f, 90.0f);
-const ImVec2 kMainTreePos(0.0f, 126.0f), kMainTreeSize(720.0f, 674.0f);
+const ImVec2 kPlaybackPos(0.0f, 34.0f), kPlaybackSize(720.0f, 100.0f);
+const ImVec2 kMainTreePos(0.0f, 136.0f), kMainTreeSize(720.0f, 664.0f);
 const ImVec2 kOpenTreePos(40.0f, 160.0f), kOpenTreeSize(640.0f, 560.0f);
 const ImVec2 kInspectorPos(720.0f, 34.0f), kInspectorSize(560.0f, 430.0f);
 const ImVec2 kPreviewPos(720.0f, 466.0f), kPreviewSize(560.0f, 334.0f);
@@ -93,7 +93,7 @@ bool CommandHeld() {
 
 void ShowPlayback(BehaviourEditor& editor, BehaviorTreeContext& context) {
     PlaceWindow(kPlaybackPos, kPlaybackSize);
-    ImGui::Begin("Playback");
+    ImGui::Begin("Playback", nullptr, ImGuiWindowFlags_NoScrollbar);
     if (ImGui::Button(editor.isPlaying ? "Pause" : "Play", ImVec2(55.0f, 0.0f))) {
         TogglePlaying(editor, context);
         Announce("{}", editor.isPlaying ? "playing" : "paused");

@@ -628,7 +628,10 @@ bool ReloadMainTree(BehaviourEditor& editor, BehaviorTreeContext& context) {
     } else {
         editor.mainTree.errorText = context.errorText;
     }
-    if (!read) SetStatus(editor, editor.mainTree.errorText, true);
+    if (read)
+        SetStatus(editor, fmt::format("Read '{}' again", editor.mainTree.filePath), false);
+    else
+        SetStatus(editor, editor.mainTree.errorText, true);
     editor.openTrees.clear();
     editor.graphViews.resize(1);
     // A selected child tree has no window any more.
