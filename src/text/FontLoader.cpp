@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 namespace Process {
@@ -147,13 +148,15 @@ void FontLoader::addFonts(ImFontAtlas& atlas, Language current, std::vector<Glyp
                           std::vector<TriedGlyphs>& tried, const Localization& table, float uiScale,
                           float dpiFontFactor) {
     const std::vector<FontSlotPlan> plans = FontSlotPlans(current);
+    std::optional<InitialGlyphs> initial; // gathered from the texts once, when a slot has no list yet
     for (int slot = 0; slot < static_cast<int>(plans.size()); ++slot) {
         const FontSlotPlan& plan = plans[slot];
         const int i = atlas.Fonts.Size;
         if (static_cast<int>(lists.size()) <= i) {
-            lists.push_back(InitialGlyphList(slot, current, &table));
+            if (!initial) initial = InitialGlyphsFor(current, &table);
+            lists.push_back(initial->lists[static_cast<size_t>(slot)]);
             tried.resize(lists.size());
-            tried[i] = InitialTriedGlyphs(slot, current);
+            tried[i] = initial->tried[static_cast<size_t>(slot)];
         }
         const ImWchar* ranges = nullptr;
         if (plan.passGlyphList) {
@@ -213,6 +216,7 @@ struct FontLoader::Build {
     ImFontAtlas* atlas = nullptr; // owned until installed or kept
     std::vector<std::vector<uint16_t>> rangeArrays; // the glyph lists handed to the atlas
     std::vector<GlyphList> lists;                   // the same, as the loader keeps them
+    std::vector<TriedGlyphs> tried;                 // the tried sets beside them
     Language language = Language::English;
     int set = 0;
     uint64_t serial = 0;
@@ -250,6 +254,31 @@ struct FontLoader::Build {
     }
 };
 
+void PrintGlyphLists(const std::vector<GlyphList>& lists, const std::vector<TriedGlyphs>& tried) {
+    // One write for the whole text: the authoring host's standard output is unbuffered.
+    std::string text;
+    char item[40];
+    for (size_t i = 0; i < lists.size(); ++i) {
+        std::snprintf(item, sizeof item, "fontGlyphRanges[%d] = {", static_cast<int>(i));
+        text += item;
+        for (const GlyphRange& range : lists[i]) {
+            std::snprintf(item, sizeof item, "{0x%X,0x%X},", range.first, range.second);
+            text += item;
+        }
+        text += "}\n";
+        std::snprintf(item, sizeof item, "triedGlyphs[%d] = {", static_cast<int>(i));
+        text += item;
+        if (i < tried.size())
+            for (uint32_t c : tried[i]) {
+                std::snprintf(item, sizeof item, "0x%X,", c);
+                text += item;
+            }
+        text += "}\n";
+    }
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
 void FontLoader::AtlasDeleter::operator()(ImFontAtlas* atlas) const {
     RetireFontTexture(*atlas);
     IM_DELETE(atlas);
@@ -277,6 +306,7 @@ std::unique_ptr<FontLoader::Build> FontLoader::prepare(const Localization& table
     build->rangeArrays = std::move(_rangeArrays);
     _rangeArrays.clear();
     build->lists = lists;
+    build->tried = tried;
     build->language = current;
     build->set = FontSetOf(current);
     build->serial = ++_serial;
@@ -284,10 +314,11 @@ std::unique_ptr<FontLoader::Build> FontLoader::prepare(const Localization& table
     return build;
 }
 
-void FontLoader::keep(int set, OwnedAtlas built, float scale, uint64_t serial, std::vector<GlyphList> lists) {
+void FontLoader::keep(int set, OwnedAtlas built, float scale, uint64_t serial, std::vector<GlyphList> lists,
+                      std::vector<TriedGlyphs> tried) {
     auto found = _kept.find(set);
     if (found != _kept.end() && found->second.serial > serial) return; // a newer one is kept
-    _kept[set] = Kept{std::move(built), scale, serial, std::move(lists)};
+    _kept[set] = Kept{std::move(built), scale, serial, std::move(lists), std::move(tried)};
 }
 
 void FontLoader::putInPlace(OwnedAtlas incoming, int set, uint64_t serial, float scale,
@@ -309,7 +340,9 @@ void FontLoader::putInPlace(OwnedAtlas incoming, int set, uint64_t serial, float
 
 void FontLoader::install(Build& build, ImFontAtlas*& atlas) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - build.started).count();
+    const bool rebuilt = _built;
     putInPlace(OwnedAtlas(build.atlas), build.set, build.serial, build.scale, build.lists, atlas);
+    if (rebuilt) PrintGlyphLists(fontGlyphRanges, triedGlyphs);
     build.atlas = nullptr;
     LOG_INFO("Font atlas for language {:d} in place: {:d}x{:d} pixels, built in {:.3f} s, shown {:.3f} s after "
              "it was asked for",
@@ -344,7 +377,8 @@ bool FontLoader::advance(ImFontAtlas*& atlas, float scale) {
             LOG_INFO("Font atlas for language {:d} kept for a switch: {:d}x{:d} pixels, built in {:.3f} s",
                      static_cast<int>(build.language), build.atlas->TexWidth, build.atlas->TexHeight,
                      build.buildSeconds);
-            keep(build.set, OwnedAtlas(build.atlas), build.scale, build.serial, std::move(build.lists));
+            keep(build.set, OwnedAtlas(build.atlas), build.scale, build.serial, std::move(build.lists),
+                 std::move(build.tried));
             build.atlas = nullptr;
         } else if (build.atlas) {
             // Outdone meanwhile (a newer atlas of its set, or another scale): its texture goes with it.
@@ -367,17 +401,16 @@ bool FontLoader::switchSet(ImFontAtlas*& atlas, const Localization& table, Langu
         fontGlyphRanges = std::move(found->second.lists);
         triedGlyphs = std::move(found->second.tried);
         _setLists.erase(found);
-    } else if (takeKept && static_cast<int>(kept->second.lists.size()) == kFontSlotCount) {
-        // Never entered before: the atlas built ahead holds the set's first lists, so they are not
-        // gathered again from the whole text table in the frame of the switch.
+    } else if (takeKept && static_cast<int>(kept->second.lists.size()) == kFontSlotCount &&
+               static_cast<int>(kept->second.tried.size()) == kFontSlotCount) {
+        // Never entered before: the atlas built ahead holds the set's first lists and tried sets, so
+        // they are not gathered again from the whole text table in the frame of the switch.
         fontGlyphRanges = kept->second.lists;
-        for (int slot = 0; slot < kFontSlotCount; ++slot)
-            triedGlyphs.push_back(InitialTriedGlyphs(slot, current));
+        triedGlyphs = kept->second.tried;
     } else {
-        for (int slot = 0; slot < kFontSlotCount; ++slot) {
-            fontGlyphRanges.push_back(InitialGlyphList(slot, current, &table));
-            triedGlyphs.push_back(InitialTriedGlyphs(slot, current));
-        }
+        InitialGlyphs initial = InitialGlyphsFor(current, &table);
+        fontGlyphRanges = std::move(initial.lists);
+        triedGlyphs = std::move(initial.tried);
     }
     language = current;
     ++_listsVersion;

@@ -92,8 +92,9 @@ class FontLoader {
     // was added, the window scale changed, the language's set changed, or the atlas was never built by
     // this loader. A new atlas replaces `atlas`; the old one is deleted, or kept when it belongs to
     // another set than the language's (`atlas` must come from IM_NEW, as the GUI context's does).
-    // Returns whether `atlas` was replaced. Once the text of a language switch is shown, the call after
-    // logs how long that took from the change and the longest frame meanwhile.
+    // Returns whether `atlas` was replaced. Every atlas of the language's set put in place after the first
+    // writes its lists to the standard output (PrintGlyphLists). Once the text of a language switch is
+    // shown, the call after logs how long that took from the change and the longest frame meanwhile.
     bool loadMissingGlyphs(ImFontAtlas*& atlas, const Localization& table, float uiScale, float dpiFontFactor,
                            float dpiWindowFactor);
 
@@ -131,12 +132,14 @@ class FontLoader {
         void operator()(ImFontAtlas* atlas) const;
     };
     using OwnedAtlas = std::unique_ptr<ImFontAtlas, AtlasDeleter>;
-    // A built atlas with its texture, of a set not in use, and the lists it was built from.
+    // A built atlas with its texture, of a set not in use, and the lists it was built from (with their
+    // tried sets when it was built ahead from the set's first lists).
     struct Kept {
         OwnedAtlas atlas;
         float scale = 0.0f;
         uint64_t serial = 0;
         std::vector<GlyphList> lists;
+        std::vector<TriedGlyphs> tried;
     };
     // The lists of a set not in use, as they were when it was left.
     struct SetLists {
@@ -185,7 +188,8 @@ class FontLoader {
     void putInPlace(OwnedAtlas incoming, int set, uint64_t serial, float scale, std::vector<GlyphList> lists,
                     ImFontAtlas*& atlas);
     // Keeps a built atlas of a set not in use, unless a newer one of it is kept.
-    void keep(int set, OwnedAtlas built, float scale, uint64_t serial, std::vector<GlyphList> lists);
+    void keep(int set, OwnedAtlas built, float scale, uint64_t serial, std::vector<GlyphList> lists,
+              std::vector<TriedGlyphs> tried = {});
     // The lists of the language's set go in place of the lists of the set left; a kept atlas of the
     // new set at the scale goes in place at once. Returns whether `atlas` was replaced.
     bool switchSet(ImFontAtlas*& atlas, const Localization& table, Language current, float scale);
@@ -199,5 +203,9 @@ class FontLoader {
 
 // The process's loader, used by the runner's callbacks.
 FontLoader& GlobalFontLoader();
+
+// Writes every slot's glyph list and tried set to the standard output, as each rebuild of the atlas
+// does: "fontGlyphRanges[i] = {{0xFIRST,0xLAST},…}" and "triedGlyphs[i] = {0xC,…}", a line each.
+void PrintGlyphLists(const std::vector<GlyphList>& lists, const std::vector<TriedGlyphs>& tried);
 
 } // namespace Process

@@ -3,6 +3,8 @@
 #include "text/Localization.h"
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <set>
 
 namespace Process {
@@ -60,33 +62,129 @@ template <typename Take> void ForEachCodePoint(const char* text, Take&& take) {
     }
 }
 
-void AddCodePoints(const char* text, std::set<uint32_t>& points) {
-    ForEachCodePoint(text, [&](uint32_t c) { points.insert(c); });
+// How often each 16-bit code point occurs in a language's texts (all zero without a table).
+std::vector<uint32_t> CodePointUse(const Localization* table, Language language) {
+    std::vector<uint32_t> use(0x10000, 0);
+    if (!table) return use;
+    for (std::string_view key : table->keys(language)) {
+        const std::string key0(key);
+        const char* text = table->textIn(language, key0.c_str());
+        if (!text) continue;
+        for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
+            if (*p < 0x80) ++use[*p];
+        ForEachCodePoint(text, [&](uint32_t c) { ++use[c]; });
+    }
+    return use;
 }
 
-// The CJK form of a text slot's list: the link arrow, Latin-1, then single code points ascending.
-GlyphList CjkList(int slot, Language language, const Localization* table) {
-    // The headline and menu fonts start small: what they lack is added on demand. (The whole table's
-    // characters are not gathered for them: in Chinese that pass is a good part of a frame.)
-    if (slot == 3 || slot == 6) {
-        std::set<uint32_t> small{0x0020, 0x0021, 0xFF01};
-        for (uint32_t c = '0'; c <= '9'; ++c)
-            small.insert(c);
-        if (slot == 6)
-            for (uint32_t c : {0x2026u, 0xE879u, 0xE93Eu, 0xEDF3u, 0xEE00u, 0xEE04u})
-                small.insert(c);
-        if (slot == 6 && table)
-            for (const char* key : kMenuEntryKeys)
-                if (const char* text = table->textIn(language, key)) AddCodePoints(text, small);
-        GlyphList list;
-        for (uint32_t c : small)
-            list.emplace_back(c, c);
-        return list;
+struct GlyphBlock {
+    uint32_t first, last;
+};
+constexpr GlyphBlock kDigits{'0', '9'};
+constexpr GlyphBlock kIdeographs{0x4E00, 0x9FFF};
+constexpr GlyphBlock kHiragana{0x3041, 0x309F};
+constexpr GlyphBlock kKatakana{0x30A0, 0x30FF};
+constexpr GlyphBlock kPrintableAscii{0x21, 0x7E}; // the space apart
+
+bool IsLatinLetter(uint32_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool AnyCodePoint(uint32_t) {
+    return true;
+}
+
+// `count` code points of the block that `wanted` allows, `preferred` first, then those the texts use
+// most (ties to the lower code point); too few are made up by the lowest it allows that no text uses.
+std::vector<uint32_t> MostUsed(const std::vector<uint32_t>& use, GlyphBlock block, size_t count,
+                               const std::function<bool(uint32_t)>& wanted,
+                               const std::vector<uint32_t>& preferred = {}) {
+    std::vector<uint32_t> picked;
+    auto take = [&](uint32_t c) {
+        if (picked.size() < count && wanted(c) && std::find(picked.begin(), picked.end(), c) == picked.end())
+            picked.push_back(c);
+    };
+    for (uint32_t c : preferred)
+        if (c >= block.first && c <= block.last) take(c);
+    std::vector<uint32_t> used;
+    for (uint32_t c = block.first; c <= block.last; ++c)
+        if (use[c] > 0) used.push_back(c);
+    std::stable_sort(used.begin(), used.end(), [&](uint32_t a, uint32_t b) { return use[a] > use[b]; });
+    for (uint32_t c : used)
+        take(c);
+    for (uint32_t c = block.first; c <= block.last && picked.size() < count; ++c)
+        if (use[c] == 0) take(c);
+    return picked;
+}
+
+// `count` code points of the block that no text uses and `list` does not hold, lowest first.
+std::vector<uint32_t> NeverUsed(const std::vector<uint32_t>& use, GlyphBlock block, size_t count,
+                                const GlyphList& list) {
+    std::vector<uint32_t> picked;
+    for (uint32_t c = block.first; c <= block.last && picked.size() < count; ++c)
+        if (use[c] == 0 && !GlyphListHas(list, c)) picked.push_back(c);
+    return picked;
+}
+
+// The characters above Latin-1 of the main menu's entries, in order of first use.
+std::vector<uint32_t> MenuEntryCodePoints(const Localization* table, Language language) {
+    std::vector<uint32_t> points;
+    if (!table) return points;
+    for (const char* key : kMenuEntryKeys)
+        if (const char* text = table->textIn(language, key))
+            ForEachCodePoint(text, [&](uint32_t c) {
+                if (std::find(points.begin(), points.end(), c) == points.end()) points.push_back(c);
+            });
+    return points;
+}
+
+GlyphList SinglesAscending(const std::set<uint32_t>& points) {
+    GlyphList list;
+    for (uint32_t c : points)
+        list.emplace_back(c, c);
+    return list;
+}
+
+// The headline slot 3 and the menu slot 6 of Chinese and Japanese start with a fixed number of
+// characters from each script, those the texts use most; in slot 6 the menu's entries come first, so
+// the first frame of the menu shows them whole. (Chinese: the space, "!", the digits, six letters, 49
+// ideographs and the full-width "!" in slot 3; the space, the digits, "…", "《", "》", 43 ideographs,
+// five icons and the full-width "!" in slot 6. Japanese: 18 of Basic Latin, 15 Hiragana, 23 Katakana,
+// 28 ideographs and the full-width "!" in slot 3; 18 of Basic Latin, "…", 9 Hiragana, 27 Katakana, 17
+// ideographs and five icons in slot 6.)
+GlyphList CjkHeadlineList(int slot, Language language, const std::vector<uint32_t>& use,
+                          const std::vector<uint32_t>& menu) {
+    const bool japanese = language == Language::Japanese;
+    const bool headline = slot == 3;
+    std::set<uint32_t> points{0x0020};
+    for (uint32_t c = kDigits.first; c <= kDigits.last; ++c)
+        points.insert(c);
+    auto add = [&](const std::vector<uint32_t>& more) { points.insert(more.begin(), more.end()); };
+    const std::vector<uint32_t> none;
+    const std::vector<uint32_t>& first = headline ? none : menu;
+    add(MostUsed(use, kPrintableAscii, headline || japanese ? (!headline && japanese ? 7 : 6) : 0,
+                 IsLatinLetter));
+    if (japanese) {
+        add(MostUsed(use, kHiragana, headline ? 15 : 9, AnyCodePoint, first));
+        add(MostUsed(use, kKatakana, headline ? 23 : 27, AnyCodePoint, first));
     }
+    add(MostUsed(use, kIdeographs, japanese ? (headline ? 28 : 17) : (headline ? 49 : 43), AnyCodePoint,
+                 first));
+    if (headline) {
+        points.insert({0x0021, 0xFF01});
+    } else {
+        points.insert({0x2026, 0xE879, 0xE93E, 0xEDF3, 0xEE00, 0xEE04});
+        if (!japanese) points.insert({0x300A, 0x300B, 0xFF01});
+    }
+    return SinglesAscending(points);
+}
+
+// The CJK form of a body slot's list (0, 2, 5): the link arrow, Latin-1, then every character above
+// Latin-1 that the texts use, in slot 0 with the language names, as single code points ascending.
+GlyphList CjkBodyList(int slot, const std::vector<uint32_t>& use) {
     std::set<uint32_t> points;
-    if (table)
-        for (uint32_t c : TableCodePoints(*table, language))
-            points.insert(c);
+    for (uint32_t c = 0x100; c < 0x10000; ++c)
+        if (use[c] > 0) points.insert(c);
     if (slot == 0)
         for (const GlyphRange& range : kLanguageNames)
             points.insert(range.first);
@@ -96,29 +194,57 @@ GlyphList CjkList(int slot, Language language, const Localization* table) {
     return list;
 }
 
-} // namespace
-
-bool IsTextFontSlot(int slot) {
-    return slot == 0 || slot == 2 || slot == 3 || slot == 5 || slot == 6;
+// The tried set of a Chinese body or headline slot: the space, `printable` more of Basic Latin that the
+// texts use most, `more`, and `ideographs` ideographs: the ones the texts use most of those its list
+// holds, and at least `outside` that no text uses, so that trying them hides no character of a text.
+TriedGlyphs ChineseTried(const std::vector<uint32_t>& use, const GlyphList& list, size_t printable,
+                         size_t ideographs, size_t outside, std::initializer_list<uint32_t> more) {
+    TriedGlyphs tried(more);
+    tried.insert(0x0020);
+    for (uint32_t c : MostUsed(use, kPrintableAscii, printable, AnyCodePoint))
+        tried.insert(c);
+    const auto inList = [&](uint32_t c) { return use[c] > 0 && GlyphListHas(list, c); };
+    std::vector<uint32_t> inside;
+    for (uint32_t c : MostUsed(use, kIdeographs, ideographs - outside, inList))
+        if (inList(c)) inside.push_back(c);
+    tried.insert(inside.begin(), inside.end());
+    for (uint32_t c : NeverUsed(use, kIdeographs, ideographs - inside.size(), list))
+        tried.insert(c);
+    return tried;
 }
 
-GlyphList InitialGlyphList(int slot, Language language, const Localization* table) {
-    if (slot == 1) return kIcons;
-    if (slot == 4) return kTabIcons;
-    if (!IsTextFontSlot(slot)) return {{0x0020, 0x0020}};
-    if (language == Language::ChineseSimplified || language == Language::Japanese)
-        return CjkList(slot, language, table);
-    GlyphList list;
-    if (slot == 2) list.emplace_back(kLinkArrowGlyph, kLinkArrowGlyph);
-    Append(list, kLatin);
-    if (slot == 2) std::rotate(list.begin(), list.begin() + 1, list.begin() + 2); // U+0153 first
-    if (slot == 0) Append(list, kLanguageNames);
-    if (slot == 6) Append(list, kMenuIcons);
-    if (language == Language::Russian) Append(list, kCyrillic);
-    return list;
+// The nineteen icons of "fonts/icons.ttf" tried in the Chinese slot 0, whose fonts lack them.
+constexpr uint32_t kSlotZeroTriedIcons[] = {0xE879, 0xEA7D, 0xEA98, 0xEDC7, 0xEDE8, 0xEDE9, 0xEDEA,
+                                            0xEDEB, 0xEDEC, 0xEDED, 0xEDEF, 0xEDF0, 0xEDF3, 0xEDF9,
+                                            0xEDFA, 0xEDFB, 0xEDFC, 0xEDFD, 0xEDFE};
+
+TriedGlyphs ChineseSlotTried(int slot, const std::vector<uint32_t>& use, const GlyphList& list) {
+    switch (slot) {
+    case 0: {
+        TriedGlyphs tried = ChineseTried(use, list, 0, 64, 8, {});
+        for (uint32_t c = kDigits.first; c <= kDigits.last; ++c)
+            tried.insert(c);
+        tried.insert(std::begin(kSlotZeroTriedIcons), std::end(kSlotZeroTriedIcons));
+        return tried;
+    }
+    case 2:
+        return ChineseTried(use, list, 17, 164, 8, {0x3002, 0xFF01, 0xFF08, 0xFF09, 0xFF0C});
+    case 3: {
+        // The headline slot's own digits and letters, "!" and its full-width form.
+        TriedGlyphs tried = ChineseTried(use, list, 0, 48, 29, {0x0021, 0xFF01});
+        for (const GlyphRange& range : list)
+            if (range.first < 0x80) tried.insert(range.first);
+        return tried;
+    }
+    case 5:
+        return ChineseTried(use, list, 21, 522, 80,
+                            {0x3001, 0x3002, 0x300A, 0x300B, 0xFF01, 0xFF08, 0xFF09, 0xFF0C});
+    default:
+        return {0x0020}; // the menu slot 6 tries the space alone
+    }
 }
 
-TriedGlyphs InitialTriedGlyphs(int slot, Language) {
+TriedGlyphs DefaultTried(int slot) {
     if (slot == 1) {
         TriedGlyphs tried{0xE879, 0xEA7D, 0xEA98, 0xEDC7, 0xEDEF, 0xEDF0, 0xEDF3, 0xEE04, 0xEF29, 0xEF5E};
         for (uint32_t c = '0'; c <= '9'; ++c)
@@ -137,6 +263,56 @@ TriedGlyphs InitialTriedGlyphs(int slot, Language) {
     }
     if (!IsTextFontSlot(slot)) return {0x0020};
     return {0x0020, 0x200B};
+}
+
+GlyphList LatinOrCyrillicList(int slot, Language language) {
+    if (slot == 1) return kIcons;
+    if (slot == 4) return kTabIcons;
+    if (!IsTextFontSlot(slot)) return {{0x0020, 0x0020}};
+    GlyphList list;
+    if (slot == 2) list.emplace_back(kLinkArrowGlyph, kLinkArrowGlyph);
+    Append(list, kLatin);
+    if (slot == 2) std::rotate(list.begin(), list.begin() + 1, list.begin() + 2); // U+0153 first
+    if (slot == 0) Append(list, kLanguageNames);
+    if (slot == 6) Append(list, kMenuIcons);
+    if (language == Language::Russian) Append(list, kCyrillic);
+    return list;
+}
+
+} // namespace
+
+bool IsTextFontSlot(int slot) {
+    return slot == 0 || slot == 2 || slot == 3 || slot == 5 || slot == 6;
+}
+
+InitialGlyphs InitialGlyphsFor(Language language, const Localization* table) {
+    InitialGlyphs glyphs;
+    const bool cjk = language == Language::ChineseSimplified || language == Language::Japanese;
+    // One pass over the language's texts serves every slot.
+    const std::vector<uint32_t> use = cjk ? CodePointUse(table, language) : std::vector<uint32_t>{};
+    const std::vector<uint32_t> menu = cjk ? MenuEntryCodePoints(table, language) : std::vector<uint32_t>{};
+    for (int slot = 0; slot < kFontSlotCount; ++slot) {
+        if (!cjk || !IsTextFontSlot(slot))
+            glyphs.lists.push_back(LatinOrCyrillicList(slot, language));
+        else if (slot == 3 || slot == 6)
+            glyphs.lists.push_back(CjkHeadlineList(slot, language, use, menu));
+        else
+            glyphs.lists.push_back(CjkBodyList(slot, use));
+        const bool chinese = language == Language::ChineseSimplified && IsTextFontSlot(slot);
+        glyphs.tried.push_back(chinese ? ChineseSlotTried(slot, use, glyphs.lists.back())
+                                       : DefaultTried(slot));
+    }
+    return glyphs;
+}
+
+GlyphList InitialGlyphList(int slot, Language language, const Localization* table) {
+    if (slot < 0 || slot >= kFontSlotCount) return {};
+    return InitialGlyphsFor(language, table).lists[static_cast<size_t>(slot)];
+}
+
+TriedGlyphs InitialTriedGlyphs(int slot, Language language, const Localization* table) {
+    if (slot < 0 || slot >= kFontSlotCount) return {};
+    return InitialGlyphsFor(language, table).tried[static_cast<size_t>(slot)];
 }
 
 std::vector<uint32_t> TableCodePoints(const Localization& table, Language language) {

@@ -24,12 +24,25 @@ inline constexpr uint32_t kLinkArrowGlyph = 0xEDE2; // appended to hovered links
 // The text slots: 0, 2, 3, 5 and 6.
 bool IsTextFontSlot(int slot);
 
+// Every slot's first glyph list and tried set for a language, from one pass over its texts.
+struct InitialGlyphs {
+    std::vector<GlyphList> lists;   // per slot
+    std::vector<TriedGlyphs> tried; // per slot
+};
+InitialGlyphs InitialGlyphsFor(Language language, const Localization* table);
+
 // The slot's list for the language. For Chinese and Japanese the table's texts in that language
-// supply the ideographs and kana (none when `table` is null).
+// supply the ideographs and kana (none when `table` is null): the texts' every character for the body
+// slots 0, 2 and 5; for the headline and menu slots 3 and 6 a fixed number from each script, the
+// characters the texts use most (the main menu's entries first in slot 6).
 GlyphList InitialGlyphList(int slot, Language language, const Localization* table);
-// Code points that never start a rebuild for the slot (the space, which is the text fonts'
-// fallback, is among them, or every drawn space would).
-TriedGlyphs InitialTriedGlyphs(int slot, Language language);
+// Code points that never start a rebuild for the slot. The space, which is the text fonts' fallback,
+// is among them in every text slot, or every drawn space would start one. Chinese starts from larger
+// sets: for the body and headline slots a fixed number of ideographs, most of them in the slot's list
+// already and the rest ideographs its texts never use, with the digits, the punctuation and, in slot
+// 0, the icons its fonts lack; its menu slot tries the space alone, so a zero-width space is added there
+// once.
+TriedGlyphs InitialTriedGlyphs(int slot, Language language, const Localization* table = nullptr);
 
 // The code points above Latin-1 used by the texts of a language in the table, ascending.
 std::vector<uint32_t> TableCodePoints(const Localization& table, Language language);

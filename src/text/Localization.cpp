@@ -122,6 +122,7 @@ uint64_t Localization::Version::Next() {
 
 void Localization::clear() {
     _version.value = Version::Next();
+    csvKeys.clear();
     for (auto& list : _entries)
         list.clear();
     for (auto& index : _textIndex)

@@ -48,6 +48,21 @@ std::string PrintfConversions(std::string_view text);
 // The longest prefix of `text` of at most `maxBytes` bytes that ends on a UTF-8 character boundary.
 std::string_view CutUtf8(std::string_view text, std::size_t maxBytes);
 
+// One record of a language's comma-separated file: a key in double quotes and a text in double quotes,
+// one record a line (what stands outside the quotes is skipped). A double quote inside either is
+// written backslash-quote; in a text, backslash-n stands for a line break.
+struct CsvTextRecord {
+    std::string key;
+    std::string text;
+};
+// The records of a file's content, in file order, duplicates and empty texts included. A text's
+// backslash-n pairs become line breaks and its backslash-quote pairs double quotes; a key keeps the
+// stand-in "<EMBEDDED_COMMA>" in place of a backslash-quote pair. A last text that runs to the end of the
+// content without its closing quote is still taken. A key or text holding a NUL byte is logged and
+// left out with its record.
+std::vector<CsvTextRecord> ReadCsvTextRecords(std::string_view content);
+inline constexpr std::string_view kCsvEmbeddedQuote = "<EMBEDDED_COMMA>";
+
 class Localization {
   public:
     static constexpr int kCellsPerRow = 11;
@@ -81,6 +96,27 @@ class Localization {
     // Every key with a text in English, in file order (tests, tools).
     std::vector<std::string_view> keys(Language language = Language::English) const;
 
+    // ----- The translators' files (tools only; the game reads the tab-separated table alone)
+
+    // The keys of the first comma-separated file read, in its order and with its duplicates. Only
+    // setupFromCSV fills it (a table read from "localization.tsv" leaves it empty) and exportTable
+    // writes it. Named apart from keys(), the keys of a language's texts.
+    std::vector<std::string> csvKeys;
+    // Reads one comma-separated file per language, the file at position i holding the texts of
+    // Language i (English first; at most nine). Each record's text is added to its language, an empty
+    // text included (its lookup then answers the empty text, not English), with its links; a key's later
+    // record wins. While csvKeys is empty when a file is begun, that file's keys fill it. Texts read this
+    // way are not checked for printf conversions: no tool formats them. Returns an empty text, or why a
+    // file could not be read; the files before it keep their texts.
+    std::string setupFromCSV(const std::vector<std::string>& paths);
+    // The same from the files' contents.
+    void setupFromCSVTexts(const std::vector<std::string>& contents);
+    // The first four columns of the tab-separated table for csvKeys: the header "key", "Comment",
+    // "English Text", "Simplified Chinese", then per key its empty comment and its English and
+    // simplified Chinese texts (no fallback; empty when it has none), line breaks written as
+    // backslash-n, one row a line.
+    std::string exportTable() const;
+
     // Removes the link markup from `text` in place and appends one record per link. A malformed
     // link is logged and stops the parse; the text keeps what was already removed.
     static void findLinks(std::string& text, std::vector<Link>& links);
@@ -110,6 +146,8 @@ class Localization {
 
     // Every load starts here.
     void clear();
+    // One comma-separated file's records added to the language, and its indexes built again.
+    void addCsvTexts(int language, std::string_view content);
 };
 
 } // namespace Process

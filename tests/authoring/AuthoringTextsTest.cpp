@@ -59,8 +59,10 @@ TEST(TableCsv, QuotesCommasLineBreaksAndBackslashesComeBackFromNineFiles) {
     EXPECT_EQ(read.rows[1][2], "First line\nsecond, line");
 
     std::array<std::string, kLanguageCount> files;
-    for (int language = 0; language < kLanguageCount; ++language)
-        files[static_cast<size_t>(language)] = LanguageCsvText(read, static_cast<Language>(language));
+    for (int language = 0; language < kLanguageCount; ++language) {
+        files[static_cast<size_t>(language)] = LanguageCsvText(read, static_cast<Language>(language), error);
+        ASSERT_TRUE(error.empty()) << error;
+    }
     EXPECT_EQ(files[0].substr(0, files[0].find('\n')), R"("greeting","Say \"hi\", then go")");
     // One record a line: the line breaks of a text are written as \n.
     EXPECT_EQ(std::count(files[3].begin(), files[3].end(), '\n'), 4);
@@ -75,24 +77,17 @@ TEST(TableCsv, QuotesCommasLineBreaksAndBackslashesComeBackFromNineFiles) {
     ExpectSameTexts(table, written);
 }
 
-TEST(TableCsv, ReaderSkipsWhatStandsOutsideQuotesAndTakesAnUnclosedLastText) {
-    const std::vector<CsvRecord> records = ReadCsvRecords("\"a\" ,\n  \"x\\\"y\"\r\n\"b\",\"\"\n\"c\";\"open end");
-    ASSERT_EQ(records.size(), 3u);
-    EXPECT_EQ(records[0].key, "a");
-    EXPECT_EQ(records[0].text, "x\"y");
-    EXPECT_EQ(records[1].key, "b");
-    EXPECT_EQ(records[1].text, "");
-    EXPECT_EQ(records[2].text, "open end");
-
-    // Keys come from the English file in its order; a key only another language has is left out.
+TEST(TableCsv, KeysComeFromTheEnglishFileWithItsDuplicatesAndWhatCannotReadBackIsNotWritten) {
     std::array<std::string, kLanguageCount> files;
     files[0] = "\"one\",\"One\"\n\"two\",\"Two\"\n\"one\",\"One again\"\n";
     files[1] = "\"two\",\"二\"\n\"three\",\"三\"\n";
     int dropped = 0;
     const TextTable table = TableFromCsvTexts(files, TextTable{}, dropped);
-    ASSERT_EQ(table.rows.size(), 2u);
+    ASSERT_EQ(table.rows.size(), 3u) << "one row per record of the English file";
     EXPECT_EQ(table.rows[0][0], "one");
-    EXPECT_EQ(table.rows[0][2], "One again");
+    EXPECT_EQ(table.rows[0][2], "One again") << "a key's last record wins";
+    EXPECT_EQ(table.rows[2][0], "one");
+    EXPECT_EQ(table.rows[2][2], "One again");
     EXPECT_EQ(table.rows[1][3], "二");
     EXPECT_EQ(dropped, 1);
     EXPECT_EQ(table.header.size(), static_cast<size_t>(Localization::kCellsPerRow));
@@ -103,6 +98,19 @@ TEST(TableCsv, ReaderSkipsWhatStandsOutsideQuotesAndTakesAnUnclosedLastText) {
     std::string error;
     EXPECT_TRUE(WriteTextTable(withTab, error).empty());
     EXPECT_NE(error.find("\"one\""), std::string::npos) << error;
+
+    // Nor can a file hold a quote in a key, a text that ends in a backslash, or the reader's stand-in.
+    for (const auto& [key, text] : {std::pair<std::string, std::string>{"say \"hi\"", "Hi"},
+                                    {"path", "C:\\folder\\"},
+                                    {"odd", "a <EMBEDDED_COMMA> b"}}) {
+        TextTable odd;
+        odd.rows.push_back(std::vector<std::string>(Localization::kCellsPerRow));
+        odd.rows[0][0] = key;
+        odd.rows[0][2] = text;
+        error.clear();
+        EXPECT_TRUE(LanguageCsvText(odd, Language::English, error).empty()) << key;
+        EXPECT_NE(error.find(key), std::string::npos) << error;
+    }
 }
 
 TEST(TableCsv, TheGamesTableGoesOutAndComesBackTheSame) {
@@ -115,6 +123,27 @@ TEST(TableCsv, TheGamesTableGoesOutAndComesBackTheSame) {
     EXPECT_NE(ImportTableFromCsv(folder / "csv", folder / "table.tsv", false), "") << "never replaced unasked";
     ASSERT_EQ(ImportTableFromCsv(folder / "csv", folder / "table.tsv", true), "");
     EXPECT_EQ(ReadAll(folder / "table.tsv"), ReadAll(tablePath));
+
+    // The translators' four columns: every key of the table, its English and Chinese texts as the
+    // game reads them (links as their visible words).
+    ASSERT_EQ(ExportTranslatorsTable(folder / "csv", folder / "four.tsv", false), "");
+    EXPECT_NE(ExportTranslatorsTable(folder / "csv", folder / "four.tsv", false), "") << "never replaced unasked";
+    Localization game;
+    ASSERT_TRUE(game.setup(tablePath));
+    std::istringstream four(ReadAll(folder / "four.tsv"));
+    EXPECT_EQ(ReadTabSeparatedLine(four),
+              (std::vector<std::string>{"key", "Comment", "English Text", "Simplified Chinese"}));
+    size_t rows = 0;
+    for (std::vector<std::string> cells = ReadTabSeparatedLine(four); cells.size() == 4;
+         cells = ReadTabSeparatedLine(four), ++rows) {
+        EXPECT_EQ(cells[1], "");
+        const char* english = game.textIn(Language::English, cells[0].c_str());
+        std::string expected = english ? english : "";
+        for (size_t at = expected.find('\n'); at != std::string::npos; at = expected.find('\n', at + 2))
+            expected.replace(at, 1, "\\n");
+        EXPECT_EQ(cells[2], expected) << cells[0];
+    }
+    EXPECT_EQ(rows, game.keys().size());
 }
 
 TEST(ScriptIndent, EnterIndentsByTheStatementItsBracesAndItsOpenParenthesis) {

@@ -1,6 +1,8 @@
 // The behaviour-tree editor as its user meets it: the authoring program on a display of its own,
-// driven with the pointer and the keyboard. It opens the fly agaric's tree, selects a node, edits its
-// script, sees the preview's mushroom change, undoes, saves to a new file and reads it back.
+// driven with the pointer and the keyboard. It opens the fly agaric's tree from the File menu, selects
+// a node, edits its script, sees the preview's mushroom change and undoes; sets the root Sequence to
+// no children and sees its two default children come; has Reset bring the file's tree back; saves to
+// a new file, reads it back, and is asked before a save would replace another file.
 #include "GameProcess.h"
 #include "ScriptedRunPacing.h"
 #include "TempFolder.h"
@@ -49,10 +51,25 @@ int CapTop(const Picture& picture, const Rect& preview) {
     return -1;
 }
 
+// Whether the picture shows a box of the graph at each place the layout gives the tree's nodes: the
+// grey of a box's fill a few pixels below its top edge, in the middle, above its label.
+bool ShowsBoxesOf(const Picture& picture, const Rect& graph, const BehaviorTree& tree) {
+    for (const BehaviourGraphBox& box : LayoutBehaviourGraph(tree, static_cast<float>(graph.width))) {
+        const int x = graph.x + static_cast<int>(box.position.x + kGraphBoxWidth / 2);
+        const int y = graph.y + static_cast<int>(box.position.y) + 5;
+        if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) return false;
+        const unsigned char* p = picture.at(x, y);
+        const bool grey = p[0] == p[1] && p[1] == p[2] && p[0] >= 50 && p[0] <= 120;
+        if (!grey) return false;
+    }
+    return true;
+}
+
 class BehaviourEditorProcessTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (const std::string missing = Testing::MissingDisplayTools(); !missing.empty()) GTEST_SKIP() << missing;
+        if (const std::string missing = Testing::MissingDisplayTools(); !missing.empty())
+            GTEST_SKIP() << missing;
         display = std::make_unique<Testing::PrivateDisplay>(home.path() + "/");
         ASSERT_FALSE(display->name().empty()) << "the test's own display did not start";
         output = home / "output.txt";
@@ -62,8 +79,8 @@ class BehaviourEditorProcessTest : public ::testing::Test {
         environment["WILDMERE_FRAME_FILE"] = Testing::FrameCountPath(output);
         environment["WILDMERE_FRAME_RATE_LIMIT"] = Testing::kScriptedFrameRateLimit;
         program = std::make_unique<Testing::GameProcess>(
-            std::vector<std::string>{Testing::ProgramBesideTests("wildmere_authoring"), "--mode", "trees"}, environment,
-            output);
+            std::vector<std::string>{Testing::ProgramBesideTests("wildmere_authoring"), "--mode", "trees"},
+            environment, output);
         ASSERT_TRUE(program->spawned());
         ASSERT_TRUE(WaitForText(output, "item 'preview'", 180s)) << Testing::LastLines(output);
         ASSERT_TRUE(Testing::WaitForFrames(output));
@@ -91,16 +108,44 @@ class BehaviourEditorProcessTest : public ::testing::Test {
     // and label sit right of its text).
     void typeInto(const std::string& item, const std::string& text, int fromLeft = -1) {
         const Rect rect = ItemRect(output, item);
-        if (fromLeft >= 0) click(item, fromLeft - rect.width / 2);
-        else click(item);
+        if (fromLeft >= 0)
+            click(item, fromLeft - rect.width / 2);
+        else
+            click(item);
         ASSERT_TRUE(HoldKey(display->name(), output, "ctrl+a"));
         ASSERT_TRUE(Drive(display->name(), "type --delay 30 '" + text + "'"));
         ASSERT_TRUE(Testing::WaitForFrames(output));
     }
+    // An item of the main tree's File menu ("Open", "Save as"): the menu opened, then the item.
+    void fileMenu(const std::string& item) {
+        askedBefore = count("asking for a file");
+        click("menu File");
+        ASSERT_TRUE(WaitForText(output, "item 'menu " + item + "'", 60s)) << Testing::LastLines(output);
+        click("menu " + item);
+    }
+    // A path typed into the chooser, once it shows; typed again until the chooser has it whole.
+    void typeChoice(const std::string& path) {
+        ASSERT_TRUE(Testing::WaitForCount(output, "asking for a file", askedBefore + 1, 60s));
+        ASSERT_TRUE(WaitForText(output, "item 'chooser ok'", 60s)) << Testing::LastLines(output);
+        const std::string line = "chooser field: " + path + "\n";
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const int before = count(line);
+            typeInto("chooser field", path);
+            if (Testing::WaitForCount(output, line, before + 1, 30s)) return;
+        }
+        FAIL() << "the chooser never held " << path << "\n" << Testing::LastLines(output);
+    }
+    // The chooser's answer: a path typed into it, then its button; waits for the line it brings.
+    void choose(const std::string& path, const std::string& expected) {
+        typeChoice(path);
+        click("chooser ok");
+        ASSERT_TRUE(WaitForText(output, expected, 60s)) << Testing::LastLines(output);
+    }
     int count(const std::string& text) const { return Testing::CountText(output, text); }
     // The preview once the tree has grown the stem again.
     Picture grownPreview(const std::string& name, int grownBefore) {
-        EXPECT_TRUE(Testing::WaitForCount(output, "preview grown", grownBefore + 1, 240s)) << Testing::LastLines(output);
+        EXPECT_TRUE(Testing::WaitForCount(output, "preview grown", grownBefore + 1, 240s))
+            << Testing::LastLines(output);
         return Testing::ShootDisplay(display->name(), Testing::PicturePath(home, "behaviour_editor_" + name));
     }
 
@@ -108,15 +153,15 @@ class BehaviourEditorProcessTest : public ::testing::Test {
     std::unique_ptr<Testing::PrivateDisplay> display;
     std::string output;
     std::unique_ptr<Testing::GameProcess> program;
+    int askedBefore = 0; // the chooser's questions before the last File menu item
 };
 
-TEST_F(BehaviourEditorProcessTest, EditsTheFlyAgaricTreeWatchesItGrowUndoesAndSavesACopy) {
+TEST_F(BehaviourEditorProcessTest, EditsTheFlyAgaricTreeResetsItFromItsFileAndSavesACopy) {
     typeInto("ticks", "30", 15);
     ASSERT_TRUE(WaitForText(output, "ticks a frame: 30", 60s)) << Testing::LastLines(output);
-    typeInto("file field", "behavior_trees/fly_agaric.json");
     int grown = count("preview grown");
-    click("open");
-    ASSERT_TRUE(WaitForText(output, "opened '", 60s)) << Testing::LastLines(output);
+    fileMenu("Open");
+    choose("behavior_trees/fly_agaric.json", "Opened '");
     const Picture before = grownPreview("before.png", grown);
     const Rect preview = ItemRect(output, "preview");
     const int capBefore = CapTop(before, preview);
@@ -130,9 +175,11 @@ TEST_F(BehaviourEditorProcessTest, EditsTheFlyAgaricTreeWatchesItGrowUndoesAndSa
     const Rect graph = ItemRect(output, "graph");
     const std::vector<BehaviourGraphBox> boxes = LayoutBehaviourGraph(*tree, static_cast<float>(graph.width));
     ASSERT_EQ(boxes[2].node->name, "Stem rises");
-    const int nodeX = graph.x + static_cast<int>(boxes[2].position.x + kGraphBoxWidth / 2);
-    const int nodeY = graph.y + static_cast<int>(boxes[2].position.y + kGraphBoxHeight / 2);
-    clickAt(nodeX, nodeY);
+    auto clickBox = [&](const BehaviourGraphBox& box) {
+        clickAt(graph.x + static_cast<int>(box.position.x + kGraphBoxWidth / 2),
+                graph.y + static_cast<int>(box.position.y + kGraphBoxHeight / 2));
+    };
+    clickBox(boxes[2]);
     ASSERT_TRUE(WaitForText(output, "selected [0,1]", 60s)) << Testing::LastLines(output);
 
     // The stem stops rising at 30 instead of 75: the cap sits much lower.
@@ -143,7 +190,7 @@ TEST_F(BehaviourEditorProcessTest, EditsTheFlyAgaricTreeWatchesItGrowUndoesAndSa
     grown = count("preview grown");
     ASSERT_TRUE(Drive(display->name(), "type --delay 30 'if (height > 30) { result = Success }'"));
     ASSERT_TRUE(WaitForText(output, "edited [0,1]", 60s)) << Testing::LastLines(output);
-    clickAt(nodeX, nodeY); // leaves the script box, so that the keys act on the tree
+    clickBox(boxes[2]); // leaves the script box, so that the keys act on the tree
     Picture edited;
     ASSERT_TRUE(Testing::WaitUntil(
         [&] {
@@ -152,30 +199,57 @@ TEST_F(BehaviourEditorProcessTest, EditsTheFlyAgaricTreeWatchesItGrowUndoesAndSa
             return CapTop(edited, preview) > capBefore + 30;
         },
         300s))
-        << "the shorter stem shows (edited.png): cap at " << CapTop(edited, preview) << ", before " << capBefore;
+        << "the shorter stem shows (edited.png): cap at " << CapTop(edited, preview) << ", before "
+        << capBefore;
     std::printf("cap top before %d, after the edit %d\n", capBefore, CapTop(edited, preview));
 
     grown = count("preview grown");
-    ASSERT_TRUE(Testing::HoldKeyUntil(display->name(), output, "ctrl+z", "undo (", 60s)) << Testing::LastLines(output);
+    ASSERT_TRUE(Testing::HoldKeyUntil(display->name(), output, "ctrl+z", "JUST FINISHED UNDO", 60s))
+        << Testing::LastLines(output);
     const Picture undone = grownPreview("undone.png", grown);
     EXPECT_NEAR(CapTop(undone, preview), capBefore, 3) << "undo brings the tall stem back (undone.png)";
 
+    // The root Sequence set to no children: the inspector gives it its two default children at once.
+    clickBox(boxes[0]);
+    ASSERT_TRUE(WaitForText(output, "selected [0] ", 60s)) << Testing::LastLines(output);
+    ASSERT_TRUE(WaitForText(output, "item 'Child Count'", 60s)) << Testing::LastLines(output);
+    typeInto("Child Count", "0", 15);
+    ASSERT_TRUE(HoldKey(display->name(), output, "Return")); // the count is entered
+    ASSERT_TRUE(WaitForText(output, "[0] now has 2 children", 60s)) << Testing::LastLines(output);
+    BehaviorTree twoDefaults = *tree;
+    twoDefaults.rootNode.children.assign(2, BehaviorNode());
+    const Picture defaults = Testing::ShootUntil(
+        display->name(), output, Testing::PicturePath(home, "behaviour_editor_two_defaults.png"),
+        [&](const Picture& picture) { return ShowsBoxesOf(picture, graph, twoDefaults); }, 60s);
+    EXPECT_TRUE(ShowsBoxesOf(defaults, graph, twoDefaults))
+        << "the root and its two new children (two_defaults.png)";
+
+    // Reset reads the file again: its four children are back, and the edit is given up.
+    click("reset");
+    ASSERT_TRUE(WaitForText(output, "reset: read again", 60s)) << Testing::LastLines(output);
+    const Picture reset = Testing::ShootUntil(
+        display->name(), output, Testing::PicturePath(home, "behaviour_editor_reset.png"),
+        [&](const Picture& picture) { return ShowsBoxesOf(picture, graph, *tree); }, 60s);
+    EXPECT_TRUE(ShowsBoxesOf(reset, graph, *tree)) << "the file's five nodes (reset.png)";
+    click("play");
+    ASSERT_TRUE(WaitForText(output, "playing", 60s)) << Testing::LastLines(output);
+
     // Saved as a new file in the user's folder, it reads back as the tree that was opened.
     const std::string copyPath = home.path() + "/Oakhaven/Wildmere/trees/fly_agaric_copy.json";
-    typeInto("file field", copyPath);
-    click("save as");
-    ASSERT_TRUE(WaitForText(output, "saved '" + copyPath + "'", 60s)) << Testing::LastLines(output);
+    fileMenu("Save as");
+    choose(copyPath, "Saved '" + copyPath + "'");
     BehaviorTreeContext readContext;
     std::shared_ptr<BehaviorTree> copy = LoadBehaviorTree(readContext, copyPath, "");
     ASSERT_TRUE(copy) << readContext.errorText;
     EXPECT_EQ(TreeFileText(*copy), TreeFileText(*tree));
-    click("open");
-    ASSERT_TRUE(WaitForText(output, "opened '" + copyPath + "'", 60s)) << Testing::LastLines(output);
+    fileMenu("Open");
+    choose(copyPath, "Opened '" + copyPath + "'");
 
-    // Saving over it again from the field asks first.
-    typeInto("file field", "behavior_trees/fly_agaric.json");
-    click("save as");
-    ASSERT_TRUE(WaitForText(output, "item 'replace'", 60s)) << Testing::LastLines(output);
+    // Saving over another file asks first.
+    fileMenu("Save as");
+    typeChoice("behavior_trees/fly_agaric.json");
+    click("chooser ok");
+    ASSERT_TRUE(WaitForText(output, "item 'chooser replace'", 60s)) << Testing::LastLines(output);
     Testing::ShootDisplay(display->name(), Testing::PicturePath(home, "behaviour_editor_replace.png"));
 }
 

@@ -1,16 +1,18 @@
-// The behaviour-tree editor's document: edits with undo and redo, the node clipboard, files kept
-// inside the editor's folders, the graph's layout and the preview run, without a window; then the
-// keys through a headless GUI frame.
+// The behaviour-tree editor: edits with undo and redo, the node clipboard, files kept inside the
+// editor's folders, the chooser's answers, the preferences kept between runs, Reset and Restart, the
+// graph's layout and the preview run, without a window; then its windows through a headless GUI frame.
+#include "tools/authoring/behaviour_editor/BehaviourEditor.h"
 #include "TempFolder.h"
 #include "TestPaths.h"
-#include "tools/authoring/behaviour_editor/BehaviourEditor.h"
 #include "view/Keys.h"
 #include "widgets/HeadlessGui.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace Process {
 namespace {
@@ -23,6 +25,7 @@ class BehaviourEditorTest : public ::testing::Test {
         context.dt = 1.0f / 60.0f;
         userFolder = user.path() + "/";
         editor.allowedFolders = {std::string(WILDMERE_ASSET_DIR) + "/", userFolder};
+        editor.preferences.path = userFolder + "behaviour_editor.json";
     }
     void openFlyAgaric() {
         ASSERT_TRUE(OpenTreeFile(editor, context, "behavior_trees/fly_agaric.json")) << editor.statusText;
@@ -34,7 +37,10 @@ class BehaviourEditorTest : public ::testing::Test {
     }
     bool rename(const std::string& name, uint32_t field = 0) {
         return EditSelectedTree(
-            editor, [&](BehaviorTree& tree) { return (FindNodeByPath(tree, editor.selectedPath, false)->name = name), true; },
+            editor,
+            [&](BehaviorTree& tree) {
+                return (FindNodeByPath(tree, editor.selectedPath, false)->name = name), true;
+            },
             field, false);
     }
 
@@ -53,16 +59,25 @@ TEST_F(BehaviourEditorTest, UndoAndRedoWalkEditsBackAndForthAndANewEditDropsTheR
     ASSERT_TRUE(rename("Second"));
     EXPECT_EQ(editor.undoStack.size(), 2u);
 
+    ::testing::internal::CaptureStdout();
     ASSERT_TRUE(Undo(editor));
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "JUST FINISHED UNDO: undo stack size: 1, redo stack size: 1\n");
     EXPECT_EQ(nameAt({0, 1}), "Stem rises");
     EXPECT_EQ(nameAt({0, 0}), "First");
     EXPECT_EQ(editor.selectedPath, (BehaviourNodePath{0, 1})) << "the undone edit's selection comes back";
     ASSERT_TRUE(Undo(editor));
     EXPECT_EQ(TreeFileText(editor.mainTree), original);
+    ::testing::internal::CaptureStdout();
     EXPECT_FALSE(Undo(editor)) << "nothing left to undo";
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << "and nothing is printed";
 
+    ::testing::internal::CaptureStdout();
     ASSERT_TRUE(Redo(editor));
     ASSERT_TRUE(Redo(editor));
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "JUST FINISHED REDO: undo stack size: 1, redo stack size: 1\n"
+              "JUST FINISHED REDO: undo stack size: 2, redo stack size: 0\n");
     EXPECT_EQ(nameAt({0, 0}), "First");
     EXPECT_EQ(nameAt({0, 1}), "Second");
     EXPECT_FALSE(Redo(editor));
@@ -79,7 +94,8 @@ TEST_F(BehaviourEditorTest, TypingIntoOneFieldIsOneUndoStepAndAnotherFieldStarts
     select({0, 0});
     const uint32_t nameField = 41;
     const uint32_t scriptField = 42;
-    for (const char* name : {"S", "Sp", "Spr"}) ASSERT_TRUE(rename(name, nameField));
+    for (const char* name : {"S", "Sp", "Spr"})
+        ASSERT_TRUE(rename(name, nameField));
     EXPECT_EQ(editor.undoStack.size(), 1u);
     ASSERT_TRUE(rename("Spro", scriptField));
     ASSERT_TRUE(rename("Sprou", nameField));
@@ -124,8 +140,8 @@ TEST_F(BehaviourEditorTest, ClipboardCopiesCutsAndPastesWholeNodes) {
     EXPECT_EQ(editor.mainTree.rootNode.children.size(), 4u);
 
     // Stale or empty selections do nothing.
-    for (const BehaviourNodePath& path : {BehaviourNodePath{}, BehaviourNodePath{1}, BehaviourNodePath{0, 9},
-                                          BehaviourNodePath{0, -1}}) {
+    for (const BehaviourNodePath& path :
+         {BehaviourNodePath{}, BehaviourNodePath{1}, BehaviourNodePath{0, 9}, BehaviourNodePath{0, -1}}) {
         select(path);
         EXPECT_FALSE(DeleteSelectedNode(editor)) << ::testing::PrintToString(path);
         EXPECT_FALSE(PasteOverSelectedNode(editor)) << ::testing::PrintToString(path);
@@ -150,13 +166,15 @@ TEST_F(BehaviourEditorTest, AnEditOfAnOpenChildTreeIsUndoneThereNotInTheMainTree
     select({0});
     ASSERT_TRUE(rename("Renamed umbel"));
     EXPECT_EQ(umbel->rootNode.name, "Renamed umbel");
-    EXPECT_EQ(FindNodeByPath(editor.mainTree, {0, 2}, false)->childTree, umbel) << "the node holds the same tree";
+    EXPECT_EQ(FindNodeByPath(editor.mainTree, {0, 2}, false)->childTree, umbel)
+        << "the node holds the same tree";
 
     SelectTree(editor, nullptr);
     ASSERT_TRUE(Undo(editor));
     EXPECT_EQ(TreeFileText(*umbel), umbelText);
     EXPECT_EQ(editor.selectedTree, umbel);
-    EXPECT_EQ(TreeFileText(editor.mainTree), mainText) << "the main tree's file leaves out child trees of files";
+    EXPECT_EQ(TreeFileText(editor.mainTree), mainText)
+        << "the main tree's file leaves out child trees of files";
 }
 
 TEST_F(BehaviourEditorTest, ChildrenFollowTheNodeType) {
@@ -173,7 +191,8 @@ TEST_F(BehaviourEditorTest, ChildrenFollowTheNodeType) {
         node.children.resize(c.childrenBefore);
         if (c.childrenBefore) node.children.front().name = "first";
         node.type = c.type;
-        EXPECT_EQ(ShapeChildrenForType(node), c.childrenBefore != c.childrenAfter) << static_cast<int>(c.type);
+        EXPECT_EQ(ShapeChildrenForType(node), c.childrenBefore != c.childrenAfter)
+            << static_cast<int>(c.type);
         EXPECT_EQ(node.children.size(), c.childrenAfter) << static_cast<int>(c.type);
         if (c.childrenBefore && c.childrenAfter) EXPECT_EQ(node.children.front().name, "first");
     }
@@ -181,45 +200,57 @@ TEST_F(BehaviourEditorTest, ChildrenFollowTheNodeType) {
     sequence.type = BehaviorNodeType::Sequence;
     EXPECT_TRUE(SetChildCount(sequence, 5));
     EXPECT_TRUE(SetChildCount(sequence, -4));
-    EXPECT_EQ(sequence.children.size(), 1u) << "a sequence keeps one child";
-    BehaviorNode leaf;
-    EXPECT_FALSE(SetChildCount(leaf, 3));
+    EXPECT_TRUE(sequence.children.empty()) << "never fewer than none, and a sequence may go to none";
+    EXPECT_FALSE(SetChildCount(sequence, 0));
+    EXPECT_TRUE(ShapeChildrenForType(sequence));
+    EXPECT_EQ(sequence.children.size(), 2u) << "until the rule gives it its two again";
 }
 
-TEST_F(BehaviourEditorTest, SavedTreeReadsBackEqualAndAnExistingFileIsReplacedOnlyWhenAllowed) {
+TEST_F(BehaviourEditorTest, SavedTreeReadsBackEqualAndAnotherFileIsReplacedOnlyOnceAllowed) {
     openFlyAgaric();
     const std::string original = TreeFileText(editor.mainTree);
     const std::string copyPath = userFolder + "trees/fly_agaric_copy.json";
-    ASSERT_TRUE(SaveTreeFile(editor, context, copyPath)) << editor.statusText;
+    AskForFile(editor, BehaviourFileChooser::Purpose::SaveTreeAs, nullptr,
+               "behavior_trees/behavior_tree.json");
+    EXPECT_EQ(editor.chooser.field, "behavior_trees/behavior_tree.json") << "the name a save dialog offers";
+    editor.chooser.field = copyPath;
+    ASSERT_TRUE(AnswerChooser(editor, context)) << editor.chooser.error;
+    EXPECT_EQ(editor.chooser.purpose, BehaviourFileChooser::Purpose::None);
     EXPECT_EQ(editor.mainTree.filePath, copyPath);
+    EXPECT_EQ(editor.preferences.load(kLastTreePathPreference), copyPath);
+    const std::vector<std::string> offered = ChooserFiles(editor.allowedFolders);
+    EXPECT_NE(std::find(offered.begin(), offered.end(), copyPath), offered.end());
+    EXPECT_EQ(std::find(offered.begin(), offered.end(), editor.preferences.path), offered.end())
+        << "the user's folder offers tree and stem files only";
 
     BehaviorTreeContext other;
     std::shared_ptr<BehaviorTree> read = LoadBehaviorTree(other, copyPath, "");
     ASSERT_TRUE(read) << other.errorText;
     EXPECT_EQ(TreeFileText(*read), original);
 
-    // Saving again over the file just written waits for a yes; once given, that path asks no more.
+    // The tree's own file is written again without a question.
     select({0, 0});
     ASSERT_TRUE(rename("Changed"));
-    EXPECT_FALSE(SaveTreeFile(editor, context, {}));
-    ASSERT_TRUE(ConfirmOverwrite(editor, context));
-    ASSERT_TRUE(rename("Changed again"));
-    EXPECT_TRUE(SaveTreeFile(editor, context, {}));
-    ASSERT_TRUE(rename("Changed"));
+    EXPECT_TRUE(SaveTreeFile(editor, context, nullptr, {}));
+    EXPECT_TRUE(std::filesystem::exists(copyPath + ".backup")) << "the file before stays beside it";
+
+    // Another file that exists waits for a yes in the chooser; "Keep it" leaves it.
     const std::string otherPath = userFolder + "keep.json";
     std::ofstream(otherPath) << "{\"mine\": true}";
-    EXPECT_FALSE(SaveTreeFile(editor, context, otherPath));
-    EXPECT_EQ(editor.pendingOverwrite.path, otherPath);
-    CancelOverwrite(editor);
+    EXPECT_FALSE(SaveTreeFile(editor, context, nullptr, otherPath)) << "never replaced unasked";
+    AskForFile(editor, BehaviourFileChooser::Purpose::SaveTreeAs, nullptr, otherPath);
+    EXPECT_FALSE(AnswerChooser(editor, context));
+    EXPECT_EQ(editor.chooser.replacing, otherPath);
+    editor.chooser.replacing.clear();
     std::ifstream kept(otherPath);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "{\"mine\": true}");
-    EXPECT_FALSE(SaveTreeFile(editor, context, otherPath));
-    ASSERT_TRUE(ConfirmOverwrite(editor, context));
+    EXPECT_FALSE(AnswerChooser(editor, context));
+    ASSERT_TRUE(AllowReplacing(editor, context)) << editor.chooser.error;
     std::shared_ptr<BehaviorTree> replaced = LoadBehaviorTree(other, otherPath, "");
     ASSERT_TRUE(replaced);
     EXPECT_EQ(replaced->rootNode.children[0].name, "Changed");
 
-    // A stem goes out and comes back the same.
+    // A stem goes out and comes back the same; an empty answer is no choice.
     editor.preview.stem.createNode(-1, 0.0f);
     editor.preview.stem.setNodeDistance(editor.preview.stem.createNode(0, 12.0f), 30.0f);
     const Stem stem = editor.preview.stem;
@@ -227,10 +258,14 @@ TEST_F(BehaviourEditorTest, SavedTreeReadsBackEqualAndAnExistingFileIsReplacedOn
     ASSERT_TRUE(SaveStemFile(editor, "stem.json")) << "relative paths land in the first folder";
     const std::string stemPath = userFolder + "stem.json";
     editor.preview.stem = Stem();
-    EXPECT_TRUE(OpenStemFile(editor, stemPath));
+    AskForFile(editor, BehaviourFileChooser::Purpose::OpenStem, nullptr, "");
+    EXPECT_TRUE(AnswerChooser(editor, context));
+    EXPECT_TRUE(editor.preview.stem.nodes.empty());
+    AskForFile(editor, BehaviourFileChooser::Purpose::OpenStem, nullptr, stemPath);
+    EXPECT_TRUE(AnswerChooser(editor, context));
     EXPECT_EQ(editor.preview.stem, stem);
-    EXPECT_FALSE(editor.isPlaying) << "a stem opened is shown, not grown further";
     EXPECT_FALSE(OpenStemFile(editor, copyPath)) << "a tree file holds no stem";
+    EXPECT_EQ(editor.preview.stem, stem) << "and changes nothing";
 }
 
 TEST_F(BehaviourEditorTest, OpenAndNewAskBeforeGivingUpUnsavedEdits) {
@@ -244,7 +279,7 @@ TEST_F(BehaviourEditorTest, OpenAndNewAskBeforeGivingUpUnsavedEdits) {
     EXPECT_EQ(editor.pendingDiscard.kind, BehaviourPendingDiscard::Kind::Open);
     CancelDiscard(editor);
     EXPECT_EQ(nameAt({0, 0}), "Unsaved");
-    EXPECT_FALSE(RequestNewTree(editor));
+    EXPECT_FALSE(RequestNewTree(editor, nullptr));
     CancelDiscard(editor);
     EXPECT_EQ(nameAt({0, 0}), "Unsaved");
 
@@ -252,14 +287,169 @@ TEST_F(BehaviourEditorTest, OpenAndNewAskBeforeGivingUpUnsavedEdits) {
     ASSERT_TRUE(Undo(editor));
     EXPECT_FALSE(HasUnsavedEdits(editor));
     ASSERT_TRUE(Redo(editor));
-    ASSERT_TRUE(SaveTreeFile(editor, context, userFolder + "saved.json"));
+    ASSERT_TRUE(SaveTreeFile(editor, context, nullptr, userFolder + "saved.json"));
     EXPECT_FALSE(HasUnsavedEdits(editor));
     ASSERT_TRUE(rename("Unsaved again"));
 
-    EXPECT_FALSE(RequestOpenTreeFile(editor, context, "behavior_trees/fern.json"));
+    AskForFile(editor, BehaviourFileChooser::Purpose::OpenTree, nullptr, "behavior_trees/fern.json");
+    EXPECT_TRUE(AnswerChooser(editor, context)) << "the chooser is done; the question follows";
+    EXPECT_EQ(editor.pendingDiscard.kind, BehaviourPendingDiscard::Kind::Open);
     ASSERT_TRUE(ConfirmDiscard(editor, context));
     EXPECT_NE(editor.mainTree.filePath.find("fern.json"), std::string::npos);
     EXPECT_TRUE(editor.undoStack.empty());
+
+    ASSERT_TRUE(RequestNewTree(editor, nullptr)) << "nothing unsaved: no question";
+    EXPECT_TRUE(editor.mainTree.filePath.empty());
+    EXPECT_EQ(editor.preferences.load(kLastTreePathPreference), "")
+        << "a new tree is not opened at the next start";
+}
+
+TEST_F(BehaviourEditorTest, ResetAndRestartReadTheFileAgainAndCloseTheChildTrees) {
+    ASSERT_TRUE(OpenTreeFile(editor, context, "behavior_trees/cow_parsley.json")) << editor.statusText;
+    const std::string fileText = TreeFileText(editor.mainTree);
+    select({0, 2});
+    ASSERT_TRUE(OpenChildTreeOfSelectedNode(editor, context)) << editor.statusText;
+    select({0, 1});
+    ASSERT_TRUE(rename("Unsaved"));
+    editor.repeatCount = 50;
+    editor.isPlaying = true;
+    AdvancePreview(editor, context);
+    AdvancePreview(editor, context);
+    ASSERT_FALSE(editor.preview.stem.nodes.empty());
+    ASSERT_GT(context.t, 0.0f);
+
+    ASSERT_TRUE(ResetRun(editor, context, false));
+    EXPECT_EQ(TreeFileText(editor.mainTree), fileText) << "the unsaved edit is given up";
+    EXPECT_FALSE(HasUnsavedEdits(editor));
+    EXPECT_TRUE(editor.openTrees.empty());
+    EXPECT_TRUE(editor.preview.stem.nodes.empty());
+    EXPECT_EQ(context.t, 0.0f);
+    EXPECT_FALSE(editor.isPlaying);
+    EXPECT_EQ(editor.selectedPath, (BehaviourNodePath{0, 1})) << "the selection stays on the reread tree";
+
+    select({0, 2});
+    ASSERT_TRUE(OpenChildTreeOfSelectedNode(editor, context));
+    SelectTree(editor, editor.openTrees.front());
+    select({0});
+    const int32_t seed = editor.previewSeed;
+    bool seedChanged = false;
+    for (int i = 0; i < 4 && !seedChanged; ++i) {
+        ASSERT_TRUE(ResetRun(editor, context, true));
+        seedChanged = editor.previewSeed != seed;
+    }
+    EXPECT_TRUE(editor.isPlaying);
+    EXPECT_TRUE(seedChanged) << "a restart draws a new seed for the picture";
+    EXPECT_FALSE(editor.selectedTree) << "a selected child tree went with its window";
+    EXPECT_TRUE(editor.selectedPath.empty());
+
+    // A file gone from the disk: the tree stays, with the reason shown in its window.
+    BehaviourEditor lost;
+    lost.allowedFolders = editor.allowedFolders;
+    fs::create_directories(userFolder + "trees");
+    fs::copy_file(std::string(WILDMERE_ASSET_DIR) + "/behavior_trees/fern.json",
+                  userFolder + "trees/fern.json");
+    ASSERT_TRUE(OpenTreeFile(lost, context, userFolder + "trees/fern.json"));
+    fs::remove(userFolder + "trees/fern.json");
+    const std::string fern = TreeFileText(lost.mainTree);
+    EXPECT_FALSE(ResetRun(lost, context, false));
+    EXPECT_EQ(TreeFileText(lost.mainTree), fern);
+    EXPECT_FALSE(lost.mainTree.errorText.empty());
+    EXPECT_EQ(lost.mainTree.filePath, userFolder + "trees/fern.json");
+}
+
+TEST_F(BehaviourEditorTest, PreferencesReopenTheLastTreeAndKeepTheTicksAFrame) {
+    editor.preferences.path = userFolder + "behaviour_editor.json";
+    ReadEditorPreferences(editor, context);
+    EXPECT_TRUE(editor.isInitialised);
+    EXPECT_TRUE(editor.mainTree.filePath.empty()) << "nothing stored: nothing opened";
+    EXPECT_EQ(editor.repeatCount, 1);
+
+    openFlyAgaric();
+    SetRepeatCount(editor, 30);
+    BehaviourEditor next;
+    next.allowedFolders = editor.allowedFolders;
+    next.preferences = editor.preferences;
+    ReadEditorPreferences(next, context);
+    EXPECT_EQ(next.mainTree.filePath, editor.mainTree.filePath);
+    EXPECT_EQ(next.repeatCount, 30);
+
+    // What another hand left in the file is taken only when it makes sense.
+    struct Case {
+        std::string stored;
+        int32_t repeatCount;
+        bool opens;
+    };
+    for (const Case& c : {Case{R"({"behaviorEditorRepeatCount": "12"})", 12, false},
+                          Case{R"({"behaviorEditorRepeatCount": "12 ticks"})", 1, false},
+                          Case{R"({"behaviorEditorRepeatCount": "99999999"})", kMaxPreviewRepeatCount, false},
+                          Case{R"({"lastBehaviorTreeFilePath": "/etc/passwd"})", 1, false},
+                          Case{R"({"lastBehaviorTreeFilePath": "behavior_trees/fern.json"})", 1, true},
+                          Case{"not json", 1, false}}) {
+        std::ofstream(next.preferences.path, std::ios::trunc) << c.stored;
+        BehaviourEditor fresh;
+        fresh.allowedFolders = editor.allowedFolders;
+        fresh.preferences = editor.preferences;
+        ReadEditorPreferences(fresh, context);
+        EXPECT_EQ(fresh.repeatCount, c.repeatCount) << c.stored;
+        EXPECT_EQ(!fresh.mainTree.filePath.empty(), c.opens) << c.stored;
+    }
+}
+
+TEST_F(BehaviourEditorTest, WindowTitlesNumberTheSameFileAndStayWithin63Bytes) {
+    openFlyAgaric();
+    EXPECT_EQ(TreeWindowTitle(editor, nullptr), "Editor - fly_agaric.json");
+    auto same = std::make_shared<BehaviorTree>(editor.mainTree);
+    auto again = std::make_shared<BehaviorTree>(editor.mainTree);
+    auto other = std::make_shared<BehaviorTree>();
+    other->filePath = "a/other.json";
+    editor.openTrees = {same, other, again};
+    EXPECT_EQ(TreeWindowTitle(editor, same), "Editor - fly_agaric.json 2");
+    EXPECT_EQ(TreeWindowTitle(editor, other), "Editor - other.json");
+    EXPECT_EQ(TreeWindowTitle(editor, again), "Editor - fly_agaric.json 3");
+    editor.mainTree.filePath = "trees/" + std::string(30, 'x') + "森林森林森林森林森林.json";
+    const std::string title = TreeWindowTitle(editor, nullptr);
+    EXPECT_LE(title.size(), 63u);
+    EXPECT_EQ(title.size(), std::string("Editor - ").size() + 30 + 3 * 8) << "cut before a whole character";
+    editor.mainTree.filePath.clear();
+    EXPECT_EQ(TreeWindowTitle(editor, nullptr), "Editor - ");
+}
+
+TEST_F(BehaviourEditorTest, AChildTreeIsFoundBesideTheTreeThatNamesIt) {
+    // main.json names parts/child.json; the child names leaf.json beside itself, in parts/.
+    const std::string trees = userFolder + "trees/";
+    fs::create_directories(trees + "parts");
+    auto write = [](const std::string& path, const std::string& rootNode) {
+        std::ofstream(path) << R"({"behavior_tree": {"rootNode": )" << rootNode << "}}";
+    };
+    write(trees + "main.json",
+          R"({"name": "Main", "type": "ChildTree", "childTreePath": "parts/child.json"})");
+    write(trees + "parts/child.json",
+          R"({"name": "Child", "type": "ChildTree", "childTreePath": "leaf.json"})");
+    write(trees + "parts/leaf.json", R"({"name": "Leaf in parts", "type": "Leaf"})");
+    ASSERT_TRUE(OpenTreeFile(editor, context, trees + "main.json")) << editor.statusText;
+    select({0});
+    ASSERT_TRUE(OpenChildTreeOfSelectedNode(editor, context)) << editor.statusText;
+    ASSERT_EQ(editor.openTrees.size(), 1u);
+    EXPECT_TRUE(OpenChildTreeOfSelectedNode(editor, context));
+    EXPECT_EQ(editor.openTrees.size(), 1u) << "an open child tree gets no second window";
+    SelectTree(editor, editor.openTrees[0]);
+    select({0});
+    ASSERT_TRUE(OpenChildTreeOfSelectedNode(editor, context)) << editor.statusText;
+    ASSERT_EQ(editor.openTrees.size(), 2u);
+    EXPECT_EQ(editor.openTrees[1]->rootNode.name, "Leaf in parts");
+
+    // A tree never saved names its child trees from the game's tree folder.
+    BehaviourEditor fresh;
+    fresh.allowedFolders = editor.allowedFolders;
+    EXPECT_EQ(ChildTreeFolder(fresh, fresh.mainTree),
+              fs::path(std::string(WILDMERE_ASSET_DIR) + "/behavior_trees").lexically_normal().string());
+    fresh.mainTree.rootNode.type = BehaviorNodeType::ChildTree;
+    fresh.mainTree.rootNode.childTreePath = "parts/umbel.json";
+    fresh.selectedPath = {0};
+    EXPECT_TRUE(OpenChildTreeOfSelectedNode(fresh, context)) << fresh.statusText;
+    fresh.mainTree.rootNode.childTree.reset();
+    fresh.mainTree.rootNode.childTreePath = "../localization.tsv";
+    EXPECT_FALSE(OpenChildTreeOfSelectedNode(fresh, context)) << "a child tree stays inside its folder";
 }
 
 TEST_F(BehaviourEditorTest, FilesStayInsideTheEditorsFolders) {
@@ -272,22 +462,29 @@ TEST_F(BehaviourEditorTest, FilesStayInsideTheEditorsFolders) {
         std::string text;
         bool allowed;
     };
-    for (const Case& c : {Case{"behavior_trees/fern.json", true}, Case{userFolder + "sub/a.json", true},
-                          Case{userFolder + "inside/a.json", true}, Case{userFolder + "new/b.json", true},
-                          Case{"", false}, Case{"../escape.json", false}, Case{"behavior_trees/../../x.json", false},
-                          Case{userFolder + "sub/../../x.json", false}, Case{outside.path() + "/x.json", false},
-                          Case{"/etc/passwd", false}, Case{userFolder + "out/x.json", false},
-                          Case{userFolder + "dangling.json", false}, Case{userFolder, false}}) {
+    for (const Case& c :
+         {Case{"behavior_trees/fern.json", true}, Case{userFolder + "sub/a.json", true},
+          Case{userFolder + "inside/a.json", true}, Case{userFolder + "new/b.json", true}, Case{"", false},
+          Case{"../escape.json", false}, Case{"behavior_trees/../../x.json", false},
+          Case{userFolder + "sub/../../x.json", false}, Case{outside.path() + "/x.json", false},
+          Case{"/etc/passwd", false}, Case{userFolder + "out/x.json", false},
+          Case{userFolder + "dangling.json", false}, Case{userFolder, false}}) {
         const ResolvedEditorPath resolved = ResolveEditorPath(c.text, editor.allowedFolders);
         EXPECT_EQ(!resolved.path.empty(), c.allowed) << "'" << c.text << "': " << resolved.error;
         EXPECT_EQ(resolved.error.empty(), c.allowed) << c.text;
     }
     openFlyAgaric();
-    EXPECT_FALSE(SaveTreeFile(editor, context, userFolder + "out/x.json"));
-    EXPECT_FALSE(SaveTreeFile(editor, context, userFolder + "dangling.json"));
+    EXPECT_FALSE(SaveTreeFile(editor, context, nullptr, userFolder + "out/x.json"));
+    EXPECT_FALSE(SaveTreeFile(editor, context, nullptr, userFolder + "dangling.json"));
     EXPECT_TRUE(fs::is_empty(outside.path())) << "nothing was written outside";
     EXPECT_FALSE(OpenTreeFile(editor, context, "behavior_trees/none.json"));
     EXPECT_EQ(editor.mainTree.rootNode.name, "Grow fly agaric") << "a failed open keeps the tree";
+    EXPECT_NE(editor.mainTree.errorText.find("none.json"), std::string::npos)
+        << "and shows why in its window";
+
+    const std::vector<std::string> offered = ChooserFiles(editor.allowedFolders);
+    EXPECT_NE(std::find(offered.begin(), offered.end(), "behavior_trees/fly_agaric.json"), offered.end());
+    EXPECT_NE(std::find(offered.begin(), offered.end(), "behavior_trees/parts/umbel.json"), offered.end());
 }
 
 TEST_F(BehaviourEditorTest, GraphBoxesSitCentredOverTheirSubtrees) {
@@ -326,6 +523,7 @@ TEST_F(BehaviourEditorTest, GraphBoxesSitCentredOverTheirSubtrees) {
 TEST_F(BehaviourEditorTest, PreviewGrowsACopySoEditsRestartItAndTheDocumentIsNeverTicked) {
     openFlyAgaric();
     editor.repeatCount = 60;
+    editor.isPlaying = true;
     auto growFully = [&] {
         AdvancePreview(editor, context); // takes up any edit
         for (int frame = 0; frame < 40 && !editor.preview.tree->isDone(context); ++frame)
@@ -403,10 +601,19 @@ void Release(testing::HeadlessGui& gui, int key) {
     });
 }
 
+void Frame(testing::HeadlessGui& gui, BehaviourEditor& editor, BehaviorTreeContext& context,
+           const std::function<void(ImGuiIO&)>& input = nullptr) {
+    gui.NextFrame(input);
+    ShowBehaviourTreeEditor(editor, context);
+}
+
 TEST_F(BehaviourEditorTest, CtrlAndSuperBothUndoRedoAndCopyWhileTextFieldsKeepTheirKeys) {
     testing::HeadlessGui gui;
     openFlyAgaric();
     ShowBehaviourTreeEditor(editor, context);
+    EXPECT_TRUE(editor.isPlaying) << "the preview runs from the second frame on";
+    // The keys that edit nodes act in the tree's window while it has the focus, as after a click on it.
+    ImGui::SetWindowFocus(TreeWindowTitle(editor, nullptr).c_str());
     select({0, 2});
     ASSERT_TRUE(rename("Renamed"));
     constexpr int kZ = static_cast<int>(Key::Z);
@@ -439,13 +646,73 @@ TEST_F(BehaviourEditorTest, CtrlAndSuperBothUndoRedoAndCopyWhileTextFieldsKeepTh
 
     // With a text field taking the keys, Ctrl+Z is the field's own.
     const size_t steps = editor.undoStack.size();
-    gui.NextFrame([](ImGuiIO& io) { io.WantTextInput = true; });
     PressCommand(gui, kZ, false);
     ImGui::GetIO().WantTextInput = true;
     ShowBehaviourTreeEditor(editor, context);
     Release(gui, kZ);
+    ShowBehaviourTreeEditor(editor, context);
     EXPECT_EQ(editor.undoStack.size(), steps);
     EXPECT_EQ(nameAt({0, 3}), "Sprout");
+
+    // In another window (the inspector's fields) Backspace deletes no node.
+    ImGui::SetWindowFocus("Inspector");
+    gui.NextFrame([](ImGuiIO& io) { io.KeysDown[static_cast<int>(Key::Backspace)] = true; });
+    ShowBehaviourTreeEditor(editor, context);
+    Release(gui, static_cast<int>(Key::Backspace));
+    ShowBehaviourTreeEditor(editor, context);
+    EXPECT_EQ(editor.mainTree.rootNode.children.size(), 4u);
+    ImGui::SetWindowFocus(TreeWindowTitle(editor, nullptr).c_str());
+    gui.NextFrame([](ImGuiIO& io) { io.KeysDown[static_cast<int>(Key::Backspace)] = true; });
+    ShowBehaviourTreeEditor(editor, context);
+    EXPECT_EQ(editor.mainTree.rootNode.children.size(), 3u) << "in the tree's window it does";
+    EXPECT_TRUE(editor.selectedPath.empty());
+}
+
+TEST_F(BehaviourEditorTest, ASequenceSetToNoChildrenGetsTwoDefaultsNextFrameAndUndoGoesBackPastThem) {
+    testing::HeadlessGui gui;
+    openFlyAgaric();
+    ShowBehaviourTreeEditor(editor, context);
+    select({0});
+    // What the "Child Count" field does with a 0.
+    ASSERT_TRUE(EditSelectedTree(editor, [](BehaviorTree& tree) { return SetChildCount(tree.rootNode, 0); }));
+    EXPECT_TRUE(editor.mainTree.rootNode.children.empty());
+    Frame(gui, editor, context);
+    ASSERT_EQ(editor.mainTree.rootNode.children.size(), 2u);
+    for (const BehaviorNode& child : editor.mainTree.rootNode.children) {
+        EXPECT_EQ(child.type, BehaviorNodeType::Leaf);
+        EXPECT_TRUE(child.name.empty());
+    }
+    EXPECT_EQ(editor.mainTree.nodeCount, 3) << "numbered afresh";
+    EXPECT_EQ(editor.undoStack.size(), 1u) << "the rule's change is no step of its own";
+
+    ASSERT_TRUE(Undo(editor));
+    Frame(gui, editor, context);
+    EXPECT_EQ(nameAt({0, 3}), "Cap opens") << "undo is not caught by the rule";
+    ASSERT_TRUE(Redo(editor));
+    Frame(gui, editor, context);
+    EXPECT_EQ(editor.mainTree.rootNode.children.size(), 2u);
+
+    // A node the file gave the wrong children is put right once it is shown.
+    select({0, 0});
+    editor.mainTree.rootNode.children[0].children.resize(3);
+    Frame(gui, editor, context);
+    EXPECT_TRUE(editor.mainTree.rootNode.children[0].children.empty()) << "a leaf has none";
+}
+
+TEST_F(BehaviourEditorTest, AClickOnThePreviewClearsTheSelectionAndItsTree) {
+    testing::HeadlessGui gui;
+    ASSERT_TRUE(OpenTreeFile(editor, context, "behavior_trees/cow_parsley.json")) << editor.statusText;
+    ShowBehaviourTreeEditor(editor, context);
+    select({0, 2});
+    ASSERT_TRUE(OpenChildTreeOfSelectedNode(editor, context));
+    SelectTree(editor, editor.openTrees.front());
+    select({0});
+    Frame(gui, editor, context, [](ImGuiIO& io) { io.MousePos = ImVec2(1000.0f, 700.0f); });
+    Frame(gui, editor, context, [](ImGuiIO& io) { io.MouseDown[0] = true; });
+    EXPECT_TRUE(editor.selectedTree) << "a press alone selects nothing yet";
+    Frame(gui, editor, context, [](ImGuiIO& io) { io.MouseDown[0] = false; });
+    EXPECT_FALSE(editor.selectedTree);
+    EXPECT_TRUE(editor.selectedPath.empty());
 }
 
 } // namespace

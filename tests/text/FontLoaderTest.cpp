@@ -109,7 +109,82 @@ TEST(GlyphLists, InitialListsAndTriedSetsPerSlotAndLanguage) {
     const GlyphList ja5 = InitialGlyphList(5, Language::Japanese, &table);
     EXPECT_TRUE(GlyphListHas(ja5, 0x3082));
     EXPECT_FALSE(GlyphListHas(ja5, 0x68EE));
-    EXPECT_LT(InitialGlyphList(3, Language::Japanese, &table).size(), 20u) << "headline fonts start small";
+    EXPECT_EQ(InitialGlyphList(3, Language::Japanese, &table).size(), 85u) << "headline fonts start small";
+}
+
+// What a block of code points holds of a set or list.
+size_t CountIn(const TriedGlyphs& set, uint32_t first, uint32_t last) {
+    return static_cast<size_t>(std::count_if(set.begin(), set.end(), [&](uint32_t c) { return c >= first && c <= last; }));
+}
+TriedGlyphs Singles(const GlyphList& list) {
+    TriedGlyphs singles;
+    for (const GlyphRange& range : list) {
+        EXPECT_EQ(range.first, range.second) << "single code points";
+        singles.insert(range.first);
+    }
+    return singles;
+}
+
+// The headline and menu slots of Chinese and Japanese start with a fixed number of characters from each
+// script; Chinese tries a fixed number of ideographs in its body and headline slots, all of them either
+// in the slot's list or used by no text, so that trying them never hides a character the texts draw.
+TEST(GlyphLists, CjkHeadlineListsAndChineseTriedSetsHaveTheirCounts) {
+    Localization table;
+    ASSERT_TRUE(table.setup(std::string(WILDMERE_ASSET_DIR) + "/localization.tsv"));
+    std::vector<bool> usedInChinese(0x10000, false);
+    for (uint32_t c : TableCodePoints(table, Language::ChineseSimplified)) usedInChinese[c] = true;
+
+    struct Headline {
+        Language language;
+        int slot;
+        size_t total, hiragana, katakana, ideographs;
+    };
+    for (const Headline& h : {Headline{Language::ChineseSimplified, 3, 68, 0, 0, 49},
+                              Headline{Language::ChineseSimplified, 6, 63, 0, 0, 43},
+                              Headline{Language::Japanese, 3, 85, 15, 23, 28}, Headline{Language::Japanese, 6, 77, 9, 27, 17}}) {
+        const TriedGlyphs singles = Singles(InitialGlyphList(h.slot, h.language, &table));
+        const std::string what = std::to_string(static_cast<int>(h.language)) + " slot " + std::to_string(h.slot);
+        EXPECT_EQ(singles.size(), h.total) << what;
+        EXPECT_EQ(CountIn(singles, 0x3041, 0x309F), h.hiragana) << what;
+        EXPECT_EQ(CountIn(singles, 0x30A0, 0x30FF), h.katakana) << what;
+        EXPECT_EQ(CountIn(singles, 0x4E00, 0x9FFF), h.ideographs) << what;
+        EXPECT_EQ(CountIn(singles, '0', '9'), 10u) << what;
+    }
+    // The main menu's entries draw whole from the first frame.
+    const GlyphList zh6 = InitialGlyphList(6, Language::ChineseSimplified, &table);
+    for (const char* key : {"play_campaign", "freeplay", "settings", "credits", "quit"}) {
+        const char* text = table.textIn(Language::ChineseSimplified, key);
+        ASSERT_NE(text, nullptr) << key;
+        for (const char* p = text; *p;) {
+            unsigned int c = 0;
+            p += ImTextCharFromUtf8(&c, p, nullptr);
+            if (c >= 0x4E00 && c <= 0x9FFF) EXPECT_TRUE(GlyphListHas(zh6, c)) << key << " U+" << std::hex << c;
+        }
+    }
+
+    struct Tried {
+        int slot;
+        size_t total, ideographs, outsideList;
+    };
+    for (const Tried& t : {Tried{0, 94, 64, 8}, Tried{2, 187, 164, 8}, Tried{3, 67, 48, 29}, Tried{5, 552, 522, 80}}) {
+        const TriedGlyphs tried = InitialTriedGlyphs(t.slot, Language::ChineseSimplified, &table);
+        const GlyphList list = InitialGlyphList(t.slot, Language::ChineseSimplified, &table);
+        EXPECT_EQ(tried.size(), t.total) << "slot " << t.slot;
+        EXPECT_EQ(CountIn(tried, 0x4E00, 0x9FFF), t.ideographs) << "slot " << t.slot;
+        EXPECT_TRUE(tried.count(0x20)) << "slot " << t.slot;
+        size_t outside = 0;
+        for (uint32_t c : tried) {
+            if (c < 0x4E00 || c > 0x9FFF || GlyphListHas(list, c)) continue;
+            ++outside;
+            EXPECT_FALSE(usedInChinese[c]) << "slot " << t.slot << " tries U+" << std::hex << c << ", which a text uses";
+        }
+        EXPECT_EQ(outside, t.outsideList) << "slot " << t.slot;
+    }
+    const TriedGlyphs zh0 = InitialTriedGlyphs(0, Language::ChineseSimplified, &table);
+    EXPECT_EQ(CountIn(zh0, 0xE000, 0xF8FF), 19u) << "the icons slot 0's fonts lack";
+    EXPECT_EQ(InitialTriedGlyphs(6, Language::ChineseSimplified, &table), (TriedGlyphs{0x20}));
+    EXPECT_EQ(InitialTriedGlyphs(6, Language::Japanese, &table), (TriedGlyphs{0x20, 0x200B}));
+    EXPECT_EQ(InitialTriedGlyphs(5, Language::ChineseSimplified, nullptr).size(), 552u) << "also without a table";
 }
 
 // A font folder holding only the role files that exist in the build's asset folder.
@@ -162,9 +237,22 @@ TEST_F(FontLoading, BuildsEightSlotsAndAddsMissingGlyphsOnDemand) {
     EXPECT_EQ(MissingCodepoints(atlas->Fonts[0]).size(), 300u);
     ::testing::internal::CaptureStdout();
     EXPECT_TRUE(loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f));
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+    // Each new code point once, then, after the rebuild, every slot's list and tried set.
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed.substr(0, printed.find("fontGlyphRanges")),
               "missing font triggered at index: 0, character: 0x68EE\n"
               "missing font triggered at index: 0, character: 0x6797\n");
+    EXPECT_NE(printed.find("fontGlyphRanges[0] = {{0x153,0x153},{0x20,0xFF},{0x200B,0x201F},{0x7B80,0x7B80},"),
+              std::string::npos)
+        << printed;
+    EXPECT_NE(printed.find("{0xC5B4,0xC5B4},{0x68EE,0x68EE},{0x6797,0x6797},}\ntriedGlyphs[0] = {"),
+              std::string::npos)
+        << "the added code points end slot 0's list";
+    EXPECT_NE(printed.find("fontGlyphRanges[7] = {{0x20,0x20},}\ntriedGlyphs[7] = {0x20,}\n"), std::string::npos);
+    size_t lines = 0;
+    for (size_t at = printed.find("fontGlyphRanges["); at != std::string::npos; at = printed.find("fontGlyphRanges[", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 8u);
     EXPECT_NE(atlas->Fonts[0]->FindGlyphNoFallback(0x68EE), nullptr) << "drawn from the next frame on";
     EXPECT_TRUE(MissingCodepoints(atlas->Fonts[0]).empty());
     RecordMissingCodepoints(atlas->Fonts[0], "森");

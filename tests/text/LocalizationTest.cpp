@@ -2,6 +2,7 @@
 
 #include "LogCapture.h"
 #include "TempFolder.h"
+#include "TestFiles.h"
 #include "TestPaths.h"
 #include "text/FormattedTexts.h"
 
@@ -323,6 +324,98 @@ TEST(TextLinks, ACellHoldingANulByteIsLeftOutWithItsLinks) {
     EXPECT_NE(log.text().find("the key on line 3 holds a NUL byte"), std::string::npos) << log.text();
     EXPECT_STREQ(table.text("m"), "Plain") << "the rows after it are read";
     EXPECT_EQ(table.keys().size(), 2u);
+}
+
+// ----- The translators' comma-separated files
+
+TEST(TextFiles, RecordsAreQuotedPairsAndAQuoteInAKeyKeepsItsStandIn) {
+    const std::vector<CsvTextRecord> records = ReadCsvTextRecords(
+        "\"a\" ,\n  \"x\\\"y\\nz\"\r\n\"b\",\"\"\n\"say \\\"hi\\\"\";\"C:\\\\dir\"\n\"c\",\"open end");
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[0].key, "a");
+    EXPECT_EQ(records[0].text, "x\"y\nz");
+    EXPECT_EQ(records[1].key, "b");
+    EXPECT_EQ(records[1].text, "") << "an empty quoted text is a text";
+    EXPECT_EQ(records[2].key, "say <EMBEDDED_COMMA>hi<EMBEDDED_COMMA>") << "only texts get the quote back";
+    EXPECT_EQ(records[2].text, "C:\\\\dir") << "no other escape";
+    EXPECT_EQ(records[3].text, "open end") << "a last text without its closing quote is taken";
+    EXPECT_TRUE(ReadCsvTextRecords("\"lonely key\"").empty());
+    EXPECT_TRUE(ReadCsvTextRecords("\"k\",\"").empty()) << "a text's quote with nothing after it";
+
+    LogCapture log;
+    const std::vector<CsvTextRecord> damaged = ReadCsvTextRecords(std::string("\"k\",\"a\0b\"\n\"m\",\"M\"", 17));
+    ASSERT_EQ(damaged.size(), 1u);
+    EXPECT_EQ(damaged[0].key, "m");
+    EXPECT_NE(log.text().find("NUL byte"), std::string::npos) << log.text();
+}
+
+TEST(TextFiles, EmptyTextsStayEmptyAndTheKeysComeFromTheFirstFileWithItsDuplicates) {
+    Localization table;
+    table.setupFromCSVTexts({"\"one\",\"One\"\n\"two\",\"Two\"\n\"one\",\"One again\"\n\"blank\",\"\"\n",
+                             "\"two\",\"二\"\n\"only_zh\",\"仅\"\n\"blank\",\"\"\n",
+                             "\"one\",\"Ett\"\n\"blank\",\"\"\n"});
+    EXPECT_EQ(table.csvKeys, (std::vector<std::string>{"one", "two", "one", "blank"}));
+    EXPECT_STREQ(table.text("one"), "One again");
+    table.setLanguage(static_cast<int>(Language::Swedish));
+    EXPECT_STREQ(table.text("one"), "Ett");
+    EXPECT_STREQ(table.text("two"), "Two") << "a key the file lacks falls back to English";
+    EXPECT_STREQ(table.text("blank"), "") << "unlike the tab-separated table, an empty text is kept";
+
+    EXPECT_EQ(table.exportTable(), "key\tComment\tEnglish Text\tSimplified Chinese\n"
+                                   "one\t\tOne again\t\n"
+                                   "two\t\tTwo\t二\n"
+                                   "one\t\tOne again\t\n"
+                                   "blank\t\t\t\n")
+        << "keys only a later file has are not written";
+
+    Localization fromTable;
+    fromTable.setupFromText(kHeader + Row("k", "Text"));
+    EXPECT_EQ(fromTable.exportTable(), "key\tComment\tEnglish Text\tSimplified Chinese\n")
+        << "the tab-separated table fills no key list";
+}
+
+TEST(TextFiles, ATwoLineTextExportsOnOneLineAndReadsBackAsTwo) {
+    Localization table;
+    table.setupFromCSVTexts({"\"two_lines\",\"First\\nsecond, [oaks](E:Oak)\"\n\"k2\",\"Plain\"\n",
+                             "\"two_lines\",\"第一\\n第二\"\n"});
+    EXPECT_STREQ(table.text("two_lines"), "First\nsecond, oaks");
+    ASSERT_NE(table.links("two_lines"), nullptr);
+    EXPECT_EQ(table.links("two_lines")->size(), 1u);
+    const std::string exported = table.exportTable();
+    EXPECT_NE(exported.find("two_lines\t\tFirst\\nsecond, oaks\t第一\\n第二\n"), std::string::npos) << exported;
+
+    // The four columns are the start of a row of the table: with the seven others added, the game's
+    // reader takes the texts back with their line breaks.
+    std::string rows;
+    std::istringstream in(exported);
+    for (std::string line; std::getline(in, line);) rows += line + "\t\t\t\t\t\t\t\n";
+    Localization back;
+    back.setupFromText(rows);
+    EXPECT_STREQ(back.textIn(Language::English, "two_lines"), "First\nsecond, oaks");
+    EXPECT_STREQ(back.textIn(Language::ChineseSimplified, "two_lines"), "第一\n第二");
+}
+
+TEST(TextFiles, ALaterFileKeepsTheTextsAndLinksItDoesNotReplace) {
+    Localization table;
+    table.setupFromText(kHeader + Row("kept", "See [oaks](E:Oak).") + Row("changed", "See [oaks](E:Oak)."));
+    table.setupFromCSVTexts({"\"changed\",\"No links now\"\n\"new\",\"Near [water](E:WaterBody)\"\n"});
+    EXPECT_EQ(table.csvKeys, (std::vector<std::string>{"changed", "new"}));
+    EXPECT_STREQ(table.text("kept"), "See oaks.");
+    ASSERT_NE(table.links("kept"), nullptr) << "a text no record replaces keeps its links";
+    EXPECT_STREQ(table.text("changed"), "No links now");
+    EXPECT_EQ(table.links("changed"), nullptr) << "the old links would point into another text";
+    ASSERT_NE(table.links("new"), nullptr);
+    EXPECT_EQ(table.links("new")->at(0).startI, 5);
+}
+
+TEST(TextFiles, AFileThatCannotBeReadStopsTheReadAndTheFilesBeforeItStay) {
+    Testing::TempFolder folder;
+    Testing::WriteTextFile(folder / "en.csv", "\"k\",\"English\"\n");
+    Localization table;
+    const std::string error = table.setupFromCSV({folder / "en.csv", folder / "missing.csv"});
+    EXPECT_NE(error.find("missing.csv"), std::string::npos) << error;
+    EXPECT_STREQ(table.text("k"), "English");
+    EXPECT_EQ(table.csvKeys, (std::vector<std::string>{"k"}));
 }
 
 } // namespace

@@ -30,7 +30,7 @@ AuthoringOptions ParseAuthoringArguments(const std::vector<std::string>& argumen
             options.overwrite = true;
         } else if (argument == "--mode" || argument == "--assets" || argument == "--screenshot" ||
                    argument == "--frames" || argument == "--export-csv" || argument == "--import-csv" ||
-                   argument == "--table" || argument == "--filter") {
+                   argument == "--table" || argument == "--filter" || argument == "--export-table") {
             if (!hasValue) {
                 fail("missing value after " + argument);
                 continue;
@@ -49,6 +49,8 @@ AuthoringOptions ParseAuthoringArguments(const std::vector<std::string>& argumen
                 options.exportCsvFolder = value;
             } else if (argument == "--import-csv") {
                 options.importCsvFolder = value;
+            } else if (argument == "--export-table") {
+                options.exportTableFolder = value;
             } else if (argument == "--filter") {
                 options.parameterFilter = value;
             } else if (argument == "--table") {

@@ -51,6 +51,9 @@ struct AuthoringOptions {
     std::string parameterFilter; // --filter: the parameters editor's filter at start
     std::string exportCsvFolder;
     std::string importCsvFolder;
+    // --export-table: the English and simplified Chinese files of this folder as the table's first
+    // four columns, written to --table (default: table.tsv in the folder).
+    std::string exportTableFolder;
     std::string tablePath;   // empty: "localization.tsv" of the asset folder
     bool overwrite = false;  // the import may replace an existing table
     std::string error;       // an argument that could not be used; the host still starts

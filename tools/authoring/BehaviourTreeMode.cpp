@@ -1,5 +1,6 @@
 // The "trees" editor: behaviour-tree files with their graph, inspector and live preview
-// (behaviour_editor/BehaviourEditor.h), inside the assets folder and the user's folder.
+// (behaviour_editor/BehaviourEditor.h), inside the assets folder and the user's folder; its last tree
+// and ticks a frame are kept in "behaviour_editor.json" in the user's folder.
 #include "AuthoringHost.h"
 #include "base/ProcessReset.h"
 #include "behaviour_editor/BehaviourEditor.h"
@@ -31,6 +32,7 @@ void ShowBehaviourTreeMode(AuthoringContext& context) {
         state = std::make_unique<BehaviourTreeModeState>();
         state->context.dt = 1.0f / 60.0f; // the game's step
         state->editor.allowedFolders = {context.assetFolder, context.userFolder};
+        state->editor.preferences.path = context.userFolder + "behaviour_editor.json";
     }
     ShowBehaviourTreeEditor(state->editor, state->context);
 }

@@ -41,37 +41,17 @@ void AppendQuoted(std::string& out, const std::string& text) {
     out += '"';
     for (char c : text) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        default: out += c;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        default:
+            out += c;
         }
     }
     out += '"';
-}
-
-// Reads a quoted field whose opening quote is at `at`; leaves `at` after its closing quote (or at the end).
-std::string ReadQuotedField(std::string_view text, size_t& at) {
-    std::string field;
-    ++at;
-    while (at < text.size()) {
-        const char c = text[at];
-        if (c == '"') {
-            ++at;
-            return field;
-        }
-        if (c == '\\' && at + 1 < text.size()) {
-            const char next = text[at + 1];
-            if (next == '"' || next == '\\' || next == 'n') {
-                field += next == 'n' ? '\n' : next;
-                at += 2;
-                continue;
-            }
-        }
-        field += c;
-        ++at;
-    }
-    return field;
 }
 
 bool ReadWholeFile(const std::string& path, std::string& text) {
@@ -101,11 +81,12 @@ TextTable ReadTextTable(std::string_view text, std::string& error) {
         ++line;
         if (cells.size() == 1 && cells[0].empty()) continue;
         if (cells.size() != Localization::kCellsPerRow) {
-            error = "line " + std::to_string(line) + " has " + std::to_string(cells.size()) + " cells instead of " +
-                    std::to_string(Localization::kCellsPerRow);
+            error = "line " + std::to_string(line) + " has " + std::to_string(cells.size()) +
+                    " cells instead of " + std::to_string(Localization::kCellsPerRow);
             break;
         }
-        for (std::string& cell : cells) cell = DecodeTableCell(cell);
+        for (std::string& cell : cells)
+            cell = DecodeTableCell(cell);
         table.rows.push_back(std::move(cells));
     }
     return table;
@@ -131,33 +112,28 @@ std::string WriteTextTable(const TextTable& table, std::string& error) {
     return out;
 }
 
-std::string LanguageCsvText(const TextTable& table, Language language) {
+std::string LanguageCsvText(const TextTable& table, Language language, std::string& error) {
     const size_t column = 2 + static_cast<size_t>(language);
     std::string out;
     for (const std::vector<std::string>& row : table.rows) {
         if (row.size() <= column) continue;
-        AppendQuoted(out, row[0]);
-        out += ',';
-        AppendQuoted(out, row[column]);
+        std::string record;
+        AppendQuoted(record, row[0]);
+        record += ',';
+        AppendQuoted(record, row[column]);
+        // Each record must come back from the reader as it went in.
+        const std::vector<CsvTextRecord> back = ReadCsvTextRecords(record);
+        if (back.size() != 1 || back[0].key != row[0] || back[0].text != row[column]) {
+            error = "the text of \"" + row[0] + "\" in " + LanguageCsvFileName(language) +
+                    " cannot be written so that it reads back the same (a quote in its key, a backslash "
+                    "at its end, or \"" +
+                    std::string(kCsvEmbeddedQuote) + "\")";
+            return {};
+        }
+        out += record;
         out += '\n';
     }
     return out;
-}
-
-std::vector<CsvRecord> ReadCsvRecords(std::string_view text) {
-    std::vector<CsvRecord> records;
-    size_t at = 0;
-    while (true) {
-        at = text.find('"', at);
-        if (at == std::string_view::npos) break;
-        CsvRecord record;
-        record.key = ReadQuotedField(text, at);
-        at = text.find('"', at);
-        if (at == std::string_view::npos) break; // a key without a text
-        record.text = ReadQuotedField(text, at);
-        records.push_back(std::move(record));
-    }
-    return records;
 }
 
 TextTable TableFromCsvTexts(const std::array<std::string, kLanguageCount>& files, const TextTable& previous,
@@ -165,39 +141,43 @@ TextTable TableFromCsvTexts(const std::array<std::string, kLanguageCount>& files
     TextTable table;
     table.header = previous.header.size() == Localization::kCellsPerRow
                        ? previous.header
-                       : std::vector<std::string>{"key", "Comment", "English Text", "Simplified Chinese", "Swedish",
-                                                  "Japanese", "French", "German", "Russian", "Spanish", "Portuguese"};
+                       : std::vector<std::string>{"key",     "Comment",  "English Text", "Simplified Chinese",
+                                                  "Swedish", "Japanese", "French",       "German",
+                                                  "Russian", "Spanish",  "Portuguese"};
     std::unordered_map<std::string, std::string> comments;
-    for (const std::vector<std::string>& row : previous.rows) comments[row[0]] = row[1];
+    for (const std::vector<std::string>& row : previous.rows)
+        comments[row[0]] = row[1];
 
-    std::unordered_map<std::string, size_t> rowOfKey;
-    for (const CsvRecord& record : ReadCsvRecords(files[0])) {
-        auto [found, added] = rowOfKey.try_emplace(record.key, table.rows.size());
-        if (added) {
-            std::vector<std::string> row(Localization::kCellsPerRow);
-            row[0] = record.key;
-            if (auto comment = comments.find(record.key); comment != comments.end()) row[1] = comment->second;
-            table.rows.push_back(std::move(row));
+    // Every language's texts by key, each key's last record winning.
+    std::array<std::unordered_map<std::string, std::string>, kLanguageCount> texts;
+    std::vector<std::string> keys;
+    for (int language = 0; language < kLanguageCount; ++language)
+        for (CsvTextRecord& record : ReadCsvTextRecords(files[static_cast<size_t>(language)])) {
+            if (language == 0) keys.push_back(record.key);
+            texts[static_cast<size_t>(language)][record.key] = std::move(record.text);
         }
-        table.rows[found->second][2] = record.text;
-    }
     droppedKeys = 0;
-    for (int language = 1; language < kLanguageCount; ++language) {
-        for (const CsvRecord& record : ReadCsvRecords(files[static_cast<size_t>(language)])) {
-            auto found = rowOfKey.find(record.key);
-            if (found == rowOfKey.end()) {
-                ++droppedKeys;
-                continue;
-            }
-            table.rows[found->second][2 + static_cast<size_t>(language)] = record.text;
+    for (int language = 1; language < kLanguageCount; ++language)
+        for (const auto& [key, text] : texts[static_cast<size_t>(language)])
+            if (!texts[0].count(key)) ++droppedKeys;
+    for (const std::string& key : keys) {
+        std::vector<std::string> row(Localization::kCellsPerRow);
+        row[0] = key;
+        if (auto comment = comments.find(key); comment != comments.end()) row[1] = comment->second;
+        for (int language = 0; language < kLanguageCount; ++language) {
+            const auto& byKey = texts[static_cast<size_t>(language)];
+            if (auto text = byKey.find(key); text != byKey.end())
+                row[2 + static_cast<size_t>(language)] = text->second;
         }
+        table.rows.push_back(std::move(row));
     }
     return table;
 }
 
 std::string LanguageCsvFileName(Language language) {
     static constexpr const char* kNames[kLanguageCount] = {
-        "english", "chinese_simplified", "swedish", "japanese", "french", "german", "russian", "spanish", "portuguese"};
+        "english", "chinese_simplified", "swedish", "japanese", "french", "german", "russian",
+        "spanish", "portuguese"};
     const int i = static_cast<int>(language);
     return std::string(i >= 0 && i < kLanguageCount ? kNames[i] : "unknown") + ".csv";
 }
@@ -210,10 +190,14 @@ std::string ExportTableToCsv(const std::string& tablePath, const std::string& fo
     if (!error.empty()) return "the table " + tablePath + " is damaged: " + error;
     std::error_code made;
     std::filesystem::create_directories(folder, made);
+    std::array<std::string, kLanguageCount> files;
+    for (int language = 0; language < kLanguageCount; ++language) {
+        files[static_cast<size_t>(language)] = LanguageCsvText(table, static_cast<Language>(language), error);
+        if (!error.empty()) return "nothing written: " + error;
+    }
     for (int language = 0; language < kLanguageCount; ++language) {
         const std::string path = folder + "/" + LanguageCsvFileName(static_cast<Language>(language));
-        if (std::string failed = WriteFileSafely(path, LanguageCsvText(table, static_cast<Language>(language)));
-            !failed.empty())
+        if (std::string failed = WriteFileSafely(path, files[static_cast<size_t>(language)]); !failed.empty())
             return "cannot write " + path + ": " + failed;
     }
     LOG_INFO("Authoring: wrote {:d} texts in {:d} languages to {:s}", static_cast<int>(table.rows.size()),
@@ -244,7 +228,28 @@ std::string ImportTableFromCsv(const std::string& folder, const std::string& tab
     if (!error.empty()) return "cannot write the table: " + error;
     if (std::string failed = WriteFileSafely(tablePath, text); !failed.empty())
         return "cannot write " + tablePath + ": " + failed;
-    LOG_INFO("Authoring: read {:d} texts from {:s} into {:s}", static_cast<int>(table.rows.size()), folder, tablePath);
+    LOG_INFO("Authoring: read {:d} texts from {:s} into {:s}", static_cast<int>(table.rows.size()), folder,
+             tablePath);
+    return {};
+}
+
+std::string ExportTranslatorsTable(const std::string& folder, const std::string& outputPath, bool overwrite) {
+    std::error_code ignored;
+    if (std::filesystem::exists(outputPath, ignored) && !overwrite)
+        return "the file " + outputPath + " exists; add --overwrite to replace it";
+    // Only the English and simplified Chinese texts are written: the other files need not be there.
+    Localization texts;
+    const std::string failed =
+        texts.setupFromCSV({folder + "/" + LanguageCsvFileName(Language::English),
+                            folder + "/" + LanguageCsvFileName(Language::ChineseSimplified)});
+    if (!failed.empty()) return failed;
+    if (texts.csvKeys.empty()) return "the English file holds no texts; nothing written";
+    if (std::string made = EnsureParentFolderExists(outputPath); !made.empty())
+        return "cannot write " + outputPath + ": " + made;
+    if (std::string written = WriteFileSafely(outputPath, texts.exportTable()); !written.empty())
+        return "cannot write " + outputPath + ": " + written;
+    LOG_INFO("Authoring: wrote the English and simplified Chinese texts of {:d} keys from {:s} to {:s}",
+             static_cast<int>(texts.csvKeys.size()), folder, outputPath);
     return {};
 }
 

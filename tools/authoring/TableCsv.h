@@ -1,9 +1,12 @@
 #pragma once
 // The text table moved to translators and back: one comma-separated file per language, each record
-// a quoted key and a quoted text ("key","text"), read back into a whole table of all nine languages.
+// a quoted key and a quoted text ("key","text"), read back into a whole table of all nine languages,
+// or into the first four columns of the table (English and simplified Chinese) as the game's own
+// text table exports them.
 //
-// In a quoted field a backslash escapes: \" is a double quote, \n a line break, \\ a backslash; any
-// other backslash stands for itself. Outside the quotes everything (commas, line breaks) is skipped.
+// The files are read as Localization::setupFromCSV reads them (ReadCsvTextRecords): in a quoted field
+// \" is a double quote, and in a text \n a line break; a backslash stands for itself otherwise.
+// Outside the quotes everything (commas, line breaks) is skipped.
 #include "text/Localization.h"
 
 #include <array>
@@ -25,19 +28,15 @@ TextTable ReadTextTable(std::string_view text, std::string& error);
 // be written: empty text and the reason (its key) in `error`.
 std::string WriteTextTable(const TextTable& table, std::string& error);
 
-struct CsvRecord {
-    std::string key;
-    std::string text;
-};
+// One language's texts as records, in table order (empty texts included). A key or text the reader
+// would not give back as it is (a quote in a key, a text ending in a backslash, the reader's stand-in
+// for a quote) cannot be written: empty text and the reason (its key) in `error`.
+std::string LanguageCsvText(const TextTable& table, Language language, std::string& error);
 
-// One language's texts as records, in table order (empty texts included).
-std::string LanguageCsvText(const TextTable& table, Language language);
-// The records of one file; a last text without its closing quote is still taken.
-std::vector<CsvRecord> ReadCsvRecords(std::string_view text);
-
-// A table from one file per language (English first, in the order of Language). The keys and their
-// order are the English file's; a key's later record in a file replaces its earlier one; comments come
-// from `previous` by key. Keys that only later files hold are left out and counted in `droppedKeys`.
+// A table from one file per language (English first, in the order of Language). One row per record of
+// the English file, in its order and with its duplicates; a key's text in a language is its last
+// record's in that file; comments come from `previous` by key. Keys that only later files hold are left
+// out and counted in `droppedKeys`.
 TextTable TableFromCsvTexts(const std::array<std::string, kLanguageCount>& files, const TextTable& previous,
                             int& droppedKeys);
 
@@ -49,5 +48,9 @@ std::string LanguageCsvFileName(Language language);
 // replaced only with `overwrite`. Empty on success, else why not.
 std::string ExportTableToCsv(const std::string& tablePath, const std::string& folder);
 std::string ImportTableFromCsv(const std::string& folder, const std::string& tablePath, bool overwrite);
+// The English and simplified Chinese files of `folder` read through Localization::setupFromCSV, and
+// the first four columns of the table for their keys (Localization::exportTable) written to
+// `outputPath`; an existing file is replaced only with `overwrite`.
+std::string ExportTranslatorsTable(const std::string& folder, const std::string& outputPath, bool overwrite);
 
 } // namespace Process

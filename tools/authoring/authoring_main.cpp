@@ -2,6 +2,7 @@
 //   wildmere_authoring [--mode parameters|…] [--assets FOLDER] [--filter NAME] [--screenshot OUT.png --frames N]
 //   wildmere_authoring --export-csv FOLDER [--table TABLE.tsv]
 //   wildmere_authoring --import-csv FOLDER [--table TABLE.tsv] [--overwrite]
+//   wildmere_authoring --export-table FOLDER [--table OUT.tsv] [--overwrite]
 #include "AppRunner.h"
 #include "AuthoringHost.h"
 #include "TableCsv.h"
@@ -39,12 +40,17 @@ int main(int argc, char** argv) {
     chosenMode = options.mode;
     parameterFilter = options.parameterFilter;
 
-    if (!options.exportCsvFolder.empty() || !options.importCsvFolder.empty()) {
+    if (!options.exportCsvFolder.empty() || !options.importCsvFolder.empty() || !options.exportTableFolder.empty()) {
         if (!options.assetFolder.empty()) SetAssetFolder(options.assetFolder);
         const std::string table = options.tablePath.empty() ? AssetFolder() + "localization.tsv" : options.tablePath;
-        const std::string failed = options.exportCsvFolder.empty()
-                                       ? ImportTableFromCsv(options.importCsvFolder, table, options.overwrite)
-                                       : ExportTableToCsv(table, options.exportCsvFolder);
+        const std::string failed =
+            !options.exportTableFolder.empty()
+                ? ExportTranslatorsTable(options.exportTableFolder,
+                                         options.tablePath.empty() ? options.exportTableFolder + "/table.tsv"
+                                                                   : options.tablePath,
+                                         options.overwrite)
+            : options.exportCsvFolder.empty() ? ImportTableFromCsv(options.importCsvFolder, table, options.overwrite)
+                                              : ExportTableToCsv(table, options.exportCsvFolder);
         if (!failed.empty()) LOG_ERROR("Authoring: {:s}", failed);
         ShutdownLogging();
         return failed.empty() ? 0 : 1;

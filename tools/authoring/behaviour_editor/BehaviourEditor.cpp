@@ -1,26 +1,29 @@
-// The behaviour-tree editor's windows: files and playback on top, the graph of each open tree on
-// the left, the inspector and the preview on the right. Every window is drawn each frame from the
-// editor's state and edits it in place; the document operations live in BehaviourEditorModel.cpp.
+// The behaviour-tree editor's windows, in the order they are drawn each frame: "Playback", the main
+// tree's window, one window per open child tree, "Inspector" and "Preview", then the file chooser and
+// the question about unsaved edits when one is asked. Every window is drawn from the editor's state
+// and edits it in place; the operations themselves live in BehaviourEditorModel.cpp.
 #include "BehaviourEditor.h"
 
 #include "AppRunner.h"
 #include "platform/UserFolder.h"
 #include "view/Keys.h"
 #include "widgets/ImGuiCompat.h"
+#include "widgets/TextHelpers.h"
 
 #include <fmt/format.h>
 #include <imgui_stdlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace Process {
 
 namespace {
 
 // Lines a script (or a person watching the output) can wait for.
-template <typename... Args>
-void Announce(fmt::format_string<Args...> format, Args&&... args) {
+template <typename... Args> void Announce(fmt::format_string<Args...> format, Args&&... args) {
     const std::string line = fmt::format(format, std::forward<Args>(args)...);
     std::printf("Behaviour editor: %s\n", line.c_str());
     std::fflush(stdout);
@@ -28,12 +31,9 @@ void Announce(fmt::format_string<Args...> format, Args&&... args) {
 
 std::string PathText(const BehaviourNodePath& path) {
     std::string text = "[";
-    for (size_t i = 0; i < path.size(); ++i) text += (i ? "," : "") + std::to_string(path[i]);
+    for (size_t i = 0; i < path.size(); ++i)
+        text += (i ? "," : "") + std::to_string(path[i]);
     return text + "]";
-}
-
-std::string FileName(const std::string& path) {
-    return path.substr(path.find_last_of('/') + 1);
 }
 
 ImVec2 ToIm(vec2 v) {
@@ -44,10 +44,8 @@ vec2 FromIm(ImVec2 v) {
     return vec2(v.x, v.y);
 }
 
-// Records where the last item was drawn; a change is announced.
-void NoteItem(BehaviourEditor& editor, const char* name) {
-    const ImVec2 min = ImGui::GetItemRectMin();
-    const ImVec2 size = ImGui::GetItemRectSize();
+// Records where a named rectangle was drawn; a change is announced.
+void NoteRect(BehaviourEditor& editor, const std::string& name, ImVec2 min, ImVec2 size) {
     const vec4 rect(std::round(min.x), std::round(min.y), std::round(size.x), std::round(size.y));
     vec4& known = editor.itemRects[name];
     if (known == rect) return;
@@ -55,115 +53,76 @@ void NoteItem(BehaviourEditor& editor, const char* name) {
     Announce("item '{}' at {} {} size {} {}", name, rect.x, rect.y, rect.z, rect.w);
 }
 
-constexpr ImU32 kLineColour = IM_COL32(80, 80, 80, 255);
-constexpr ImU32 kBoxColour = IM_COL32(60, 60, 60, 255);
-constexpr ImU32 kSelectedBoxColour = IM_COL32(110, 110, 110, 255);
-constexpr ImU32 kBorderColour = IM_COL32(130, 130, 130, 255);
-constexpr ImU32 kTickedBorderColour = IM_COL32(100, 255, 100, 255);
-constexpr ImU32 kErrorColour = IM_COL32(255, 80, 80, 255);
+void NoteItem(BehaviourEditor& editor, const std::string& name) {
+    NoteRect(editor, name, ImGui::GetItemRectMin(), ImGui::GetItemRectSize());
+}
 
-// ----- Files and playback
+// The graph's colours, packed as the GUI library packs them (alpha in the top byte, then blue,
+// green, red).
+constexpr ImU32 kLineColour = 0xff505050;
+constexpr ImU32 kBoxColour = 0xff3c3c3c;
+constexpr ImU32 kSelectedBoxColour = 0xff6e6e6e;
+constexpr ImU32 kBorderColour = 0xff828282;
+constexpr ImU32 kSelectedBorderColour = 0xffffffff;
+constexpr ImU32 kTickedBorderColour = 0xff64ff64;
+constexpr ImU32 kGraphLabelColour = 0xffffffff;
+constexpr ImU32 kGraphErrorColour = 0xff0000ff;
 
-void ShowFileBar(BehaviourEditor& editor, BehaviorTreeContext& context) {
-    const float buttonsWidth = 470.0f;
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted("File");
-    ImGui::SameLine();
-    ImGui::SetNextItemWidth(std::max(120.0f, ImGui::GetContentRegionAvail().x - buttonsWidth));
-    ImGui::InputTextWithHint("##path", "behavior_trees/name.json, or a path in the user's folder", &editor.pathText);
-    NoteItem(editor, "file field");
-    ImGui::SameLine();
-    const bool open = ImGui::Button("Open");
-    NoteItem(editor, "open");
-    if (open && RequestOpenTreeFile(editor, context, editor.pathText))
-        Announce("opened '{}'", editor.mainTree.filePath);
-    ImGui::SameLine();
-    if (ImGui::Button("Save") && SaveTreeFile(editor, context, {})) Announce("saved '{}'", SelectedTree(editor).filePath);
-    ImGui::SameLine();
-    const bool saveAs = ImGui::Button("Save as");
-    NoteItem(editor, "save as");
-    if (saveAs && SaveTreeFile(editor, context, editor.pathText)) Announce("saved '{}'", SelectedTree(editor).filePath);
-    ImGui::SameLine();
-    if (ImGui::Button("New") && RequestNewTree(editor)) Announce("new tree");
-    ImGui::SameLine();
-    if (ImGui::Button("Open stem") && OpenStemFile(editor, editor.pathText)) Announce("opened a stem");
-    ImGui::SameLine();
-    if (ImGui::Button("Save stem") && SaveStemFile(editor, editor.pathText)) Announce("saved the stem");
+// The font of the graph's labels and the one of names and scripts (see text/FontLoader.h).
+constexpr int kGraphLabelFont = 2;
+constexpr int kScriptFont = 7;
 
+// Where each window first stands on a 1280 × 800 screen, below the host's mode buttons.
+const ImVec2 kPlaybackPos(0.0f, 34.0f), kPlaybackSize(720.0f, 100.0f);
+const ImVec2 kMainTreePos(0.0f, 136.0f), kMainTreeSize(720.0f, 664.0f);
+const ImVec2 kOpenTreePos(40.0f, 160.0f), kOpenTreeSize(640.0f, 560.0f);
+const ImVec2 kInspectorPos(720.0f, 34.0f), kInspectorSize(560.0f, 430.0f);
+const ImVec2 kPreviewPos(720.0f, 466.0f), kPreviewSize(560.0f, 334.0f);
+
+void PlaceWindow(ImVec2 pos, ImVec2 size) {
+    ImGui::SetNextWindowPos(pos, ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(size, ImGuiCond_FirstUseEver);
+}
+
+bool CommandHeld() {
+    const ImGuiIO& io = ImGui::GetIO();
+    return io.KeyCtrl || io.KeySuper;
+}
+
+// ----- Playback
+
+void ShowPlayback(BehaviourEditor& editor, BehaviorTreeContext& context) {
+    PlaceWindow(kPlaybackPos, kPlaybackSize);
+    ImGui::Begin("Playback", nullptr, ImGuiWindowFlags_NoScrollbar);
     if (ImGui::Button(editor.isPlaying ? "Pause" : "Play", ImVec2(55.0f, 0.0f))) {
-        editor.isPlaying = !editor.isPlaying;
-        editor.previewSeed = context.random.intRange(0, 20000);
+        TogglePlaying(editor, context);
+        Announce("{}", editor.isPlaying ? "playing" : "paused");
     }
-    ImGui::SameLine();
-    if (ImGui::Button("Reset")) {
-        editor.isPlaying = false;
-        RestartPreview(editor, context);
+    NoteItem(editor, "play");
+    ImGui::SameLine(0.0f, 10.0f);
+    const bool reset = ImGui::Button("Reset");
+    NoteItem(editor, "reset");
+    ImGui::SameLine(0.0f, 10.0f);
+    const bool restart = ImGui::Button("Restart");
+    if (reset || restart) {
+        const bool read = ResetRun(editor, context, restart);
+        Announce("{}: {} '{}'", restart ? "restart" : "reset", read ? "read again" : "could not read",
+                 editor.mainTree.filePath);
     }
-    ImGui::SameLine();
-    if (ImGui::Button("Restart")) {
-        editor.previewSeed = context.random.intRange(0, 20000);
-        editor.isPlaying = true;
-        RestartPreview(editor, context);
-    }
-    ImGui::SameLine();
+    ImGui::SameLine(0.0f, 10.0f);
     ImGui::SetNextItemWidth(100.0f);
-    if (ImGui::InputInt("ticks a frame", &editor.repeatCount, 1, 100)) {
-        editor.repeatCount = std::clamp(editor.repeatCount, 0, 10000);
+    int32_t count = editor.repeatCount;
+    if (ImGui::InputInt("##X", &count, 1, 100)) {
+        SetRepeatCount(editor, count);
         Announce("ticks a frame: {}", editor.repeatCount);
     }
     NoteItem(editor, "ticks");
-    ImGui::SameLine(0.0f, 20.0f);
-    if (editor.pendingOverwrite.kind != BehaviourPendingOverwrite::Kind::None) {
-        ImGui::AlignTextToFramePadding();
-        ImGui::Text("Replace '%s'?", editor.pendingOverwrite.path.c_str());
-        ImGui::SameLine();
-        const bool replace = ImGui::Button("Replace");
-        NoteItem(editor, "replace");
-        if (replace && ConfirmOverwrite(editor, context)) Announce("{}", editor.statusText);
-        ImGui::SameLine();
-        if (ImGui::Button("Keep it")) CancelOverwrite(editor);
-    } else if (editor.pendingDiscard.kind != BehaviourPendingDiscard::Kind::None) {
-        ImGui::AlignTextToFramePadding();
-        ImGui::TextUnformatted("Unsaved edits: give them up?");
-        ImGui::SameLine();
-        const bool discard = ImGui::Button("Give them up");
-        NoteItem(editor, "discard");
-        if (discard && ConfirmDiscard(editor, context)) Announce("{}", editor.statusText);
-        ImGui::SameLine();
-        if (ImGui::Button("Keep editing")) CancelDiscard(editor);
-    } else if (!editor.statusText.empty()) {
-        ImGui::AlignTextToFramePadding();
-        if (editor.statusIsError) ImGui::PushStyleColor(ImGuiCol_Text, kErrorColour);
+    if (!editor.statusText.empty()) {
+        if (editor.statusIsError) ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(255, 80, 80, 255));
         ImGui::TextUnformatted(editor.statusText.c_str());
         if (editor.statusIsError) ImGui::PopStyleColor();
     }
-}
-
-// ----- Keys
-
-void HandleKeys(BehaviourEditor& editor, BehaviorTreeContext& context) {
-    const ImGuiIO& io = ImGui::GetIO();
-    const bool command = io.KeyCtrl || io.KeySuper;
-    if (command && KeyPressedOrRepeated(Key::S)) {
-        if (SaveTreeFile(editor, context, {})) Announce("saved '{}'", SelectedTree(editor).filePath);
-    }
-    // While a text field takes the keys, they edit its text (its own undo and clipboard included).
-    if (io.WantTextInput) return;
-    if (KeyPressedOrRepeated(Key::Backspace) || KeyPressedOrRepeated(Key::Delete)) {
-        if (DeleteSelectedNode(editor)) Announce("deleted a node");
-    }
-    if (!command) return;
-    if (KeyPressedOrRepeated(Key::C) && CopySelectedNode(editor)) Announce("copied a node");
-    if (KeyPressedOrRepeated(Key::X) && CutSelectedNode(editor)) Announce("cut a node");
-    if (KeyPressedOrRepeated(Key::V) && PasteOverSelectedNode(editor)) Announce("pasted a node");
-    const bool redo = (io.KeyShift && KeyPressedOrRepeated(Key::Z)) || KeyPressedOrRepeated(Key::Y);
-    if (redo) {
-        if (Redo(editor))
-            Announce("redo (undo steps {}, redo steps {})", editor.undoStack.size(), editor.redoStack.size());
-    } else if (KeyPressedOrRepeated(Key::Z)) {
-        if (Undo(editor))
-            Announce("undo (undo steps {}, redo steps {})", editor.undoStack.size(), editor.redoStack.size());
-    }
+    ImGui::End();
 }
 
 // ----- The graph
@@ -175,6 +134,8 @@ const char* NodeLabel(const BehaviorNode& node) {
     return "";
 }
 
+// A name wider than the box with a blank in it goes on two lines, split at the first blank: the part
+// before it ends at the box's middle, the rest, blank first, begins there.
 void DrawLabel(ImDrawList* drawList, const char* text, vec2 centre, float zoom) {
     ImFont* font = ImGui::GetFont();
     const float size = ImGui::GetFontSize() * zoom;
@@ -185,30 +146,35 @@ void DrawLabel(ImDrawList* drawList, const char* text, vec2 centre, float zoom) 
     const ImVec2 whole = measure(text, end);
     const char* blank = std::strchr(text, ' ');
     if (whole.x <= kGraphBoxWidth * zoom || !blank) {
-        drawList->AddText(font, size, ImVec2(centre.x - whole.x * 0.5f, centre.y - whole.y * 0.5f), IM_COL32_WHITE,
-                          text, end);
+        drawList->AddText(font, size, ImVec2(centre.x - whole.x * 0.5f, centre.y - whole.y * 0.5f),
+                          kGraphLabelColour, text, end);
         return;
     }
     const ImVec2 first = measure(text, blank);
-    const ImVec2 rest = measure(blank + 1, end);
-    drawList->AddText(font, size, ImVec2(centre.x - first.x * 0.5f, centre.y - whole.y), IM_COL32_WHITE, text, blank);
-    drawList->AddText(font, size, ImVec2(centre.x - rest.x * 0.5f, centre.y), IM_COL32_WHITE, blank + 1, end);
+    const ImVec2 rest = measure(blank, end);
+    drawList->AddText(font, size, ImVec2(centre.x - first.x * 0.5f, centre.y - whole.y), kGraphLabelColour,
+                      text, blank);
+    drawList->AddText(font, size, ImVec2(centre.x - rest.x * 0.5f, centre.y), kGraphLabelColour, blank, end);
 }
 
-// The graph of one tree in the current window's remaining space. `ticked` is the preview's copy of
-// the tree when it has the same shape (its nodes' wasTicked are drawn), else null.
+// The graph of one tree, laid out over its whole window. `ticked` is the preview's copy of the tree
+// when the window shows the main tree (its nodes' wasTicked are drawn), else null.
 void ShowGraph(BehaviourEditor& editor, const std::shared_ptr<BehaviorTree>& handle, BehaviorTree& tree,
                BehaviourGraphView& view, const BehaviorTree* ticked, const std::string& errorText) {
-    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    const ImVec2 windowPos = ImGui::GetWindowPos();
+    const ImVec2 cursor = ImGui::GetCursorScreenPos();
     const ImVec2 size = ImGui::GetContentRegionAvail();
     if (size.x < 10.0f || size.y < 10.0f) return;
-    ImGui::InvisibleButton("##graph", size, ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
-                                                ImGuiButtonFlags_MouseButtonMiddle);
-    if (!handle) NoteItem(editor, "graph");
+    // One target under the whole graph: a drag on it pans instead of moving the window, and a click
+    // is tested against the boxes.
+    ImGui::InvisibleButton("##graph", size,
+                           ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
+                               ImGuiButtonFlags_MouseButtonMiddle);
+    if (!handle) NoteRect(editor, "graph", windowPos, ImGui::GetWindowSize());
     const bool hovered = ImGui::IsItemHovered();
     const ImGuiIO& io = ImGui::GetIO();
-    const vec2 mouse = FromIm(io.MousePos) - FromIm(origin);
-    const std::vector<BehaviourGraphBox> boxes = LayoutBehaviourGraph(tree, size.x);
+    const vec2 mouse = FromIm(io.MousePos) - FromIm(windowPos);
+    const std::vector<BehaviourGraphBox> boxes = LayoutBehaviourGraph(tree, ImGui::GetWindowWidth());
 
     if (hovered && io.MouseWheel != 0.0f) ZoomGraphAround(view, mouse, std::pow(1.15f, io.MouseWheel));
     // Right or middle drag anywhere, or a left drag that began on empty space, moves the graph.
@@ -216,7 +182,7 @@ void ShowGraph(BehaviourEditor& editor, const std::shared_ptr<BehaviorTree>& han
         const bool panning = ImGui::IsMouseDragging(ImGuiMouseButton_Right) ||
                              ImGui::IsMouseDragging(ImGuiMouseButton_Middle) ||
                              (ImGui::IsMouseDragging(ImGuiMouseButton_Left) &&
-                              BoxAtPoint(boxes, view, FromIm(io.MouseClickedPos[0]) - FromIm(origin)) < 0);
+                              BoxAtPoint(boxes, view, FromIm(io.MouseClickedPos[0]) - FromIm(windowPos)) < 0);
         if (panning) view.pan += FromIm(io.MouseDelta);
     }
     // A click (a press and release without a drag) on a box selects its node, elsewhere nothing.
@@ -226,125 +192,223 @@ void ShowGraph(BehaviourEditor& editor, const std::shared_ptr<BehaviorTree>& han
         SelectTree(editor, handle);
         editor.selectedPath = hit >= 0 ? boxes[hit].path : BehaviourNodePath{};
         Announce("selected {} in '{}'", hit >= 0 ? PathText(editor.selectedPath) : std::string("nothing"),
-                 FileName(tree.filePath));
+                 TreeFileName(tree.filePath));
     }
 
     ImDrawList* drawList = ImGui::GetWindowDrawList();
-    drawList->PushClipRect(origin, ImVec2(origin.x + size.x, origin.y + size.y), true);
-    auto toScreen = [&](vec2 point) { return FromIm(origin) + view.pan + point * view.zoom; };
+    drawList->PushClipRect(cursor, ImVec2(cursor.x + size.x, cursor.y + size.y), true);
+    auto toScreen = [&](vec2 point) { return FromIm(windowPos) + view.pan + point * view.zoom; };
     const vec2 half(kGraphBoxWidth * 0.5f, kGraphBoxHeight * 0.5f);
     for (const BehaviourGraphBox& box : boxes)
         if (box.parent >= 0)
-            drawList->AddLine(ToIm(toScreen(boxes[box.parent].position + half)), ToIm(toScreen(box.position + half)),
-                              kLineColour, 2.0f * view.zoom);
+            drawList->AddLine(ToIm(toScreen(boxes[box.parent].position + half)),
+                              ToIm(toScreen(box.position + half)), kLineColour, 2.0f * view.zoom);
     const bool treeSelected = editor.selectedTree == handle;
+    PushFontIndex(kGraphLabelFont);
     for (const BehaviourGraphBox& box : boxes) {
         const vec2 corner = toScreen(box.position);
         const vec2 far = corner + vec2(kGraphBoxWidth, kGraphBoxHeight) * view.zoom;
         const bool selected = treeSelected && box.path == editor.selectedPath;
         const BehaviorNode* running = ticked ? FindNodeByPath(*ticked, box.path, false) : nullptr;
-        drawList->AddRectFilled(ToIm(corner), ToIm(far), selected ? kSelectedBoxColour : kBoxColour, 5.0f * view.zoom);
+        drawList->AddRectFilled(ToIm(corner), ToIm(far), selected ? kSelectedBoxColour : kBoxColour,
+                                5.0f * view.zoom);
         const ImU32 border = running && running->wasTicked ? kTickedBorderColour
-                             : selected                     ? IM_COL32_WHITE
-                                                            : kBorderColour;
-        drawList->AddRect(ToIm(corner), ToIm(far), border, 5.0f * view.zoom, 0, selected ? 2.0f : 1.0f);
+                             : selected                    ? kSelectedBorderColour
+                                                           : kBorderColour;
+        drawList->AddRect(ToIm(corner), ToIm(far), border, 5.0f * view.zoom, 0, 1.0f);
         DrawLabel(drawList, NodeLabel(*box.node), (corner + far) * 0.5f, view.zoom);
     }
+    ImGui::PopFont();
     if (!errorText.empty())
-        drawList->AddText(ImVec2(origin.x + 10.0f, origin.y + 10.0f), kErrorColour, errorText.c_str());
+        drawList->AddText(ImVec2(windowPos.x + 40.0f, windowPos.y + 80.0f), kGraphErrorColour,
+                          errorText.c_str());
     drawList->PopClipRect();
 }
 
-std::string TabTitle(const BehaviourEditor& editor, size_t openIndex, bool isMain) {
-    const BehaviorTree& tree = isMain ? editor.mainTree : *editor.openTrees[openIndex];
-    const std::string name = tree.filePath.empty() ? std::string("(new tree)") : FileName(tree.filePath);
-    int32_t same = 0;
-    if (!isMain) {
-        same += editor.mainTree.filePath == tree.filePath ? 1 : 0;
-        for (size_t i = 0; i < openIndex; ++i) same += editor.openTrees[i]->filePath == tree.filePath ? 1 : 0;
+// ----- Tree windows
+
+// The keys of the selected tree's window. Answers whether a node was deleted, copied, cut or pasted.
+bool HandleTreeWindowKeys(BehaviourEditor& editor) {
+    const ImGuiIO& io = ImGui::GetIO();
+    const bool command = CommandHeld();
+    // The node keys act while the window has the focus; delete and cut leave the root alone and
+    // clear the selection, whether or not a node was there.
+    struct NodeKey {
+        Key key;
+        bool withCommand;
+        bool belowRoot;
+        bool (*act)(BehaviourEditor&);
+        const char* done;
+    };
+    static constexpr NodeKey kNodeKeys[] = {
+        {Key::Backspace, false, true, DeleteSelectedNode, "deleted a node"},
+        {Key::Delete, false, true, DeleteSelectedNode, "deleted a node"},
+        {Key::C, true, false, CopySelectedNode, "copied a node"},
+        {Key::X, true, true, CutSelectedNode, "cut a node"},
+        {Key::V, true, false, PasteOverSelectedNode, "pasted a node"},
+    };
+    bool changed = false;
+    if (ImGui::IsWindowFocused())
+        for (const NodeKey& nodeKey : kNodeKeys) {
+            if (nodeKey.withCommand != command || (nodeKey.belowRoot && editor.selectedPath.size() < 2) ||
+                !KeyPressedOrRepeated(nodeKey.key))
+                continue;
+            if (nodeKey.act(editor)) Announce("{}", nodeKey.done);
+            if (nodeKey.belowRoot) editor.selectedPath.clear();
+            changed = true;
+        }
+    // While a text field takes the keys, its own undo answers them.
+    if (command && !io.WantTextInput) {
+        const bool redo = (io.KeyShift && KeyPressedOrRepeated(Key::Z)) || KeyPressedOrRepeated(Key::Y);
+        if (redo)
+            Redo(editor);
+        else if (KeyPressedOrRepeated(Key::Z))
+            Undo(editor);
     }
-    return same > 0 ? fmt::format("{} {}", name, same + 1) : name;
+    return changed;
 }
 
-void ShowTrees(BehaviourEditor& editor) {
-    editor.graphViews.resize(editor.openTrees.size() + 1);
-    if (!ImGui::BeginTabBar("##trees")) return;
-    int32_t closing = -1;
-    for (size_t i = 0; i <= editor.openTrees.size(); ++i) {
-        const bool isMain = i == 0;
-        const std::shared_ptr<BehaviorTree> handle = isMain ? nullptr : editor.openTrees[i - 1];
-        BehaviorTree& tree = isMain ? editor.mainTree : *handle;
-        const std::string label = fmt::format("{}###tree{}", TabTitle(editor, i ? i - 1 : 0, isMain), i);
-        bool open = true;
-        // A tree selected from elsewhere (undo, opening a child tree) brings its tab forward once.
-        const bool bringForward = editor.selectedTree == handle && editor.shownTree != &tree;
-        const ImGuiTabItemFlags flags = bringForward ? ImGuiTabItemFlags_SetSelected : 0;
-        if (ImGui::BeginTabItem(label.c_str(), isMain ? nullptr : &open, flags)) {
-            if (editor.shownTree != &tree && !bringForward) SelectTree(editor, handle); // the user picked it
-            editor.shownTree = &tree;
-            const BehaviorTree* ticked = isMain ? editor.preview.tree.get() : nullptr;
-            const std::string& error = isMain && editor.preview.tree && !editor.preview.tree->errorText.empty()
-                                           ? editor.preview.tree->errorText
-                                           : tree.errorText;
-            ShowGraph(editor, handle, tree, editor.graphViews[i], ticked, error);
-            ImGui::EndTabItem();
+// The save file's name a save dialog would offer, in the folder of the game's trees.
+constexpr const char* kDefaultTreeSaveName = "behavior_trees/behavior_tree.json";
+
+// The window of the main tree (openIndex -1) or of openTrees[openIndex]. Answers whether a node was
+// deleted, copied, cut or pasted by key in it.
+bool ShowTreeWindow(BehaviourEditor& editor, BehaviorTreeContext& context, int32_t openIndex) {
+    const bool isMain = openIndex < 0;
+    const std::shared_ptr<BehaviorTree> handle = isMain ? nullptr : editor.openTrees[openIndex];
+    const std::string title = TreeWindowTitle(editor, handle);
+    if (isMain)
+        PlaceWindow(kMainTreePos, kMainTreeSize);
+    else
+        PlaceWindow(ImVec2(kOpenTreePos.x + 30.0f * openIndex, kOpenTreePos.y + 30.0f * openIndex),
+                    kOpenTreeSize);
+    ImGui::Begin(title.c_str(), nullptr,
+                 ImGuiWindowFlags_MenuBar | ImGuiWindowFlags_NoScrollbar |
+                     ImGuiWindowFlags_NoScrollWithMouse);
+    // The main tree's window is drawn first: a stored last tree opens into the main tree.
+    if (!editor.isInitialised) {
+        ReadEditorPreferences(editor, context);
+        if (!editor.mainTree.filePath.empty()) Announce("opened '{}'", editor.mainTree.filePath);
+    }
+    BehaviorTree& tree = isMain ? editor.mainTree : *handle;
+    const bool selectedWindow = editor.selectedTree == handle;
+    bool saveRequested = selectedWindow && CommandHeld() && KeyPressedOrRepeated(Key::S);
+    bool closing = false;
+    const std::string prefix = isMain ? "menu " : fmt::format("menu {} ", openIndex + 1);
+    if (ImGui::BeginMenuBar()) {
+        if (ImGui::BeginMenu("File")) {
+            if (ImGui::MenuItem("New") && RequestNewTree(editor, handle)) Announce("new tree");
+            NoteItem(editor, prefix + "New");
+            if (isMain) {
+                if (ImGui::MenuItem("Open"))
+                    AskForFile(editor, BehaviourFileChooser::Purpose::OpenTree, nullptr, "");
+                NoteItem(editor, prefix + "Open");
+            }
+            if (ImGui::MenuItem("Save")) {
+                if (tree.filePath.empty())
+                    AskForFile(editor, BehaviourFileChooser::Purpose::SaveTreeAs, handle,
+                               kDefaultTreeSaveName);
+                else
+                    saveRequested = true;
+            }
+            NoteItem(editor, prefix + "Save");
+            if (ImGui::MenuItem("Save as..."))
+                AskForFile(editor, BehaviourFileChooser::Purpose::SaveTreeAs, handle, kDefaultTreeSaveName);
+            NoteItem(editor, prefix + "Save as");
+            if (!isMain) {
+                closing = ImGui::MenuItem("Close");
+                NoteItem(editor, prefix + "Close");
+            }
+            if (ImGui::MenuItem("Open Stem"))
+                AskForFile(editor, BehaviourFileChooser::Purpose::OpenStem, nullptr, "");
+            if (ImGui::MenuItem("Save Stem"))
+                AskForFile(editor, BehaviourFileChooser::Purpose::SaveStem, nullptr, kDefaultTreeSaveName);
+            ImGui::EndMenu();
         }
-        if (!open) closing = static_cast<int32_t>(i) - 1;
+        NoteItem(editor, prefix + "File");
+        ImGui::EndMenuBar();
     }
-    ImGui::EndTabBar();
-    if (closing >= 0) {
-        if (editor.shownTree == editor.openTrees[closing].get()) editor.shownTree = nullptr;
-        CloseOpenTree(editor, static_cast<size_t>(closing));
+    if (saveRequested && SaveTreeFile(editor, context, handle, {})) Announce("saved '{}'", tree.filePath);
+    const bool changed = selectedWindow && HandleTreeWindowKeys(editor);
+
+    const size_t viewIndex = isMain ? 0 : static_cast<size_t>(openIndex) + 1;
+    editor.graphViews.resize(std::max(editor.graphViews.size(), viewIndex + 1));
+    const BehaviorTree* ticked = isMain ? editor.preview.tree.get() : nullptr;
+    static const std::string kNoError;
+    const std::string& error =
+        !tree.errorText.empty() ? tree.errorText : (ticked ? ticked->errorText : kNoError);
+    ShowGraph(editor, handle, tree, editor.graphViews[viewIndex], ticked, error);
+    ImGui::End();
+    if (closing) {
+        CloseOpenTree(editor, static_cast<size_t>(openIndex));
+        Announce("closed '{}'", title);
     }
+    return changed;
 }
 
 // ----- The inspector
 
-constexpr const char* kNodeTypeNames[] = {"None", "Leaf", "ChildTree", "ChildProcess", "Decorator", "Sequence",
-                                          "Selector"};
-constexpr const char* kParameterTypeNames[] = {"Float", "Float2", "Float3", "Float4", "Color3", "Color4", "EntityID"};
+constexpr const char* kNodeTypeNames[] = {"None",      "Leaf",     "ChildTree", "ChildProcess",
+                                          "Decorator", "Sequence", "Selector"};
+constexpr const char* kParameterTypeNames[] = {"Float",  "Float2", "Float3",  "Float4",
+                                               "Color3", "Color4", "EntityID"};
 
 // What one frame of the inspector did to the tree.
 struct InspectorEdit {
     bool edited = false;
     bool structural = false;
+    bool dropsRedo = false;
     uint32_t field = 0; // the text or drag field that made the edit; 0 for clicks
     void text() {
-        edited = true;
+        edited = dropsRedo = true;
         field = ImGui::GetItemID();
     }
     void click(bool changesChildren) {
-        edited = true;
+        edited = dropsRedo = true;
         field = 0;
         structural = structural || changesChildren;
     }
+    // Adding or deleting a parameter: an undo step, but no edit that forgets what was undone.
+    void listChange() {
+        edited = true;
+        field = 0;
+    }
 };
 
-void Label(const char* text) {
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(text);
-    ImGui::SameLine(90.0f);
+float WidthLeft(float margin) {
+    return ImGui::GetWindowWidth() - ImGui::GetCursorPosX() - margin;
 }
 
-bool ScriptBox(BehaviourEditor& editor, const char* label, std::string& text) {
+// A row's label, then the width of its field beside it: a number, or the window's width left after
+// the label less `margin`.
+void RowLabel(const char* label, float width, float margin = 0.0f) {
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(label);
+    ImGui::SameLine(0.0f, 10.0f);
+    ImGui::SetNextItemWidth(width > 0.0f ? width : WidthLeft(margin));
+}
+
+// One script box, as high as its lines.
+bool ShowScript(BehaviourEditor& editor, const char* label, std::string& text) {
     ImGui::TextUnformatted(label);
     ImGui::PushID(label);
+    PushFontIndex(kScriptFont);
+    const float lineHeight = ImGui::CalcTextSize(" ").y;
     const int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-    const float lineHeight = ImGui::GetTextLineHeight();
-    const float height = std::min((lineHeight + 1.0f) * static_cast<float>(lines) + 8.0f, 400.0f);
-    const bool edited = ImGui::InputTextMultiline("##script", &text, ImVec2(-10.0f, height), ImGuiInputTextFlags_AllowTabInput);
+    const ImVec2 size(WidthLeft(40.0f), (lineHeight + 1.0f) * static_cast<float>(lines) + 8.0f);
+    const bool edited = ImGui::InputTextMultiline("##script", &text, size);
     NoteItem(editor, label);
+    ImGui::PopFont();
     ImGui::PopID();
     return edited;
 }
 
-void ShowNodeInspector(BehaviourEditor& editor, BehaviorTreeContext& context, BehaviorNode& node, InspectorEdit& edit) {
-    Label("Name");
-    ImGui::SetNextItemWidth(-10.0f);
+void ShowNodeInspector(BehaviourEditor& editor, BehaviorTreeContext& context, BehaviorNode& node,
+                       InspectorEdit& edit) {
+    RowLabel("Name", 0.0f, 20.0f);
     if (ImGui::InputText("##node_name", &node.name)) edit.text();
 
-    Label("Type");
-    ImGui::SetNextItemWidth(140.0f);
+    RowLabel("Type", 126.0f);
     const int32_t typeIndex = static_cast<int32_t>(node.type);
     const char* typeName = typeIndex >= 0 && typeIndex < 7 ? kNodeTypeNames[typeIndex] : "?";
     if (ImGui::BeginCombo("##node_type", typeName)) {
@@ -355,60 +419,77 @@ void ShowNodeInspector(BehaviourEditor& editor, BehaviorTreeContext& context, Be
             }
         ImGui::EndCombo();
     }
+    NoteItem(editor, "Type");
 
     switch (node.type) {
     case BehaviorNodeType::Sequence:
-    case BehaviorNodeType::Selector:
-    case BehaviorNodeType::None: {
-        Label("Children");
-        ImGui::SetNextItemWidth(120.0f);
+    case BehaviorNodeType::Selector: {
+        RowLabel("Child Count", 120.0f);
         int32_t count = static_cast<int32_t>(node.children.size());
         if (ImGui::InputInt("##child_count", &count, 1, 100) && SetChildCount(node, count)) edit.click(true);
+        NoteItem(editor, "Child Count");
+        editor.childCountActive = ImGui::IsItemActive();
         break;
     }
     case BehaviorNodeType::ChildTree:
     case BehaviorNodeType::ChildProcess: {
-        Label("Child tree");
-        ImGui::SetNextItemWidth(-80.0f);
+        RowLabel("Child Tree Path", 0.0f, 120.0f);
         if (ImGui::InputText("##child_tree_path", &node.childTreePath)) {
             node.childTree.reset(); // read again from the new path when needed
             edit.text();
         }
-        ImGui::SameLine();
-        if (ImGui::Button("Open##child") && OpenChildTreeOfSelectedNode(editor, context))
+        ImGui::SameLine(0.0f, 10.0f);
+        if (ImGui::Button("Open") && OpenChildTreeOfSelectedNode(editor, context))
             Announce("opened the child tree '{}'", node.childTreePath);
-        if (!node.childTreePath.empty() && !IsSafeBehaviorTreePath(node.childTreePath)) {
-            ImGui::PushStyleColor(ImGuiCol_Text, kErrorColour);
-            ImGui::TextUnformatted("A child tree is named inside this tree's folder (no \"..\", no \"/\" first).");
-            ImGui::PopStyleColor();
-        }
+        NoteItem(editor, "Open child");
         break;
     }
-    default: break;
+    default:
+        break;
     }
 
-    if (ScriptBox(editor, "On Start", node.onStart)) edit.text();
-    if (ScriptBox(editor, "On Update", node.onUpdate)) edit.text();
-    if (ScriptBox(editor, "On Done", node.onDone)) edit.text();
+    if (ShowScript(editor, "On Start", node.onStart)) edit.text();
+    if (ShowScript(editor, "On Update", node.onUpdate)) edit.text();
+    if (ShowScript(editor, "On Done", node.onDone)) edit.text();
+}
+
+bool ParameterValueField(BehaviorTreeParameter& parameter) {
+    float* value = parameter.value.data();
+    switch (parameter.type) {
+    case BehaviorParameterType::Float:
+        return ImGui::DragFloat("##value_Float", value, 1.0f, 0.0f, 0.0f, "%.3f");
+    case BehaviorParameterType::Float2:
+        return ImGui::DragFloat2("##value_Float2", value, 1.0f, 0.0f, 0.0f, "%.3f");
+    case BehaviorParameterType::Float3:
+        return ImGui::DragFloat3("##value_Float3", value, 1.0f, 0.0f, 0.0f, "%.3f");
+    case BehaviorParameterType::Float4:
+        return ImGui::DragFloat4("##value_Float4", value, 1.0f, 0.0f, 0.0f, "%.3f");
+    case BehaviorParameterType::Color3:
+        return ImGui::ColorEdit3("##value_Color3", value);
+    case BehaviorParameterType::Color4:
+        return ImGui::ColorEdit4("##value_Color4", value);
+    default:
+        return false;
+    }
 }
 
 void ShowParameters(BehaviorTree& tree, InspectorEdit& edit) {
-    ImGui::TextUnformatted(tree.filePath.empty() ? "(new tree)" : FileName(tree.filePath).c_str());
-    ImGui::TextDisabled("No node selected: the tree's parameters");
+    ImGui::TextUnformatted(TreeFileName(tree.filePath).c_str());
     if (ImGui::Button("Add Parameter")) {
         tree.parameters.emplace_back();
-        edit.click(false);
+        edit.listChange();
     }
-    int32_t deleting = -1;
-    for (size_t i = 0; i < tree.parameters.size(); ++i) {
+    for (size_t i = 0; i < tree.parameters.size();) {
         BehaviorTreeParameter& parameter = tree.parameters[i];
         ImGui::PushID(static_cast<int>(i));
-        ImGui::SetNextItemWidth(140.0f);
-        if (ImGui::InputText("##parameter_name", &parameter.name)) edit.text();
-        ImGui::SameLine();
-        ImGui::SetNextItemWidth(90.0f);
+        RowLabel("Name", 160.0f);
+        PushFontIndex(kScriptFont);
+        if (ImGui::InputText("##node_name", &parameter.name)) edit.text();
+        ImGui::PopFont();
+        ImGui::SameLine(0.0f, 10.0f);
+        RowLabel("Type", 90.0f);
         const int32_t typeIndex = static_cast<int32_t>(parameter.type);
-        if (ImGui::BeginCombo("##parameter_type",
+        if (ImGui::BeginCombo("##node_type",
                               typeIndex >= 0 && typeIndex < 7 ? kParameterTypeNames[typeIndex] : "?")) {
             for (int32_t t = 0; t < 7; ++t)
                 if (ImGui::Selectable(kParameterTypeNames[t], t == typeIndex) && t != typeIndex) {
@@ -417,68 +498,171 @@ void ShowParameters(BehaviorTree& tree, InspectorEdit& edit) {
                 }
             ImGui::EndCombo();
         }
-        ImGui::SameLine();
-        ImGui::SetNextItemWidth(std::max(60.0f, ImGui::GetContentRegionAvail().x - 70.0f));
-        float* value = parameter.value.data();
-        bool changed = false;
-        switch (parameter.type) {
-        case BehaviorParameterType::Float: changed = ImGui::DragFloat("##value", value, 1.0f, 0, 0, "%.3f"); break;
-        case BehaviorParameterType::Float2: changed = ImGui::DragFloat2("##value", value, 1.0f, 0, 0, "%.3f"); break;
-        case BehaviorParameterType::Float3: changed = ImGui::DragFloat3("##value", value, 1.0f, 0, 0, "%.3f"); break;
-        case BehaviorParameterType::Float4: changed = ImGui::DragFloat4("##value", value, 1.0f, 0, 0, "%.3f"); break;
-        case BehaviorParameterType::Color3: changed = ImGui::ColorEdit3("##value", value); break;
-        case BehaviorParameterType::Color4: changed = ImGui::ColorEdit4("##value", value); break;
-        default: ImGui::Dummy(ImVec2(1.0f, 1.0f)); break;
+        ImGui::SameLine(0.0f, 10.0f);
+        // An entity's id has no value to edit: its row goes on with "Delete".
+        if (parameter.type != BehaviorParameterType::EntityID) {
+            RowLabel("Value", 0.0f, 90.0f);
+            if (ParameterValueField(parameter)) edit.text();
+            ImGui::SameLine(0.0f, 10.0f);
         }
-        if (changed) edit.text();
-        ImGui::SameLine();
-        if (ImGui::Button("Delete")) deleting = static_cast<int32_t>(i);
+        const bool deleting = ImGui::Button("Delete");
         ImGui::PopID();
-    }
-    if (deleting >= 0) {
-        tree.parameters.erase(tree.parameters.begin() + deleting);
-        edit.click(false);
+        if (deleting) {
+            // The rows after it move up; the next is drawn in this frame.
+            tree.parameters.erase(tree.parameters.begin() + static_cast<std::ptrdiff_t>(i));
+            edit.listChange();
+        } else {
+            ++i;
+        }
     }
 }
 
-void ShowInspector(BehaviourEditor& editor, BehaviorTreeContext& context) {
+// Answers whether a field was edited (the redo steps are forgotten then).
+bool ShowInspector(BehaviourEditor& editor, BehaviorTreeContext& context) {
+    PlaceWindow(kInspectorPos, kInspectorSize);
+    ImGui::Begin("Inspector");
     BehaviorTree& tree = SelectedTree(editor);
-    BehaviorTree before = tree;
     const BehaviourNodePath path = editor.selectedPath;
+    BehaviorNode* node = FindNodeByPath(tree, path, false);
+    // The node's children follow its type: a Sequence set to no children gets its two again, once
+    // its count is no longer being typed.
+    const bool typingCount = editor.childCountActive;
+    editor.childCountActive = false;
+    if (node && !typingCount && ShapeChildrenForType(*node)) {
+        NoteRuleChange(editor, tree);
+        Announce("{} now has {} children", PathText(path), node->children.size());
+    }
+    BehaviorTree before = tree;
     InspectorEdit edit;
-    if (BehaviorNode* node = FindNodeByPath(tree, path, false)) {
-        ImGui::TextDisabled("Node %s of %s", PathText(path).c_str(),
-                            tree.filePath.empty() ? "(new tree)" : FileName(tree.filePath).c_str());
+    if (node)
         ShowNodeInspector(editor, context, *node, edit);
-    } else {
+    else
         ShowParameters(tree, edit);
-    }
+    ImGui::End();
     // Opening a child tree may have selected another tree; the edit belongs to the one shown.
-    if (edit.edited && &SelectedTree(editor) == &tree) {
-        RecordEdit(editor, std::move(before), edit.field, edit.structural);
-        Announce("edited {} (undo steps {})", PathText(path), editor.undoStack.size());
-    }
+    if (!edit.edited || &SelectedTree(editor) != &tree) return false;
+    RecordEdit(editor, std::move(before), edit.field, edit.structural, edit.dropsRedo);
+    Announce("edited {} (undo steps {})", PathText(path), editor.undoStack.size());
+    return edit.dropsRedo;
 }
 
 // ----- The preview
 
 void ShowPreview(BehaviourEditor& editor) {
-    const ImVec2 origin = ImGui::GetCursorScreenPos();
-    const ImVec2 size = ImGui::GetContentRegionAvail();
-    if (size.x < 10.0f || size.y < 10.0f) return;
-    // A click on the picture clears the selection, showing the tree's parameters.
-    const bool clicked = ImGui::InvisibleButton("##preview", size);
-    NoteItem(editor, "preview");
-    if (clicked) {
+    PlaceWindow(kPreviewPos, kPreviewSize);
+    ImGui::Begin("Preview", nullptr, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    const ImVec2 pos = ImGui::GetWindowPos();
+    const ImVec2 size = ImGui::GetWindowSize();
+    NoteRect(editor, "preview", pos, size);
+    // A click on the picture clears the selection, showing the main tree's parameters.
+    const ImVec2 room = ImGui::GetContentRegionAvail();
+    if (room.x >= 1.0f && room.y >= 1.0f && ImGui::InvisibleButton("##preview", room)) {
         editor.selectedPath.clear();
+        editor.selectedTree.reset();
         Announce("selected nothing in the preview");
     }
     Stem& stem = editor.preview.stem;
-    DrawStemPreview(ImGui::GetWindowDrawList(), FromIm(origin), FromIm(size), stem,
+    DrawStemPreview(ImGui::GetWindowDrawList(), FromIm(pos), FromIm(size), stem,
                     PreviewPlantFor(editor.mainTree.filePath, stem), editor.previewSeed);
-    const std::string caption = fmt::format("{} ticks, {} stem nodes{}", editor.preview.ticks, stem.nodes.size(),
-                                            editor.isPlaying ? "" : ", paused");
-    ImGui::GetWindowDrawList()->AddText(ImVec2(origin.x + 8.0f, origin.y + 6.0f), IM_COL32_WHITE, caption.c_str());
+    ImGui::End();
+}
+
+// ----- Questions
+
+const char* ChooserTitle(BehaviourFileChooser::Purpose purpose) {
+    switch (purpose) {
+    case BehaviourFileChooser::Purpose::OpenTree:
+        return "Open a behaviour tree";
+    case BehaviourFileChooser::Purpose::SaveTreeAs:
+        return "Save the tree as";
+    case BehaviourFileChooser::Purpose::OpenStem:
+        return "Open a stem";
+    case BehaviourFileChooser::Purpose::SaveStem:
+        return "Save the stem as";
+    case BehaviourFileChooser::Purpose::None:
+        break;
+    }
+    return "";
+}
+
+// The questions are windows of their own in front of the others, not modal popups: the frame's
+// division for the driver draws a modal popup's dimmed background over the popup itself.
+const ImVec2 kQuestionPos(360.0f, 180.0f);
+constexpr ImGuiWindowFlags kQuestionFlags =
+    ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings;
+
+void ShowChooser(BehaviourEditor& editor, BehaviorTreeContext& context) {
+    BehaviourFileChooser& chooser = editor.chooser;
+    if (chooser.purpose == BehaviourFileChooser::Purpose::None) return;
+    if (chooser.toOpen) {
+        ImGui::SetNextWindowFocus();
+        chooser.toOpen = false;
+        Announce("asking for a file: {}", ChooserTitle(chooser.purpose));
+    }
+    ImGui::SetNextWindowPos(kQuestionPos, ImGuiCond_Appearing);
+    ImGui::Begin("Choose a file", nullptr, kQuestionFlags);
+    using Purpose = BehaviourFileChooser::Purpose;
+    const Purpose purpose = chooser.purpose;
+    ImGui::TextUnformatted(ChooserTitle(purpose));
+    ImGui::TextDisabled("A path inside the assets folder (behavior_trees/...) or the user's folder");
+    if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
+    ImGui::SetNextItemWidth(520.0f);
+    const std::string typed = chooser.field;
+    bool answer = ImGui::InputText("##chooser_path", &chooser.field, ImGuiInputTextFlags_EnterReturnsTrue);
+    NoteItem(editor, "chooser field");
+    if (chooser.field != typed) Announce("chooser field: {}", chooser.field);
+    if (ImGui::BeginChild("##chooser_files", ImVec2(520.0f, 180.0f), true)) {
+        for (const std::string& file : chooser.files) {
+            if (ImGui::Selectable(file.c_str(), file == chooser.field,
+                                  ImGuiSelectableFlags_AllowDoubleClick)) {
+                chooser.field = file;
+                answer = answer || ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
+            }
+        }
+    }
+    ImGui::EndChild();
+    if (!chooser.error.empty()) {
+        ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(255, 80, 80, 255));
+        ImGui::TextWrapped("%s", chooser.error.c_str());
+        ImGui::PopStyleColor();
+    }
+    const bool saving = purpose == Purpose::SaveTreeAs || purpose == Purpose::SaveStem;
+    if (!chooser.replacing.empty()) {
+        ImGui::Text("'%s' exists. Replace it?", chooser.replacing.c_str());
+        const bool replace = ImGui::Button("Replace");
+        NoteItem(editor, "chooser replace");
+        ImGui::SameLine();
+        if (ImGui::Button("Keep it")) chooser.replacing.clear();
+        if (replace && AllowReplacing(editor, context)) Announce("{}", editor.statusText);
+    } else {
+        answer = ImGui::Button(saving ? "Save" : "Open", ImVec2(80.0f, 0.0f)) || answer;
+        NoteItem(editor, "chooser ok");
+        ImGui::SameLine();
+        if (ImGui::Button("Cancel", ImVec2(80.0f, 0.0f))) {
+            CancelChooser(editor);
+            Announce("no file chosen");
+        }
+        if (answer) {
+            const std::string field = chooser.field;
+            if (AnswerChooser(editor, context) && !field.empty()) Announce("{}", editor.statusText);
+        }
+    }
+    ImGui::End();
+}
+
+void ShowDiscardQuestion(BehaviourEditor& editor, BehaviorTreeContext& context) {
+    if (editor.pendingDiscard.kind == BehaviourPendingDiscard::Kind::None) return;
+    ImGui::SetNextWindowPos(kQuestionPos, ImGuiCond_Appearing);
+    if (!editor.pendingDiscard.shown) ImGui::SetNextWindowFocus();
+    editor.pendingDiscard.shown = true;
+    ImGui::Begin("Unsaved edits", nullptr, kQuestionFlags);
+    ImGui::TextUnformatted("The tree has edits that are not saved. Give them up?");
+    const bool giveUp = ImGui::Button("Give them up");
+    NoteItem(editor, "discard");
+    ImGui::SameLine();
+    if (ImGui::Button("Keep editing")) CancelDiscard(editor);
+    if (giveUp && ConfirmDiscard(editor, context)) Announce("{}", editor.statusText);
+    ImGui::End();
 }
 
 } // namespace
@@ -489,36 +673,35 @@ std::vector<std::string> DefaultBehaviourEditorFolders() {
 
 void ShowBehaviourTreeEditor(BehaviourEditor& editor, BehaviorTreeContext& context) {
     if (editor.mainTree.nodeCount < 0) editor.mainTree.numberNodes();
-    HandleKeys(editor, context);
+    ImGui::PushID("behaviour tree editor");
+    ShowPlayback(editor, context);
 
     const bool wasDone = editor.preview.tree && editor.preview.tree->isDone(context);
     const uint64_t revision = editor.preview.revision;
     AdvancePreview(editor, context);
     if (revision != editor.preview.revision) Announce("preview restarted");
     if (!wasDone && editor.preview.tree && editor.preview.tree->isDone(context))
-        Announce("preview grown: {} ticks, {} stem nodes", editor.preview.ticks, editor.preview.stem.nodes.size());
+        Announce("preview grown: {} ticks, {} stem nodes", editor.preview.ticks,
+                 editor.preview.stem.nodes.size());
 
-    // The editor fills what is left of the host's window: files and playback on top, the graph on
-    // the left, the inspector above the preview on the right.
-    ImGui::PushID("behaviour tree editor");
-    ShowFileBar(editor, context);
-    const ImVec2 area = ImGui::GetContentRegionAvail();
-    const float leftWidth = std::floor(area.x * 0.55f);
-    const ImGuiWindowFlags still = ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
-    if (ImGui::BeginChild("Graph", ImVec2(leftWidth, area.y), true, still)) ShowTrees(editor);
-    ImGui::EndChild();
-    ImGui::SameLine();
-    ImGui::BeginGroup();
-    const float rightWidth = ImGui::GetContentRegionAvail().x;
-    if (ImGui::BeginChild("Inspector", ImVec2(rightWidth, std::floor(area.y * 0.5f)), true)) {
-        ImGui::TextDisabled("Inspector");
-        ShowInspector(editor, context);
+    bool changed = ShowTreeWindow(editor, context, -1);
+    // A window closed by its menu leaves the later ones to be drawn in this same frame.
+    for (size_t i = 0; i < editor.openTrees.size();) {
+        const size_t before = editor.openTrees.size();
+        ShowTreeWindow(editor, context, static_cast<int32_t>(i));
+        if (editor.openTrees.size() == before) ++i;
     }
-    ImGui::EndChild();
-    if (ImGui::BeginChild("Preview", ImVec2(rightWidth, 0.0f), true, still)) ShowPreview(editor);
-    ImGui::EndChild();
-    ImGui::EndGroup();
+    changed = ShowInspector(editor, context) || changed;
+    if (changed) editor.redoStack.clear();
+    ShowPreview(editor);
+    ShowChooser(editor, context);
+    ShowDiscardQuestion(editor, context);
     ImGui::PopID();
+    // The preview runs from the second frame on.
+    if (!editor.firstFrameShown) {
+        editor.firstFrameShown = true;
+        editor.isPlaying = true;
+    }
 }
 
 } // namespace Process

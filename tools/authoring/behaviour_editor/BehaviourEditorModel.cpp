@@ -1,15 +1,19 @@
-// The behaviour-tree editor's document operations: selection, edits with undo and redo, the node
-// clipboard, the graph's layout and the files. Nothing here draws.
+// The behaviour-tree editor's state and its operations: selection, edits with undo and redo, the node
+// clipboard, the graph's layout, the files, the chooser's answers and the preferences. Nothing here draws.
 #include "BehaviourEditorModel.h"
 
 #include "base/Log.h"
 #include "serialization/JsonValues.h"
+#include "serialization/SafeFileWriter.h"
 #include "serialization/SaveDocument.h"
+#include "text/Localization.h"
 
 #include <fmt/format.h>
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdio>
 #include <filesystem>
 
 namespace Process {
@@ -49,7 +53,8 @@ void WalkWithPath(const BehaviorNode& node, BehaviourNodePath& path,
 
 void DeepenNode(BehaviorNode& node) {
     if (node.childTree) node.childTree = CopyTreeDeep(*node.childTree);
-    for (BehaviorNode& child : node.children) DeepenNode(child);
+    for (BehaviorNode& child : node.children)
+        DeepenNode(child);
 }
 
 } // namespace
@@ -76,6 +81,27 @@ std::shared_ptr<BehaviorTree> CopyTreeDeep(const BehaviorTree& tree) {
     return copy;
 }
 
+std::string TreeFileName(const std::string& path) {
+    return path.substr(path.find_last_of('/') + 1);
+}
+
+std::string TreeWindowTitle(const BehaviourEditor& editor, const std::shared_ptr<BehaviorTree>& openTree) {
+    const BehaviorTree& tree = openTree ? *openTree : editor.mainTree;
+    int32_t same = 0;
+    if (openTree) {
+        same += editor.mainTree.filePath == tree.filePath ? 1 : 0;
+        for (const auto& other : editor.openTrees) {
+            if (other == openTree) break;
+            same += other->filePath == tree.filePath ? 1 : 0;
+        }
+    }
+    const std::string name = TreeFileName(tree.filePath);
+    const std::string title =
+        same > 0 ? fmt::format("Editor - {} {}", name, same + 1) : fmt::format("Editor - {}", name);
+    // A title is kept in 64 bytes; a name is never cut inside a character.
+    return std::string(CutUtf8(title, 63));
+}
+
 BehaviorTree& SelectedTree(BehaviourEditor& editor) {
     return editor.selectedTree ? *editor.selectedTree : editor.mainTree;
 }
@@ -100,18 +126,23 @@ void AfterChange(BehaviourEditor& editor, BehaviorTree& tree, bool structural) {
 
 } // namespace
 
-void RecordEdit(BehaviourEditor& editor, BehaviorTree before, uint32_t field, bool structural) {
+void RecordEdit(BehaviourEditor& editor, BehaviorTree before, uint32_t field, bool structural,
+                bool dropsRedo) {
     const bool onMain = !editor.selectedTree;
     const bool sameField = field != 0 && field == editor.lastEditField &&
                            editor.lastEditTarget == editor.selectedTree && editor.lastEditOnMain == onMain &&
                            !editor.undoStack.empty();
-    if (!sameField)
-        editor.undoStack.push_back({editor.selectedTree, std::move(before), editor.selectedPath});
+    if (!sameField) editor.undoStack.push_back({editor.selectedTree, std::move(before), editor.selectedPath});
     editor.lastEditField = field;
     editor.lastEditTarget = editor.selectedTree;
     editor.lastEditOnMain = onMain;
-    editor.redoStack.clear();
+    if (dropsRedo) editor.redoStack.clear();
     AfterChange(editor, SelectedTree(editor), structural);
+}
+
+void NoteRuleChange(BehaviourEditor& editor, BehaviorTree& tree) {
+    editor.lastEditField = 0;
+    AfterChange(editor, tree, true);
 }
 
 bool EditSelectedTree(BehaviourEditor& editor, const std::function<bool(BehaviorTree&)>& edit, uint32_t field,
@@ -134,7 +165,7 @@ bool StepHistory(BehaviourEditor& editor, std::vector<BehaviourEditorSnapshot>& 
     BehaviorTree& tree = step.target ? *step.target : editor.mainTree;
     to.push_back({step.target, tree, editor.selectedPath});
     tree = std::move(step.tree);
-    // Show where the step happened: its tree (opened again when it was closed), its selection.
+    // Show where the step happened: its tree (its window opened again when it was closed), its selection.
     if (step.target &&
         std::find(editor.openTrees.begin(), editor.openTrees.end(), step.target) == editor.openTrees.end()) {
         editor.openTrees.push_back(step.target);
@@ -147,14 +178,24 @@ bool StepHistory(BehaviourEditor& editor, std::vector<BehaviourEditorSnapshot>& 
     return true;
 }
 
+void PrintStackSizes(const char* what, const BehaviourEditor& editor) {
+    std::printf("JUST FINISHED %s: undo stack size: %d, redo stack size: %d\n", what,
+                static_cast<int>(editor.undoStack.size()), static_cast<int>(editor.redoStack.size()));
+    std::fflush(stdout);
+}
+
 } // namespace
 
 bool Undo(BehaviourEditor& editor) {
-    return StepHistory(editor, editor.undoStack, editor.redoStack);
+    if (!StepHistory(editor, editor.undoStack, editor.redoStack)) return false;
+    PrintStackSizes("UNDO", editor);
+    return true;
 }
 
 bool Redo(BehaviourEditor& editor) {
-    return StepHistory(editor, editor.redoStack, editor.undoStack);
+    if (!StepHistory(editor, editor.redoStack, editor.undoStack)) return false;
+    PrintStackSizes("REDO", editor);
+    return true;
 }
 
 bool DeleteSelectedNode(BehaviourEditor& editor) {
@@ -203,14 +244,7 @@ bool PasteOverSelectedNode(BehaviourEditor& editor) {
 }
 
 bool SetChildCount(BehaviorNode& node, int32_t count) {
-    switch (node.type) {
-    case BehaviorNodeType::Sequence:
-    case BehaviorNodeType::Selector: count = std::max(count, 1); break;
-    case BehaviorNodeType::Decorator: count = 1; break;
-    case BehaviorNodeType::None: count = std::max(count, 0); break;
-    default: count = 0; break;
-    }
-    count = std::min(count, kMaxBehaviorTreeNodes);
+    count = std::clamp(count, 0, kMaxBehaviorTreeNodes);
     if (static_cast<int32_t>(node.children.size()) == count) return false;
     node.children.resize(static_cast<size_t>(count));
     return true;
@@ -223,11 +257,14 @@ bool ShapeChildrenForType(BehaviorNode& node) {
         if (!node.children.empty()) return false;
         node.children.resize(2);
         return true;
-    case BehaviorNodeType::None: return false;
-    default: return SetChildCount(node, 0);
+    case BehaviorNodeType::Decorator:
+        return SetChildCount(node, 1);
+    case BehaviorNodeType::None:
+        return false;
+    default:
+        return SetChildCount(node, 0);
     }
 }
-
 // ----- The graph's layout
 
 std::vector<BehaviourGraphBox> LayoutBehaviourGraph(const BehaviorTree& tree, float width) {
@@ -250,8 +287,10 @@ std::vector<BehaviourGraphBox> LayoutBehaviourGraph(const BehaviorTree& tree, fl
         subtreeWidth.push_back(0.0f);
     });
     for (int32_t i = static_cast<int32_t>(boxes.size()) - 1; i >= 0; --i) {
-        if (subtreeWidth[i] == 0.0f) subtreeWidth[i] = kGraphBoxWidth;
-        else subtreeWidth[i] -= kGraphGap; // one gap fewer than children
+        if (subtreeWidth[i] == 0.0f)
+            subtreeWidth[i] = kGraphBoxWidth;
+        else
+            subtreeWidth[i] -= kGraphGap; // one gap fewer than children
         const int32_t parent = boxes[i].parent;
         if (parent >= 0) subtreeWidth[parent] += subtreeWidth[i] + kGraphGap;
     }
@@ -317,10 +356,6 @@ bool IsConfirmed(const BehaviourEditor& editor, const std::string& path) {
            editor.confirmedPaths.end();
 }
 
-void Confirm(BehaviourEditor& editor, const std::string& path) {
-    if (!IsConfirmed(editor, path)) editor.confirmedPaths.push_back(path);
-}
-
 // Whether anything stands at the path, a dangling link included.
 bool Occupied(const std::string& path) {
     std::error_code error;
@@ -329,21 +364,33 @@ bool Occupied(const std::string& path) {
 
 void StripFileChildTrees(BehaviorNode& node) {
     if (!node.childTreePath.empty()) node.childTree.reset();
-    for (BehaviorNode& child : node.children) StripFileChildTrees(child);
+    for (BehaviorNode& child : node.children)
+        StripFileChildTrees(child);
 }
 
-bool WriteTree(BehaviourEditor& editor, BehaviorTreeContext& context, BehaviorTree& tree, const std::string& path) {
+// The tree of a window, when its window is still there: the main tree (empty target) or an open one.
+BehaviorTree* WindowTree(BehaviourEditor& editor, const std::shared_ptr<BehaviorTree>& target) {
+    if (!target) return &editor.mainTree;
+    const bool open =
+        std::find(editor.openTrees.begin(), editor.openTrees.end(), target) != editor.openTrees.end();
+    return open ? target.get() : nullptr;
+}
+
+bool WriteTree(BehaviourEditor& editor, BehaviorTreeContext& context, BehaviorTree& tree,
+               const std::string& path) {
     const std::string text = TreeFileText(tree);
     rapidjson::Document document;
     document.Parse(text.c_str(), text.size());
     if (const std::string error = SaveDocumentToFile(path, document); !error.empty()) {
-        SetStatus(editor, fmt::format("Could not save '{}': {}", path, error), true);
+        tree.errorText = fmt::format("Could not save '{}': {}", path, error);
+        SetStatus(editor, tree.errorText, true);
         return false;
     }
     tree.filePath = path;
     tree.errorText.clear();
     editor.savedTexts[&tree] = text;
     context.treeCache.erase(path); // the next read sees what was written
+    if (&tree == &editor.mainTree) editor.preferences.save(kLastTreePathPreference, path);
     SetStatus(editor, fmt::format("Saved '{}'", path), false);
     return true;
 }
@@ -351,7 +398,8 @@ bool WriteTree(BehaviourEditor& editor, BehaviorTreeContext& context, BehaviorTr
 bool WriteStem(BehaviourEditor& editor, const std::string& path) {
     rapidjson::Document document;
     document.SetObject();
-    AddMember(document, "stem", StemToJSON(editor.preview.stem, document.GetAllocator()), document.GetAllocator());
+    AddMember(document, "stem", StemToJSON(editor.preview.stem, document.GetAllocator()),
+              document.GetAllocator());
     if (const std::string error = SaveDocumentToFile(path, document); !error.empty()) {
         SetStatus(editor, fmt::format("Could not save '{}': {}", path, error), true);
         return false;
@@ -362,14 +410,16 @@ bool WriteStem(BehaviourEditor& editor, const std::string& path) {
 
 } // namespace
 
-ResolvedEditorPath ResolveEditorPath(const std::string& text, const std::vector<std::string>& allowedFolders) {
+ResolvedEditorPath ResolveEditorPath(const std::string& text,
+                                     const std::vector<std::string>& allowedFolders) {
     if (text.empty()) return {{}, "No file path given"};
     if (allowedFolders.empty()) return {{}, "No folder is open to the editor"};
     if (text.find('\0') != std::string::npos) return {{}, "The path holds a zero character"};
     const fs::path typed(text);
     for (const fs::path& part : typed)
         if (part == "..") return {{}, fmt::format("'{}' climbs out of its folder with \"..\"", text)};
-    const fs::path full = (typed.is_absolute() ? typed : fs::path(allowedFolders.front()) / typed).lexically_normal();
+    const fs::path full =
+        (typed.is_absolute() ? typed : fs::path(allowedFolders.front()) / typed).lexically_normal();
     if (!full.has_filename()) return {{}, fmt::format("'{}' names a folder, not a file", text)};
     for (const std::string& folderText : allowedFolders) {
         const fs::path folder = fs::path(folderText).lexically_normal();
@@ -387,7 +437,8 @@ ResolvedEditorPath ResolveEditorPath(const std::string& text, const std::vector<
         return {full.string(), {}};
     }
     std::string folders;
-    for (const std::string& folder : allowedFolders) folders += (folders.empty() ? "" : ", ") + folder;
+    for (const std::string& folder : allowedFolders)
+        folders += (folders.empty() ? "" : ", ") + folder;
     return {{}, fmt::format("'{}' is outside the editor's folders ({})", text, folders)};
 }
 
@@ -396,55 +447,57 @@ std::string TreeFileText(const BehaviorTree& tree) {
     StripFileChildTrees(copy.rootNode);
     rapidjson::Document document;
     document.SetObject();
-    AddMember(document, "behavior_tree", BehaviorTreeToJSON(copy, document.GetAllocator()), document.GetAllocator());
+    AddMember(document, "behavior_tree", BehaviorTreeToJSON(copy, document.GetAllocator()),
+              document.GetAllocator());
     std::string text;
     std::string error;
     if (!WriteCompactJson(document, text, error)) return {};
     return text;
 }
 
-void NewTree(BehaviourEditor& editor) {
-    editor.mainTree = BehaviorTree();
-    editor.mainTree.numberNodes();
-    editor.openTrees.clear();
-    editor.graphViews.assign(1, {});
-    editor.selectedTree.reset();
-    editor.selectedPath.clear();
+void NewTree(BehaviourEditor& editor, const std::shared_ptr<BehaviorTree>& target) {
+    BehaviorTree* tree = WindowTree(editor, target);
+    if (!tree) return;
+    *tree = BehaviorTree();
+    tree->numberNodes();
     editor.undoStack.clear();
     editor.redoStack.clear();
     editor.lastEditField = 0;
-    editor.pendingOverwrite = {};
-    editor.pendingDiscard = {};
-    editor.savedTexts.clear();
-    editor.savedTexts[&editor.mainTree] = TreeFileText(editor.mainTree);
+    editor.savedTexts[tree] = TreeFileText(*tree);
+    // A new child tree leaves the main tree's file the one to reopen.
+    if (!target) editor.preferences.save(kLastTreePathPreference, "");
     ++editor.revision;
 }
 
+bool HasUnsavedEdits(const BehaviourEditor& editor, const BehaviorTree& tree) {
+    const auto saved = editor.savedTexts.find(&tree);
+    return saved == editor.savedTexts.end() ? !editor.undoStack.empty() : saved->second != TreeFileText(tree);
+}
+
 bool HasUnsavedEdits(const BehaviourEditor& editor) {
-    auto differs = [&](const BehaviorTree& tree) {
-        const auto saved = editor.savedTexts.find(&tree);
-        return saved == editor.savedTexts.end() ? !editor.undoStack.empty() : saved->second != TreeFileText(tree);
-    };
-    if (differs(editor.mainTree)) return true;
+    if (HasUnsavedEdits(editor, editor.mainTree)) return true;
     for (const auto& tree : editor.openTrees)
-        if (differs(*tree)) return true;
+        if (HasUnsavedEdits(editor, *tree)) return true;
     return false;
 }
 
 bool RequestOpenTreeFile(BehaviourEditor& editor, BehaviorTreeContext& context, const std::string& text) {
-    if (!HasUnsavedEdits(editor)) return OpenTreeFile(editor, context, text);
-    editor.pendingDiscard = {BehaviourPendingDiscard::Kind::Open, text};
-    SetStatus(editor, "There are unsaved edits: give them up?", false);
+    // Only the main tree is replaced: the windows of child trees stay with their own edits.
+    if (!HasUnsavedEdits(editor, editor.mainTree)) return OpenTreeFile(editor, context, text);
+    editor.pendingDiscard = {BehaviourPendingDiscard::Kind::Open, text, nullptr};
+    SetStatus(editor, "The tree has unsaved edits: give them up?", false);
     return false;
 }
 
-bool RequestNewTree(BehaviourEditor& editor) {
-    if (!HasUnsavedEdits(editor)) {
-        NewTree(editor);
+bool RequestNewTree(BehaviourEditor& editor, const std::shared_ptr<BehaviorTree>& target) {
+    const BehaviorTree* tree = WindowTree(editor, target);
+    if (!tree) return false;
+    if (!HasUnsavedEdits(editor, *tree)) {
+        NewTree(editor, target);
         return true;
     }
-    editor.pendingDiscard = {BehaviourPendingDiscard::Kind::New, {}};
-    SetStatus(editor, "There are unsaved edits: give them up?", false);
+    editor.pendingDiscard = {BehaviourPendingDiscard::Kind::New, {}, target};
+    SetStatus(editor, "The tree has unsaved edits: give them up?", false);
     return false;
 }
 
@@ -452,9 +505,14 @@ bool ConfirmDiscard(BehaviourEditor& editor, BehaviorTreeContext& context) {
     const BehaviourPendingDiscard pending = std::move(editor.pendingDiscard);
     editor.pendingDiscard = {};
     switch (pending.kind) {
-    case BehaviourPendingDiscard::Kind::Open: return OpenTreeFile(editor, context, pending.path);
-    case BehaviourPendingDiscard::Kind::New: NewTree(editor); return true;
-    case BehaviourPendingDiscard::Kind::None: return false;
+    case BehaviourPendingDiscard::Kind::Open:
+        return OpenTreeFile(editor, context, pending.path);
+    case BehaviourPendingDiscard::Kind::New:
+        if (!WindowTree(editor, pending.target)) return false; // its window was closed meanwhile
+        NewTree(editor, pending.target);
+        return true;
+    case BehaviourPendingDiscard::Kind::None:
+        return false;
     }
     return false;
 }
@@ -466,43 +524,58 @@ void CancelDiscard(BehaviourEditor& editor) {
 }
 
 bool OpenTreeFile(BehaviourEditor& editor, BehaviorTreeContext& context, const std::string& text) {
+    editor.mainTree.errorText.clear();
+    auto fail = [&](const std::string& why) {
+        editor.mainTree.errorText = why;
+        SetStatus(editor, why, true);
+        return false;
+    };
     const ResolvedEditorPath resolved = ResolveEditorPath(text, editor.allowedFolders);
-    if (resolved.path.empty()) {
-        SetStatus(editor, resolved.error, true);
-        return false;
-    }
+    if (resolved.path.empty()) return fail(resolved.error);
     std::error_code error;
-    if (!fs::is_regular_file(resolved.path, error)) {
-        SetStatus(editor, fmt::format("There is no tree file at '{}'", resolved.path), true);
-        return false;
-    }
+    if (!fs::is_regular_file(resolved.path, error))
+        return fail(fmt::format("There is no tree file at '{}'", resolved.path));
     context.treeCache.erase(resolved.path); // read what is on disk now
     std::shared_ptr<BehaviorTree> tree = LoadBehaviorTree(context, resolved.path, "");
-    if (!tree) {
-        SetStatus(editor, context.errorText, true);
-        return false;
-    }
-    NewTree(editor);
+    if (!tree) return fail(context.errorText);
     editor.mainTree = *tree;
+    editor.mainTree.errorText.clear();
+    editor.undoStack.clear();
+    editor.redoStack.clear();
+    editor.lastEditField = 0;
     editor.savedTexts[&editor.mainTree] = TreeFileText(editor.mainTree);
-    editor.pathText = resolved.path;
+    editor.preferences.save(kLastTreePathPreference, resolved.path);
+    ++editor.revision;
     SetStatus(editor, fmt::format("Opened '{}'", resolved.path), false);
     return true;
 }
 
-bool SaveTreeFile(BehaviourEditor& editor, BehaviorTreeContext& context, const std::string& text) {
-    BehaviorTree& tree = SelectedTree(editor);
-    const ResolvedEditorPath resolved = ResolveEditorPath(text.empty() ? tree.filePath : text, editor.allowedFolders);
+bool SaveTreeFile(BehaviourEditor& editor, BehaviorTreeContext& context,
+                  const std::shared_ptr<BehaviorTree>& target, const std::string& text) {
+    BehaviorTree* tree = WindowTree(editor, target);
+    if (!tree) {
+        SetStatus(editor, "Not saved: the tree's window was closed", true);
+        return false;
+    }
+    const std::string typed = text.empty() ? tree->filePath : text;
+    if (typed.empty()) {
+        tree->errorText = "Not saved: the tree has no file yet; \"Save as...\" names one";
+        SetStatus(editor, tree->errorText, true);
+        return false;
+    }
+    const ResolvedEditorPath resolved = ResolveEditorPath(typed, editor.allowedFolders);
     if (resolved.path.empty()) {
-        SetStatus(editor, resolved.error, true);
+        tree->errorText = "Not saved: " + resolved.error;
+        SetStatus(editor, tree->errorText, true);
         return false;
     }
-    if (Occupied(resolved.path) && !IsConfirmed(editor, resolved.path)) {
-        editor.pendingOverwrite = {BehaviourPendingOverwrite::Kind::Tree, resolved.path, editor.selectedTree};
-        SetStatus(editor, fmt::format("'{}' exists: replace it?", resolved.path), false);
+    if (resolved.path != tree->filePath && Occupied(resolved.path) && !IsConfirmed(editor, resolved.path)) {
+        SetStatus(editor,
+                  fmt::format("Not saved: '{}' exists and was not allowed to be replaced", resolved.path),
+                  true);
         return false;
     }
-    return WriteTree(editor, context, tree, resolved.path);
+    return WriteTree(editor, context, *tree, resolved.path);
 }
 
 bool OpenStemFile(BehaviourEditor& editor, const std::string& text) {
@@ -522,9 +595,7 @@ bool OpenStemFile(BehaviourEditor& editor, const std::string& text) {
         SetStatus(editor, fmt::format("Could not open the stem '{}': {}", resolved.path, error), true);
         return false;
     }
-    // The loaded stem is shown as it is: the run stops so that no tick grows it further.
     editor.preview.stem = std::move(stem);
-    editor.isPlaying = false;
     SetStatus(editor, fmt::format("Opened the stem '{}'", resolved.path), false);
     return true;
 }
@@ -536,56 +607,72 @@ bool SaveStemFile(BehaviourEditor& editor, const std::string& text) {
         return false;
     }
     if (Occupied(resolved.path) && !IsConfirmed(editor, resolved.path)) {
-        editor.pendingOverwrite = {BehaviourPendingOverwrite::Kind::Stem, resolved.path, nullptr};
-        SetStatus(editor, fmt::format("'{}' exists: replace it?", resolved.path), false);
+        SetStatus(editor,
+                  fmt::format("Not saved: '{}' exists and was not allowed to be replaced", resolved.path),
+                  true);
         return false;
     }
     return WriteStem(editor, resolved.path);
 }
 
-bool ConfirmOverwrite(BehaviourEditor& editor, BehaviorTreeContext& context) {
-    const BehaviourPendingOverwrite pending = std::move(editor.pendingOverwrite);
-    editor.pendingOverwrite = {};
-    if (pending.kind != BehaviourPendingOverwrite::Kind::None) Confirm(editor, pending.path);
-    switch (pending.kind) {
-    case BehaviourPendingOverwrite::Kind::Tree: {
-        const bool open = !pending.target || std::find(editor.openTrees.begin(), editor.openTrees.end(),
-                                                       pending.target) != editor.openTrees.end();
-        if (!open) return false; // its window was closed meanwhile
-        return WriteTree(editor, context, pending.target ? *pending.target : editor.mainTree, pending.path);
+bool ReloadMainTree(BehaviourEditor& editor, BehaviorTreeContext& context) {
+    context.treeCache.clear();
+    bool read = false;
+    if (editor.mainTree.filePath.empty()) {
+        editor.mainTree.errorText = "The tree has no file to read again: open or save one first";
+    } else if (std::shared_ptr<BehaviorTree> tree = LoadBehaviorTree(context, editor.mainTree.filePath, "")) {
+        editor.mainTree = *tree;
+        editor.mainTree.errorText.clear();
+        editor.savedTexts[&editor.mainTree] = TreeFileText(editor.mainTree);
+        read = true;
+    } else {
+        editor.mainTree.errorText = context.errorText;
     }
-    case BehaviourPendingOverwrite::Kind::Stem: return WriteStem(editor, pending.path);
-    case BehaviourPendingOverwrite::Kind::None: return false;
-    }
-    return false;
+    if (read)
+        SetStatus(editor, fmt::format("Read '{}' again", editor.mainTree.filePath), false);
+    else
+        SetStatus(editor, editor.mainTree.errorText, true);
+    editor.openTrees.clear();
+    editor.graphViews.resize(1);
+    // A selected child tree has no window any more.
+    if (editor.selectedTree) SelectTree(editor, nullptr);
+    editor.lastEditField = 0;
+    ++editor.revision;
+    return read;
 }
 
-void CancelOverwrite(BehaviourEditor& editor) {
-    if (editor.pendingOverwrite.kind == BehaviourPendingOverwrite::Kind::None) return;
-    editor.pendingOverwrite = {};
-    SetStatus(editor, "Nothing was saved", false);
+std::string ChildTreeFolder(const BehaviourEditor& editor, const BehaviorTree& holder) {
+    if (std::string folder = BehaviorTreeFolder(holder.filePath); !folder.empty()) return folder;
+    if (std::string folder = BehaviorTreeFolder(editor.mainTree.filePath); !folder.empty()) return folder;
+    if (editor.allowedFolders.empty()) return {};
+    return (fs::path(editor.allowedFolders.front()) / "behavior_trees").lexically_normal().string();
 }
 
 bool OpenChildTreeOfSelectedNode(BehaviourEditor& editor, BehaviorTreeContext& context) {
-    BehaviorTree& tree = SelectedTree(editor);
+    BehaviorTree& holder = SelectedTree(editor);
     BehaviorNode* node = SelectedNode(editor);
-    if (!node ||
-        (node->type != BehaviorNodeType::ChildTree && node->type != BehaviorNodeType::ChildProcess))
+    if (!node || (node->type != BehaviorNodeType::ChildTree && node->type != BehaviorNodeType::ChildProcess))
         return false;
     if (!node->childTree) {
         if (!IsSafeBehaviorTreePath(node->childTreePath)) {
-            SetStatus(editor, fmt::format("'{}' is not a path inside the tree's folder", node->childTreePath), true);
+            SetStatus(editor, fmt::format("'{}' is not a path inside the tree's folder", node->childTreePath),
+                      true);
             return false;
         }
-        const std::string folder = BehaviorTreeFolder(tree.filePath);
-        node->childTree = LoadBehaviorTree(context, (folder.empty() ? "" : folder + "/") + node->childTreePath,
-                                           tree.filePath);
+        const ResolvedEditorPath resolved = ResolveEditorPath(
+            ChildTreeFolder(editor, holder) + "/" + node->childTreePath, editor.allowedFolders);
+        if (resolved.path.empty()) {
+            SetStatus(editor, resolved.error, true);
+            return false;
+        }
+        node->childTree = LoadBehaviorTree(context, resolved.path, holder.filePath);
         if (!node->childTree) {
             SetStatus(editor, context.errorText, true);
             return false;
         }
     }
-    if (std::find(editor.openTrees.begin(), editor.openTrees.end(), node->childTree) == editor.openTrees.end()) {
+    if (std::find(editor.openTrees.begin(), editor.openTrees.end(), node->childTree) ==
+        editor.openTrees.end()) {
         editor.openTrees.push_back(node->childTree);
         editor.savedTexts[node->childTree.get()] = TreeFileText(*node->childTree);
         editor.graphViews.resize(editor.openTrees.size() + 1);
@@ -596,10 +683,189 @@ bool OpenChildTreeOfSelectedNode(BehaviourEditor& editor, BehaviorTreeContext& c
 void CloseOpenTree(BehaviourEditor& editor, size_t index) {
     if (index >= editor.openTrees.size()) return;
     if (editor.selectedTree == editor.openTrees[index]) SelectTree(editor, nullptr);
-    editor.savedTexts.erase(editor.openTrees[index].get());
     editor.openTrees.erase(editor.openTrees.begin() + static_cast<std::ptrdiff_t>(index));
     if (index + 1 < editor.graphViews.size())
         editor.graphViews.erase(editor.graphViews.begin() + static_cast<std::ptrdiff_t>(index) + 1);
+}
+
+// ----- The file chooser
+
+void AskForFile(BehaviourEditor& editor, BehaviourFileChooser::Purpose purpose,
+                const std::shared_ptr<BehaviorTree>& target, const std::string& defaultName) {
+    BehaviourFileChooser& chooser = editor.chooser;
+    chooser = {};
+    chooser.purpose = purpose;
+    chooser.target = target;
+    chooser.field = defaultName;
+    chooser.files = ChooserFiles(editor.allowedFolders);
+    chooser.toOpen = true;
+}
+
+namespace {
+
+// Whether a file of the user's folder starts as a tree or a stem file does (its first member), rather
+// than as the game's settings or an editor's preferences.
+bool LooksLikeTreeOrStemFile(const fs::path& path) {
+    std::string head;
+    if (!ReadFileBytes(path.string(), head, std::size_t(1) << 20).empty()) head.clear();
+    head.resize(std::min<std::size_t>(head.size(), 256));
+    const std::size_t brace = head.find_first_not_of(" \t\r\n");
+    if (brace == std::string::npos || head[brace] != '{') return false;
+    const std::size_t key = head.find_first_not_of(" \t\r\n", brace + 1);
+    return key != std::string::npos &&
+           (head.compare(key, 15, "\"behavior_tree\"") == 0 || head.compare(key, 6, "\"stem\"") == 0);
+}
+
+} // namespace
+
+std::vector<std::string> ChooserFiles(const std::vector<std::string>& allowedFolders) {
+    // A folder's walk stops early: the chooser lists what one can pick from, not a whole disk.
+    constexpr size_t kMostFiles = 400;
+    std::vector<std::string> files;
+    for (size_t i = 0; i < allowedFolders.size(); ++i) {
+        const fs::path base = fs::path(allowedFolders[i]).lexically_normal();
+        const fs::path root = i == 0 ? base / "behavior_trees" : base;
+        std::error_code error;
+        fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, error), end;
+        size_t found = 0;
+        for (; !error && it != end && found < kMostFiles; it.increment(error)) {
+            if (it.depth() > 3) it.disable_recursion_pending();
+            std::error_code kind;
+            if (!it->is_regular_file(kind) || it->path().extension() != ".json") continue;
+            if (i > 0 && !LooksLikeTreeOrStemFile(it->path())) continue;
+            files.push_back(i == 0 ? it->path().lexically_relative(base).string() : it->path().string());
+            ++found;
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+bool AnswerChooser(BehaviourEditor& editor, BehaviorTreeContext& context) {
+    BehaviourFileChooser& chooser = editor.chooser;
+    chooser.error.clear();
+    if (chooser.field.empty()) {
+        CancelChooser(editor); // an empty answer is no choice
+        return true;
+    }
+    using Purpose = BehaviourFileChooser::Purpose;
+    const bool saving = chooser.purpose == Purpose::SaveTreeAs || chooser.purpose == Purpose::SaveStem;
+    if (saving) {
+        const ResolvedEditorPath resolved = ResolveEditorPath(chooser.field, editor.allowedFolders);
+        if (resolved.path.empty()) {
+            chooser.error = resolved.error;
+            return false;
+        }
+        const BehaviorTree* tree = WindowTree(editor, chooser.target);
+        const bool ownFile =
+            chooser.purpose == Purpose::SaveTreeAs && tree && tree->filePath == resolved.path;
+        if (!ownFile && Occupied(resolved.path) && !IsConfirmed(editor, resolved.path)) {
+            chooser.replacing = resolved.path;
+            return false;
+        }
+    }
+    bool done = false;
+    switch (chooser.purpose) {
+    case Purpose::OpenTree:
+        done = RequestOpenTreeFile(editor, context, chooser.field) ||
+               editor.pendingDiscard.kind != BehaviourPendingDiscard::Kind::None;
+        break;
+    case Purpose::SaveTreeAs:
+        done = SaveTreeFile(editor, context, chooser.target, chooser.field);
+        break;
+    case Purpose::OpenStem:
+        done = OpenStemFile(editor, chooser.field);
+        break;
+    case Purpose::SaveStem:
+        done = SaveStemFile(editor, chooser.field);
+        break;
+    case Purpose::None:
+        done = true;
+        break;
+    }
+    if (!done) {
+        chooser.error = editor.statusText;
+        return false;
+    }
+    chooser = {};
+    return true;
+}
+
+bool AllowReplacing(BehaviourEditor& editor, BehaviorTreeContext& context) {
+    BehaviourFileChooser& chooser = editor.chooser;
+    if (chooser.replacing.empty()) return false;
+    if (!IsConfirmed(editor, chooser.replacing)) editor.confirmedPaths.push_back(chooser.replacing);
+    chooser.replacing.clear();
+    return AnswerChooser(editor, context);
+}
+
+void CancelChooser(BehaviourEditor& editor) {
+    editor.chooser = {};
+}
+
+// ----- Preferences
+
+std::string BehaviourPreferences::load(const std::string& key) const {
+    std::error_code missing;
+    if (path.empty() || !fs::exists(path, missing)) return {};
+    std::string text;
+    rapidjson::Document document;
+    std::string error = ReadFileToString(path, text);
+    if (error.empty()) error = ParseJsonText(text, document);
+    if (error.empty() && !document.IsObject()) error = "not a JSON object";
+    if (!error.empty()) {
+        LOG_ERROR(
+            "Behaviour tree editor: the preferences in '{}' cannot be read ({}); nothing is taken from them",
+            path, error);
+        return {};
+    }
+    std::string value;
+    ReadString(document, key, value);
+    return value;
+}
+
+bool BehaviourPreferences::save(const std::string& key, const std::string& value) const {
+    if (path.empty()) return false;
+    rapidjson::Document document;
+    std::string text;
+    std::error_code missing;
+    // The other keys stay; a damaged file is replaced by one holding what is saved now.
+    if (fs::exists(path, missing) && ReadFileToString(path, text).empty() &&
+        ParseJsonText(text, document).empty() && document.IsObject()) {
+        document.RemoveMember(key.c_str());
+    } else {
+        document.SetObject();
+    }
+    AddStringMember(document, key.c_str(), value, document.GetAllocator());
+    std::string error = EnsureParentFolderExists(path);
+    if (error.empty()) error = WriteFileSafely(path, JsonToSortedText(document));
+    if (!error.empty()) {
+        LOG_ERROR("Behaviour tree editor: could not keep the preference {} in '{}': {}", key, path, error);
+        return false;
+    }
+    return true;
+}
+
+void ReadEditorPreferences(BehaviourEditor& editor, BehaviorTreeContext& context) {
+    editor.isInitialised = true;
+    editor.clipboardNode.type = BehaviorNodeType::None;
+    const std::string lastPath = editor.preferences.load(kLastTreePathPreference);
+    const std::string repeat = editor.preferences.load(kRepeatCountPreference);
+    if (!repeat.empty()) {
+        int32_t count = 0;
+        const auto [end, failed] = std::from_chars(repeat.data(), repeat.data() + repeat.size(), count);
+        if (failed == std::errc() && end == repeat.data() + repeat.size())
+            editor.repeatCount = std::clamp(count, 0, kMaxPreviewRepeatCount);
+        else
+            LOG_ERROR("Behaviour tree editor: the stored repeat count '{}' is not a whole number; kept {}",
+                      repeat, editor.repeatCount);
+    }
+    if (!lastPath.empty()) OpenTreeFile(editor, context, lastPath);
+}
+
+void SetRepeatCount(BehaviourEditor& editor, int32_t count) {
+    editor.repeatCount = std::clamp(count, 0, kMaxPreviewRepeatCount);
+    editor.preferences.save(kRepeatCountPreference, std::to_string(editor.repeatCount));
 }
 
 } // namespace Process

@@ -39,11 +39,25 @@ int32_t AdvancePreview(BehaviourEditor& editor, BehaviorTreeContext& context) {
     return ran;
 }
 
+void TogglePlaying(BehaviourEditor& editor, BehaviorTreeContext& context) {
+    editor.isPlaying = !editor.isPlaying;
+    editor.previewSeed = context.random.intRange(0, 20000);
+}
+
+bool ResetRun(BehaviourEditor& editor, BehaviorTreeContext& context, bool restart) {
+    if (restart) editor.previewSeed = context.random.intRange(0, 20000);
+    editor.isPlaying = restart;
+    const bool read = ReloadMainTree(editor, context);
+    RestartPreview(editor, context);
+    return read;
+}
+
 BehaviourPreviewPlant PreviewPlantFor(const std::string& filePath, const Stem& stem) {
     const std::string name = filePath.substr(filePath.find_last_of('/') + 1);
     if (name.find("cow_parsley") != std::string::npos) return BehaviourPreviewPlant::CowParsley;
     if (name.find("fern") != std::string::npos) return BehaviourPreviewPlant::Fern;
-    if (name.find("fly_agaric") != std::string::npos && stem.nodes.size() >= 3) return BehaviourPreviewPlant::FlyAgaric;
+    if (name.find("fly_agaric") != std::string::npos && stem.nodes.size() >= 3)
+        return BehaviourPreviewPlant::FlyAgaric;
     return BehaviourPreviewPlant::Plain;
 }
 
@@ -58,7 +72,8 @@ std::vector<vec2> PreviewNodePositions(Stem& stem, vec2 foot) {
         [&](StemNode& node, const ParentData& parent, ParentData& child) {
             const float angle = node.angle + parent.angle;
             const float radians = angle * 3.14159265f / 180.0f;
-            const vec2 position = parent.position + vec2(std::cos(radians), std::sin(radians)) * node.distance;
+            const vec2 position =
+                parent.position + vec2(std::cos(radians), std::sin(radians)) * node.distance;
             positions[static_cast<size_t>(&node - stem.nodes.data())] = position;
             child.position = position;
             child.angle = angle;
@@ -79,7 +94,8 @@ bool HasParent(const Stem& stem, const StemNode& node) {
 
 void FillOutline(ImDrawList* drawList, std::initializer_list<vec2> points, ImU32 color) {
     std::vector<ImVec2> outline;
-    for (vec2 point : points) outline.push_back(PreviewPoint(point));
+    for (vec2 point : points)
+        outline.push_back(PreviewPoint(point));
     AddTriangleFanFilled(drawList, outline.data(), static_cast<int>(outline.size()), color);
 }
 
@@ -111,7 +127,8 @@ void DrawFern(ImDrawList* drawList, const Stem& stem, const std::vector<vec2>& a
         const StemNode& node = stem.nodes[i];
         if (node.type != StemSegment || !HasParent(stem, node)) continue;
         const float thickness = std::max(1.0f, 9.0f - 0.5833334f * static_cast<float>(node.depth));
-        drawList->AddLine(PreviewPoint(at[node.parentI]), PreviewPoint(at[i]), IM_COL32(83, 150, 70, 255), thickness);
+        drawList->AddLine(PreviewPoint(at[node.parentI]), PreviewPoint(at[i]), IM_COL32(83, 150, 70, 255),
+                          thickness);
     }
     for (size_t i = 0; i < stem.nodes.size(); ++i) {
         const StemNode& node = stem.nodes[i];
@@ -141,13 +158,16 @@ void DrawFlyAgaric(ImDrawList* drawList, const std::vector<vec2>& at, int32_t se
         const vec2 q = flip ? vec2(u.y, -u.x) : vec2(-u.y, u.x);
         const vec2 h = 0.2f * length * 0.5f * q;
         const float g = 0.3f * length * 0.5f;
-        drawList->AddTriangleFilled(ImVec2(r.x - g * s, r.y), PreviewPoint(r + g * q), PreviewPoint(t - h), IM_COL32(140, 150, 130, 255));
-        drawList->AddTriangleFilled(ImVec2(r.x + g * s, r.y), PreviewPoint(t - h), PreviewPoint(t + h), IM_COL32(120, 140, 100, 255));
+        drawList->AddTriangleFilled(ImVec2(r.x - g * s, r.y), PreviewPoint(r + g * q), PreviewPoint(t - h),
+                                    IM_COL32(140, 150, 130, 255));
+        drawList->AddTriangleFilled(ImVec2(r.x + g * s, r.y), PreviewPoint(t - h), PreviewPoint(t + h),
+                                    IM_COL32(120, 140, 100, 255));
     }
     for (size_t k = 3; k < at.size(); ++k) {
         const float u = random.unit();
         auto channel = [u](float a, float b) {
-            return static_cast<int>(std::clamp((1.0f - u) * a / 255.0f + u * b / 255.0f, 0.0f, 1.0f) * 255.0f + 0.5f);
+            return static_cast<int>(
+                std::clamp((1.0f - u) * a / 255.0f + u * b / 255.0f, 0.0f, 1.0f) * 255.0f + 0.5f);
         };
         drawList->AddTriangleFilled(PreviewPoint(at[k]), PreviewPoint(at[k - 1]), PreviewPoint(at[1]),
                                     IM_COL32(channel(220, 180), channel(70, 60), channel(70, 59), 255));
@@ -157,7 +177,8 @@ void DrawFlyAgaric(ImDrawList* drawList, const std::vector<vec2>& at, int32_t se
 void DrawPlain(ImDrawList* drawList, const Stem& stem, const std::vector<vec2>& at) {
     for (size_t i = 0; i < stem.nodes.size(); ++i) {
         if (HasParent(stem, stem.nodes[i]))
-            drawList->AddLine(PreviewPoint(at[stem.nodes[i].parentI]), PreviewPoint(at[i]), IM_COL32_WHITE, 1.0f);
+            drawList->AddLine(PreviewPoint(at[stem.nodes[i].parentI]), PreviewPoint(at[i]), IM_COL32_WHITE,
+                              1.0f);
         drawList->AddCircle(PreviewPoint(at[i]), 6.0f, IM_COL32_WHITE, 0, 1.0f);
     }
 }
@@ -166,10 +187,11 @@ void DrawPlain(ImDrawList* drawList, const Stem& stem, const std::vector<vec2>& 
 
 void DrawStemPreview(ImDrawList* drawList, vec2 topLeft, vec2 size, Stem& stem, BehaviourPreviewPlant plant,
                      int32_t seed) {
+    if (stem.nodes.empty()) return;
     const vec2 bottomRight = topLeft + size;
     drawList->AddRectFilled(PreviewPoint(topLeft), PreviewPoint(bottomRight), IM_COL32(98, 154, 190, 255));
-    drawList->AddRectFilled(ImVec2(topLeft.x, bottomRight.y - 100.0f), PreviewPoint(bottomRight), IM_COL32(79, 141, 65, 255));
-    if (stem.nodes.empty()) return;
+    drawList->AddRectFilled(ImVec2(topLeft.x, bottomRight.y - 100.0f), PreviewPoint(bottomRight),
+                            IM_COL32(79, 141, 65, 255));
     const vec2 foot(topLeft.x + size.x * 0.5f, bottomRight.y - 100.0f);
     std::vector<vec2> at = PreviewNodePositions(stem, foot);
     // A plant taller or wider than the sky is drawn smaller, standing on the same spot.
@@ -183,13 +205,22 @@ void DrawStemPreview(ImDrawList* drawList, vec2 topLeft, vec2 size, Stem& stem, 
     const float scale = std::min({1.0f, rise > 0.0f ? room / rise : 1.0f,
                                   reach > 0.0f ? std::max(10.0f, size.x * 0.5f - 10.0f) / reach : 1.0f});
     if (scale < 1.0f)
-        for (vec2& point : at) point = foot + (point - foot) * scale;
+        for (vec2& point : at)
+            point = foot + (point - foot) * scale;
     drawList->PushClipRect(PreviewPoint(topLeft), PreviewPoint(bottomRight), true);
     switch (plant) {
-    case BehaviourPreviewPlant::CowParsley: DrawCowParsley(drawList, stem, at); break;
-    case BehaviourPreviewPlant::Fern: DrawFern(drawList, stem, at); break;
-    case BehaviourPreviewPlant::FlyAgaric: DrawFlyAgaric(drawList, at, seed); break;
-    case BehaviourPreviewPlant::Plain: DrawPlain(drawList, stem, at); break;
+    case BehaviourPreviewPlant::CowParsley:
+        DrawCowParsley(drawList, stem, at);
+        break;
+    case BehaviourPreviewPlant::Fern:
+        DrawFern(drawList, stem, at);
+        break;
+    case BehaviourPreviewPlant::FlyAgaric:
+        DrawFlyAgaric(drawList, at, seed);
+        break;
+    case BehaviourPreviewPlant::Plain:
+        DrawPlain(drawList, stem, at);
+        break;
     }
     drawList->PopClipRect();
 }
