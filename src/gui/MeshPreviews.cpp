@@ -120,9 +120,10 @@ constexpr MeshPreview kPreviews[] = {
     {EntityType::Owl, "owl.json", 1.0f, {0.056f, 0.056f}, {20.0f, 20.0f}},
     {EntityType::Marten, "marten.json", 1.0f, {0.06f, 0.06f}, {21.0f, 27.0f}, MeshBackground::GroundStrip, 31.0f},
     {EntityType::Badger, "badger.json", 1.0f, {0.075f, 0.075f}, {20.0f, 27.0f}, MeshBackground::GroundStrip, 31.0f},
-    // The flower visitors on the wing: the small bumblebee enlarged, the butterfly wings raised.
+    // The flower visitors on the wing: the small bumblebee enlarged, the butterfly wings raised (its mesh
+    // faces east, so it is mirrored to look west with the others).
     {EntityType::Bumblebee, "bumblebee.json", 1.0f, {0.093f, 0.093f}, {20.0f, 20.0f}},
-    {EntityType::Butterfly, "butterfly.json", 1.0f, {0.31f, 0.31f}, {20.0f, 20.0f}},
+    {EntityType::Butterfly, "butterfly.json", 1.0f, {-0.31f, 0.31f}, {20.0f, 20.0f}},
     // The woodpecker on the wing beside a strip of bark, its beak towards it.
     {EntityType::Woodpecker, "woodpecker.json", 1.0f, {0.5f, 0.5f}, {23.0f, 20.0f}, MeshBackground::BarkStrip},
     // The swan on its water, the surface just under its body's widest part.

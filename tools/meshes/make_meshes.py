@@ -2,9 +2,9 @@
 """Builds the animal meshes under assets/meshes/ from a few proportions and colours per animal.
 
 A parametric body builder: ellipses, limbs and polygons bound to a joint skeleton, seen from the side,
-facing -x (the hare faces +x). Legged animals get the joints, IK legs and numbered animations their
-walk animators look up; birds, fish and insects get the joints, triangle ranges and animations their
-drawing and behaviour use. Run:  python3 tools/meshes/make_meshes.py [output folder]
+facing -x (the hare and the butterfly face +x). Legged animals get the joints, IK legs and numbered
+animations their walk animators look up; birds, fish and insects get the joints, triangle ranges and
+animations their drawing and behaviour use. Run:  python3 tools/meshes/make_meshes.py [output folder]
 """
 import json
 import math
@@ -1007,10 +1007,23 @@ def scale_mesh(m, k):
     return m
 
 
+def mirror_mesh(m):
+    """Every vertex, joint and absolute x key frame of a finished mesh mirrored about x = 0."""
+    m.verts = [((-p[0], p[1]), bind) for p, bind in m.verts]
+    for joint in m.joints:
+        joint[1] = (-joint[1][0], joint[1][1])
+    for a in m.anims:
+        for c in a.get("keyFramesX", []):
+            for frame in c.get("v", []):
+                frame["value"][1] = f32(-frame["value"][1])
+    return m
+
+
 def butterfly():
     # Triangle order is what the drawing colours by: 0 and 1 the hind wing (a darker shade of the
     # butterfly's colour), 2 and 5 the fore wing (its colour), the rest in their own colours. Drawn at a
-    # quarter of its size, it spans about 30 units.
+    # quarter of its size, it spans about 30 units. Its drawing draws it as made while it flies east and
+    # mirrored while it flies west, so unlike the other meshes it faces +x: built facing -x, then mirrored.
     m = MeshBuilder()
     m.joint("Root", (0, 0))
     m.joint("Upper Wing", (6, -34), "Root")
@@ -1032,7 +1045,7 @@ def butterfly():
     m.anim("flutter", 8, kx={"Upper Wing": [(0, uw[0]), (4, uw[0] - 4), (8, uw[0])],
                              "Lower Wing": [(0, lw[0]), (4, lw[0] - 2), (8, lw[0])]},
            ky={"Upper Wing": [(0, uw[1]), (4, -6), (8, uw[1])], "Lower Wing": [(0, lw[1]), (4, -4), (8, lw[1])]})
-    return scale_mesh(m, 2.5)
+    return scale_mesh(mirror_mesh(m), 2.5)
 
 
 def dragonfly():

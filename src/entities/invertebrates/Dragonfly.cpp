@@ -183,6 +183,9 @@ void Dragonfly::searchPrey(TreeGameState& state) {
 }
 
 bool Dragonfly::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
+    // Resting unseen through the winter it takes no click: the click reaches what lies behind, and no
+    // hunt starts while it sleeps.
+    if (IsHidden(*this)) return false;
     const vec2 low = boundsMin - vec2(kClickMargin);
     const vec2 high = boundsMax + vec2(kClickMargin);
     if (point.x < low.x || point.x > high.x || point.y < low.y || point.y > high.y) return false;

@@ -256,6 +256,11 @@ TEST_F(ButterflyTest, ItIsDrawnMirroredToItsFlightInItsOwnColourAndOnceMoreWhenH
     }
     const Mesh& shared = state.loadMesh(Butterfly::kMeshFile, 1.0f);
     EXPECT_LT(std::abs(shared.posedVertices.front().x), 100.0f) << "the posed mesh stays in mesh units";
+    // Flying east it is drawn as made, so its mesh faces east: the head leads, never the wings' tips.
+    const int32_t head = shared.jointIndex("Head");
+    ASSERT_GE(head, 0);
+    EXPECT_GT(shared.joints[static_cast<std::size_t>(head)].position.x,
+              shared.joints[static_cast<std::size_t>(shared.rootJointIndex())].position.x);
 }
 
 TEST_F(ButterflyTest, ButterfliesInEveryStateReadBackEqualAndUnknownStatesReadAsIdle) {

@@ -205,6 +205,19 @@ TEST(DragonflyTest, RestsUnseenInWinterAndHoversAgainWhenItEnds) {
         0);
     EXPECT_GT(state.winterAmount, world.dragonfly().maxWinterAmount);
     EXPECT_EQ(world.dragonfly().boundsMin, world.dragonfly().boundsMax);
+    // Unseen, it takes no click, with the eraser or without: nothing is erased and no hunt starts in its
+    // sleep, though a fly rests right beside it.
+    world.restingAt<Housefly>(T::Housefly, world.dragonfly().position + vec2(30.0f, 0.0f));
+    for (const bool eraser : {false, true}) {
+        if (eraser) world.hold(T::Eraser);
+        Dragonfly& d = world.dragonfly();
+        EXPECT_FALSE(d.onClick(state, d.position, true)) << "eraser " << eraser;
+        EXPECT_FALSE(d.onClick(state, d.position, false)) << "eraser " << eraser;
+        EXPECT_EQ(d.targetEntityType, T::None);
+        EXPECT_EQ(d.currentState, DragonflyState::Hibernate);
+        EXPECT_FALSE(world.container(T::Dragonfly).entityIsMarkedForDeletion(world.container(T::Dragonfly).idOfEntityAtIndex(0)));
+    }
+    state.world.selectedToolIndex = -1;
     world.startAt(state.summerStart);
     ASSERT_GE(
         world.stepUntil(60 * 30, [&] { return world.dragonfly().currentState != DragonflyState::Hibernate; }),
