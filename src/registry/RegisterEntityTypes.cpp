@@ -527,8 +527,10 @@ const std::vector<TypeRegistration>& Table() {
             .drawnBy(&DrawAntHills)
             .hitTested(50)
             .counted(HabitatCount::ByHabitatRange), // the ant block describes the hill
-        // Its tunnel and body on the ground's face; underground, it opens the view below the surface.
+        // Its shaft under the ground's edge, its body on the ground's face; underground, it opens the view
+        // below the surface.
         Kind(T::Vole, &BindSavedClass<Vole>, OWN(animals.vole.info), &Vole::Spawn)
+            .drawn(DrawLayer::Burrows, 10)
             .drawn(DrawLayer::OnGround, 170)
             .drawnBy(&DrawVoles)
             .opensGroundWhen(&VoleWorksUnderground)
@@ -678,11 +680,13 @@ const std::vector<TypeRegistration>& Table() {
             .drawnBy(&DrawSnakes)
             .plainFill()
             .hitTested(800),
-        // The walking badgers in front of the trees, a digging one in its den over the hill's soil; a
-        // digging one opens the view below the surface.
+        // The walking badgers in front of the trees; a digging one's den under the ground's edge, after the
+        // voles' shafts, and the digging badger among the small walkers in front of the ground. A digging
+        // one opens the view below the surface.
         Kind(T::Badger, &BindSavedClass<Badger>, OWN(animals.badger.info), &Badger::Spawn)
             .drawn(DrawLayer::BehindWaterFront, 138)
-            .drawn(DrawLayer::OnGround, 172)
+            .drawn(DrawLayer::Burrows, 20)
+            .drawn(DrawLayer::Foreground, 39)
             .drawnBy(&DrawBadgers)
             .opensGroundWhen(&BadgerIsDigging)
             .plainFill()

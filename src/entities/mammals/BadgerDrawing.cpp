@@ -1,5 +1,5 @@
 // The badger is its posed mesh; its den, while it digs, a dark tunnel in the hill drawn over the soil
-// with the badger inside it.
+// and under the ground's edge, with the badger in front of it.
 #include "GameWorld.h"
 #include "entities/AnimalKit.h"
 #include "entities/mammals/Badger.h"
@@ -81,16 +81,14 @@ void Badger::renderDen(const DrawState& state, ImDrawList* drawList) const {
 }
 
 void DrawBadgers(const DrawState& state, ImDrawList* drawList, const DrawPass& pass) {
-    if (pass.layer == DrawLayer::OnGround) {
-        // The dens over the soil, each digging badger inside its own.
+    if (pass.layer == DrawLayer::Burrows) {
         ForEachBadger(state, [&](const Badger& badger) { badger.renderDen(state, drawList); });
-        ForEachBadger(state, [&](Badger& badger) {
-            if (badger.isDigging()) badger.render(state, drawList);
-        });
         return;
     }
+    // The digging ones in front of the ground, the walking ones in front of the trees.
+    const bool digging = pass.layer == DrawLayer::Foreground;
     ForEachBadger(state, [&](Badger& badger) {
-        if (!badger.isDigging()) badger.render(state, drawList);
+        if (badger.isDigging() == digging) badger.render(state, drawList);
     });
 }
 

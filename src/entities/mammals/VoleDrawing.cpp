@@ -1,5 +1,6 @@
 // The vole is its mesh's rest shape, placed on the ground (or snout down in its shaft), wobbling a
-// little as it goes; its tunnel is a dark shaft with a round end under where it started digging.
+// little as it goes; its tunnel is a dark shaft with a round end under where it started digging, drawn
+// under the ground's edge and grass.
 #include "GameWorld.h"
 #include "entities/AnimalKit.h"
 #include "entities/mammals/GroundWalker.h"
@@ -82,8 +83,12 @@ void Vole::renderTunnel(const DrawState& state, ImDrawList* drawList) const {
 }
 
 void DrawVoles(const DrawState& state, ImDrawList* drawList, const DrawPass& pass) {
-    // The shafts over the soil's bands (which would hide them), the voles over their shafts.
-    ForEachVole(state, [&](const Vole& vole) { vole.renderTunnel(state, drawList); });
+    // The shafts over the soil's bands (which would hide them) and under the ground's edge, the voles on
+    // the ground's face over both.
+    if (pass.layer == DrawLayer::Burrows) {
+        ForEachVole(state, [&](const Vole& vole) { vole.renderTunnel(state, drawList); });
+        return;
+    }
     ForEachVole(state, [&](Vole& vole) { vole.render(state, drawList); });
 }
 
