@@ -611,7 +611,7 @@ const std::vector<TypeRegistration>& Table() {
             .hitTested(650)
             .afterLoading(&CheckFishAfterLoading),
         Kind(T::Bear, &BindSavedClass<Bear>, OWN(animals.bear.info), &Bear::Spawn)
-            .drawn(DrawLayer::BehindWaterFront, 185)
+            .drawn(DrawLayer::BehindWaterFront, 155)
             .drawnBy(&DrawBears)
             .plainFill()
             .hitTested(570)
@@ -655,8 +655,12 @@ const std::vector<TypeRegistration>& Table() {
             .plainFill()
             .hitTested(810)
             .afterLoading(&CheckFrogsAfterLoading),
+        // Over water after the large mammals, behind the water's front; on land among the small walkers in
+        // front of the ground and its grass.
         Kind(T::Hedgehog, &BindSavedClass<Hedgehog>, OWN(animals.hedgehog.info), &Hedgehog::Spawn)
-            .drawn(DrawLayer::BehindWaterFront, 135)
+            .drawn(DrawLayer::BehindWaterFront, 260)
+            .drawn(DrawLayer::Foreground, 39)
+            .drawnBy(&DrawHedgehogs)
             .plainFill()
             .hitTested(820),
         Kind(T::Marten, &BindSavedClass<Marten>, OWN(animals.marten.info), &Marten::Spawn)
@@ -680,11 +684,11 @@ const std::vector<TypeRegistration>& Table() {
             .drawnBy(&DrawSnakes)
             .plainFill()
             .hitTested(800),
-        // The walking badgers in front of the trees; a digging one's den under the ground's edge, after the
-        // voles' shafts, and the digging badger among the small walkers in front of the ground. A digging
-        // one opens the view below the surface.
+        // The walking badgers among the large mammals in front of the trees; a digging one's den under the
+        // ground's edge, after the voles' shafts, and the digging badger among the small walkers in front of
+        // the ground. A digging one opens the view below the surface.
         Kind(T::Badger, &BindSavedClass<Badger>, OWN(animals.badger.info), &Badger::Spawn)
-            .drawn(DrawLayer::BehindWaterFront, 138)
+            .drawn(DrawLayer::BehindWaterFront, 215)
             .drawn(DrawLayer::Burrows, 20)
             .drawn(DrawLayer::Foreground, 39)
             .drawnBy(&DrawBadgers)

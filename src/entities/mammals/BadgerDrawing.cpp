@@ -31,13 +31,6 @@ float BadgerDrawnSide(float d) {
     return d < 0.0f ? -1.0f : 1.0f;
 }
 
-template <class Visit> void ForEachBadger(const DrawState& state, Visit&& visit) {
-    EntityVectorV2& badgers = DrawnContainer(state, EntityType::Badger);
-    if (!badgers.holdsClass<Badger>()) return;
-    for (int i = 0; i < badgers.size(); ++i)
-        visit(badgers.at<Badger>(i));
-}
-
 } // namespace
 
 void Badger::render(const DrawState& state, ImDrawList* drawList) {
@@ -82,12 +75,13 @@ void Badger::renderDen(const DrawState& state, ImDrawList* drawList) const {
 
 void DrawBadgers(const DrawState& state, ImDrawList* drawList, const DrawPass& pass) {
     if (pass.layer == DrawLayer::Burrows) {
-        ForEachBadger(state, [&](const Badger& badger) { badger.renderDen(state, drawList); });
+        ForEachDrawn<Badger>(state, EntityType::Badger,
+                             [&](const Badger& badger) { badger.renderDen(state, drawList); });
         return;
     }
     // The digging ones in front of the ground, the walking ones in front of the trees.
     const bool digging = pass.layer == DrawLayer::Foreground;
-    ForEachBadger(state, [&](Badger& badger) {
+    ForEachDrawn<Badger>(state, EntityType::Badger, [&](Badger& badger) {
         if (badger.isDigging() == digging) badger.render(state, drawList);
     });
 }

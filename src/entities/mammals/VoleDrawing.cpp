@@ -27,13 +27,6 @@ constexpr ImU32 kVoleTunnelColor = 0x32000000;
 constexpr float kVoleCullMargin = 15.0f;
 constexpr float kVoleHalfPi = 1.5707964f;
 
-template <class F> void ForEachVole(const DrawState& state, F&& f) {
-    EntityVectorV2& voles = DrawnContainer(state, EntityType::Vole);
-    if (!voles.holdsClass<Vole>()) return;
-    for (int i = 0; i < voles.size(); ++i)
-        f(voles.at<Vole>(i));
-}
-
 } // namespace
 
 void Vole::render(const DrawState& state, ImDrawList* drawList) {
@@ -86,10 +79,10 @@ void DrawVoles(const DrawState& state, ImDrawList* drawList, const DrawPass& pas
     // The shafts over the soil's bands (which would hide them) and under the ground's edge, the voles on
     // the ground's face over both.
     if (pass.layer == DrawLayer::Burrows) {
-        ForEachVole(state, [&](const Vole& vole) { vole.renderTunnel(state, drawList); });
+        ForEachDrawn<Vole>(state, EntityType::Vole, [&](const Vole& vole) { vole.renderTunnel(state, drawList); });
         return;
     }
-    ForEachVole(state, [&](Vole& vole) { vole.render(state, drawList); });
+    ForEachDrawn<Vole>(state, EntityType::Vole, [&](Vole& vole) { vole.render(state, drawList); });
 }
 
 } // namespace Process

@@ -1,8 +1,9 @@
 // A badger's den and a vole's shaft in a real window, lived through the game's own step: both are dug
 // under the ground's face, so the ground's edge and its grass run on over their mouths, and the digging
-// badger stands in front of it all. The PNG is kept for a person to look at when WILDMERE_TEST_PICTURES
+// badger, like a hedgehog on the grass, stands in front of it all. The PNG is kept for a person to look at when WILDMERE_TEST_PICTURES
 // names a folder.
 #include "ScreenshotWindow.h"
+#include "entities/mammals/Hedgehog.h"
 #include "entities/mammals/MustelidTestWorld.h"
 #include "entities/mammals/Vole.h"
 #include "view/TreeGameRenderer.h"
@@ -46,6 +47,12 @@ TEST(BurrowScreenshot, TheGroundsEdgeAndGrassRunOverADenAndAShaft) {
     vole.state = Vole::State::DiggingDown;
     vole.boundsMin = vole.position - vec2(20.0f, 20.0f);
     vole.boundsMax = vole.position + vec2(20.0f, 20.0f);
+
+    // A hedgehog walking on the level ground between them stands in front of the grass.
+    EntityInfo& hedgehogs = s.parameters.animals.hedgehog.info;
+    hedgehogs.dynamicInfo.habitatEdgeWest = -3000.0f;
+    hedgehogs.dynamicInfo.habitatEdgeEast = 3000.0f;
+    w.put<Hedgehog>(T::Hedgehog, 20.0f, 1.0f).update(s);
 
     s.showMainMenu = false;
     s.settings.disableBPAndWarningPopups = true;
