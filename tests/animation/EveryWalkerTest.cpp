@@ -348,7 +348,8 @@ TEST(SmallWalkers, GoingSlowlyDownALedgeTheyReachAsFarAsAtANormalPace) {
         const WalkTraits& traits;
         float scale;
     };
-    const Case cases[] = {{"hedgehog", HedgehogWalkTraits(), 0.17f}, {"salamander", SalamanderWalkTraits(), 0.1f}};
+    const Case cases[] = {{"hedgehog", HedgehogWalkTraits(), 0.17f},
+                          {"salamander", SalamanderWalkTraits(), 0.1f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mesh);
         WalkTraits deerReach = c.traits;

@@ -79,7 +79,8 @@ void DrawVoles(const DrawState& state, ImDrawList* drawList, const DrawPass& pas
     // The shafts over the soil's bands (which would hide them) and under the ground's edge, the voles on
     // the ground's face over both.
     if (pass.layer == DrawLayer::Burrows) {
-        ForEachDrawn<Vole>(state, EntityType::Vole, [&](const Vole& vole) { vole.renderTunnel(state, drawList); });
+        ForEachDrawn<Vole>(state, EntityType::Vole,
+                           [&](const Vole& vole) { vole.renderTunnel(state, drawList); });
         return;
     }
     ForEachDrawn<Vole>(state, EntityType::Vole, [&](Vole& vole) { vole.render(state, drawList); });

@@ -106,7 +106,8 @@ TEST(BadgerTest, ADenDugFromLevelGroundIsDrawnUnlessThatGroundIsTheLowestOfAll) 
         float farWest; // the ground's height west of x -3000
         bool drawn;
     };
-    const Case cases[] = {{"a valley far to the west", 400.0f, true}, {"the level ground lowest of all", 0.0f, false}};
+    const Case cases[] = {{"a valley far to the west", 400.0f, true},
+                          {"the level ground lowest of all", 0.0f, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testing::HeadlessGui gui;

@@ -1,7 +1,7 @@
 // A badger's den and a vole's shaft in a real window, lived through the game's own step: both are dug
 // under the ground's face, so the ground's edge and its grass run on over their mouths, and the digging
-// badger, like a hedgehog on the grass, stands in front of it all. The PNG is kept for a person to look at when WILDMERE_TEST_PICTURES
-// names a folder.
+// badger, like a hedgehog on the grass, stands in front of it all. The PNG is kept for a person to look at
+// when WILDMERE_TEST_PICTURES names a folder.
 #include "ScreenshotWindow.h"
 #include "entities/mammals/Hedgehog.h"
 #include "entities/mammals/MustelidTestWorld.h"
