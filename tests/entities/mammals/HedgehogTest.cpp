@@ -17,12 +17,17 @@ namespace {
 using testing::MammalTestWorld;
 using T = EntityType;
 
-TEST(HedgehogTest, AClickPaysOnceAndCurlsItForJustOverTenSecondsThenItWalksOn) {
-    MammalTestWorld world;
-    TreeGameState& state = world.game();
+// Habitat edges far out, so the hedgehogs walk on without turning.
+void WidenHedgehogHabitat(TreeGameState& state) {
     EntityInfo& info = state.parameters.animals.hedgehog.info;
     info.dynamicInfo.habitatEdgeWest = -3000.0f;
     info.dynamicInfo.habitatEdgeEast = 3000.0f;
+}
+
+TEST(HedgehogTest, AClickPaysOnceAndCurlsItForJustOverTenSecondsThenItWalksOn) {
+    MammalTestWorld world;
+    TreeGameState& state = world.game();
+    WidenHedgehogHabitat(state);
     Hedgehog& h = world.put<Hedgehog>(T::Hedgehog, 0.0f, 1.0f);
     world.run(30);
     Hedgehog& hedgehog = world.container(T::Hedgehog).at<Hedgehog>(0);
@@ -59,9 +64,7 @@ TEST(HedgehogTest, AClickPaysOnceAndCurlsItForJustOverTenSecondsThenItWalksOn) {
 TEST(HedgehogTest, PutDownWhileWalkingLevelItWalksOnTheGroundAgain) {
     MammalTestWorld world;
     TreeGameState& state = world.game();
-    EntityInfo& info = state.parameters.animals.hedgehog.info;
-    info.dynamicInfo.habitatEdgeWest = -3000.0f;
-    info.dynamicInfo.habitatEdgeEast = 3000.0f;
+    WidenHedgehogHabitat(state);
     world.put<Hedgehog>(T::Hedgehog, 0.0f, 1.0f);
     world.run(10);
     Hedgehog& hedgehog = world.container(T::Hedgehog).at<Hedgehog>(0);
@@ -83,9 +86,7 @@ TEST(HedgehogTest, PutDownWhileWalkingLevelItWalksOnTheGroundAgain) {
 TEST(HedgehogTest, AWalkingHedgehogEatsTheLandedEggsItReachesButNoneInTheAirNorWhileRolledUp) {
     MammalTestWorld world;
     TreeGameState& state = world.game();
-    EntityInfo& info = state.parameters.animals.hedgehog.info;
-    info.dynamicInfo.habitatEdgeWest = -3000.0f;
-    info.dynamicInfo.habitatEdgeEast = 3000.0f;
+    WidenHedgehogHabitat(state);
     state.settings.evolutions.insert(Evolution::MorePointsFromEggs);
     state.parameters.animals.egg.gravity = 1.0f; // the egg in the air stays up a while
     const auto egg = [&](float x, float y, bool landed) {
