@@ -527,8 +527,10 @@ const std::vector<TypeRegistration>& Table() {
             .drawnBy(&DrawAntHills)
             .hitTested(50)
             .counted(HabitatCount::ByHabitatRange), // the ant block describes the hill
-        // Its tunnel and body on the ground's face; underground, it opens the view below the surface.
+        // Its shaft under the ground's edge, its body on the ground's face; underground, it opens the view
+        // below the surface.
         Kind(T::Vole, &BindSavedClass<Vole>, OWN(animals.vole.info), &Vole::Spawn)
+            .drawn(DrawLayer::Burrows, 10)
             .drawn(DrawLayer::OnGround, 170)
             .drawnBy(&DrawVoles)
             .opensGroundWhen(&VoleWorksUnderground)
@@ -609,7 +611,7 @@ const std::vector<TypeRegistration>& Table() {
             .hitTested(650)
             .afterLoading(&CheckFishAfterLoading),
         Kind(T::Bear, &BindSavedClass<Bear>, OWN(animals.bear.info), &Bear::Spawn)
-            .drawn(DrawLayer::BehindWaterFront, 185)
+            .drawn(DrawLayer::BehindWaterFront, 155)
             .drawnBy(&DrawBears)
             .plainFill()
             .hitTested(570)
@@ -653,8 +655,12 @@ const std::vector<TypeRegistration>& Table() {
             .plainFill()
             .hitTested(810)
             .afterLoading(&CheckFrogsAfterLoading),
+        // Over water after the large mammals, behind the water's front; on land among the small walkers in
+        // front of the ground and its grass.
         Kind(T::Hedgehog, &BindSavedClass<Hedgehog>, OWN(animals.hedgehog.info), &Hedgehog::Spawn)
-            .drawn(DrawLayer::BehindWaterFront, 135)
+            .drawn(DrawLayer::BehindWaterFront, 260)
+            .drawn(DrawLayer::Foreground, 39)
+            .drawnBy(&DrawHedgehogs)
             .plainFill()
             .hitTested(820),
         Kind(T::Marten, &BindSavedClass<Marten>, OWN(animals.marten.info), &Marten::Spawn)
@@ -678,11 +684,13 @@ const std::vector<TypeRegistration>& Table() {
             .drawnBy(&DrawSnakes)
             .plainFill()
             .hitTested(800),
-        // The walking badgers in front of the trees, a digging one in its den over the hill's soil; a
-        // digging one opens the view below the surface.
+        // The walking badgers among the large mammals in front of the trees; a digging one's den under the
+        // ground's edge, after the voles' shafts, and the digging badger among the small walkers in front of
+        // the ground. A digging one opens the view below the surface.
         Kind(T::Badger, &BindSavedClass<Badger>, OWN(animals.badger.info), &Badger::Spawn)
-            .drawn(DrawLayer::BehindWaterFront, 138)
-            .drawn(DrawLayer::OnGround, 172)
+            .drawn(DrawLayer::BehindWaterFront, 215)
+            .drawn(DrawLayer::Burrows, 20)
+            .drawn(DrawLayer::Foreground, 39)
             .drawnBy(&DrawBadgers)
             .opensGroundWhen(&BadgerIsDigging)
             .plainFill()

@@ -49,8 +49,9 @@ enum class DrawLayer : uint8_t {
     GroundFill,       // the ground's body
     Underground,      // under the ground's face, shown with the underground view (else only highlighted)
     Soil,             // in the soil layer, shown with it (else only highlighted)
-    SoilBands,        // the soil's bands over what lives in it
-    GroundFace,       // the ground's steep faces, edge and grass
+    SoilBands,        // the soil's bands over what lives in it, then the ground's steep faces
+    Burrows,          // what is dug into the ground (a vole's shaft, a badger's den), under its edge
+    GroundFace,       // the ground's edge and grass
     OnGround,         // on the ground's face
     InFlight,         // seeds in flight and root sprouts
     Foreground,       // in front of the flying seeds

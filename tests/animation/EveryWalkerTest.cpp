@@ -1,9 +1,9 @@
 // What each legged animal's walker does beyond the deer's, through its own set-up and step: the joints
 // each needs, in the order it reports them, with the rest pose kept when one is missing; the fox's and
 // the lynx's quick nose; the bear's hind paws that bend toward the lower leg and its head bob on the way
-// to a trunk; the hedgehog's and the newt's level walk and the newt's quicker tilt; the marten's own
-// gait on the ground; the feet put at their rest offsets after a stand that jumps; the wolverine's lunge
-// that sets its feet down before it ends.
+// to a trunk; the hedgehog's and the newt's level walk, their reach at a slow pace and the newt's quicker
+// tilt; the marten's own gait on the ground; the feet put at their rest offsets after a stand that jumps;
+// the wolverine's lunge that sets its feet down before it ends.
 #include "TreeGameState.h"
 #include "animation/BearWalkAnimator.h"
 #include "animation/BeaverWalkAnimator.h"
@@ -333,6 +333,58 @@ TEST(SmallWalkers, WithADigHeightTheyWalkLevelThereAndNodTwiceAsHard) {
         const float e = std::abs(a._lowPassedSpeed) * (0.0033333334f / size);
         EXPECT_NEAR(a._bobFactor, 2.0f * std::clamp(e * c.bobPerE, 0.0f, c.bobMost), 1e-5f);
         EXPECT_GT(a._bobFactor, 0.0f);
+    }
+}
+
+// Going slowly down a ledge, a small walker's legs reach as far as at a normal pace (their reach is
+// never taken below that of E = 1): a foot that a deer's reach (never below E = 0.72) would pull back
+// toward where it left lands further out and further down the slope.
+TEST(SmallWalkers, GoingSlowlyDownALedgeTheyReachAsFarAsAtANormalPace) {
+    // Level to x 0, then 150 down to x 200 and level beyond; the walker starts at the top, facing +x.
+    const Path ledge =
+        Testing::GroundPath(-1000.0f, {0, 0, 0, 0, 0, 0, 150, 150, 150, 150, 150, 150}, 200.0f, true);
+    struct Case {
+        const char* mesh;
+        const WalkTraits& traits;
+        float scale;
+    };
+    const Case cases[] = {{"hedgehog", HedgehogWalkTraits(), 0.17f},
+                          {"salamander", SalamanderWalkTraits(), 0.1f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mesh);
+        WalkTraits deerReach = c.traits;
+        deerReach.reachFloor = 0.72f;
+        Mesh mesh = Testing::LoadAnimalMesh(c.mesh);
+        mesh.scaleUniform(c.scale);
+        mesh.mirrorX();
+        Mesh deerMesh = mesh;
+        WalkAnimator small(c.traits);
+        WalkAnimator deerlike(deerReach);
+        small.setup(mesh, ledge, 1000.0f);
+        deerlike.setup(deerMesh, ledge, 1000.0f);
+        ASSERT_EQ(small.error, "");
+        for (WalkAnimator* a : {&small, &deerlike}) {
+            a->speed = 10.0f;
+            a->startMoving();
+        }
+        const float size = glm::length(mesh.joints[static_cast<size_t>(small._rootJointI)].position -
+                                       mesh.joints[static_cast<size_t>(small._headJointI)].position) *
+                           0.0027080788f;
+        bool differed = false;
+        for (int i = 0; i < 120 && !differed; ++i) {
+            small.update(mesh, ledge, kWalkerStep);
+            deerlike.update(deerMesh, ledge, kWalkerStep);
+            for (const auto& [ankle, step] : small._legMovements) {
+                const auto other = deerlike._legMovements.find(ankle);
+                ASSERT_NE(other, deerlike._legMovements.end()) << "both lift the same feet";
+                if (step.endPos == other->second.endPos) continue;
+                differed = true;
+                EXPECT_LT(std::abs(small._lowPassedSpeed) * (0.0033333334f / size), 0.72f) << "slowly";
+                EXPECT_GT(step.endPos.x, other->second.endPos.x + 0.1f) << "further out";
+                EXPECT_GT(step.endPos.y, other->second.endPos.y) << "and further down";
+            }
+        }
+        EXPECT_TRUE(differed) << "a foot stepped out of the deer's reach";
     }
 }
 

@@ -258,7 +258,6 @@ bool Badger::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
 }
 
 void Badger::setPosition(TreeGameState& state, const vec2& point) {
-    animator.digY = FLT_MAX;
     PlaceWalkerOnGround(state, mesh, animator, point.x);
 }
 

@@ -1,5 +1,5 @@
 // The badger is its posed mesh; its den, while it digs, a dark tunnel in the hill drawn over the soil
-// with the badger inside it.
+// and under the ground's edge, with the badger in front of it.
 #include "GameWorld.h"
 #include "entities/AnimalKit.h"
 #include "entities/mammals/Badger.h"
@@ -29,13 +29,6 @@ constexpr uint32_t kBadgerDenColor = 0x46000000;
 
 float BadgerDrawnSide(float d) {
     return d < 0.0f ? -1.0f : 1.0f;
-}
-
-template <class Visit> void ForEachBadger(const DrawState& state, Visit&& visit) {
-    EntityVectorV2& badgers = DrawnContainer(state, EntityType::Badger);
-    if (!badgers.holdsClass<Badger>()) return;
-    for (int i = 0; i < badgers.size(); ++i)
-        visit(badgers.at<Badger>(i));
 }
 
 } // namespace
@@ -81,16 +74,15 @@ void Badger::renderDen(const DrawState& state, ImDrawList* drawList) const {
 }
 
 void DrawBadgers(const DrawState& state, ImDrawList* drawList, const DrawPass& pass) {
-    if (pass.layer == DrawLayer::OnGround) {
-        // The dens over the soil, each digging badger inside its own.
-        ForEachBadger(state, [&](const Badger& badger) { badger.renderDen(state, drawList); });
-        ForEachBadger(state, [&](Badger& badger) {
-            if (badger.isDigging()) badger.render(state, drawList);
-        });
+    if (pass.layer == DrawLayer::Burrows) {
+        ForEachDrawn<Badger>(state, EntityType::Badger,
+                             [&](const Badger& badger) { badger.renderDen(state, drawList); });
         return;
     }
-    ForEachBadger(state, [&](Badger& badger) {
-        if (!badger.isDigging()) badger.render(state, drawList);
+    // The digging ones in front of the ground, the walking ones in front of the trees.
+    const bool digging = pass.layer == DrawLayer::Foreground;
+    ForEachDrawn<Badger>(state, EntityType::Badger, [&](Badger& badger) {
+        if (badger.isDigging() == digging) badger.render(state, drawList);
     });
 }
 

@@ -166,6 +166,8 @@ void DrawWalkerMesh(const DrawState& state, ImDrawList* drawList, EntityType typ
                     vec2 position, EntityType captorType, uint64_t captorId, uint32_t hoverTint = kHoverTint);
 // The world's container of the kind.
 EntityVectorV2& WalkersContainer(TreeGameState& state, EntityType type);
+// Every animal of a kind drawn in parts (one draw hook for all of them), in container order.
+template <class T, class Visit> void ForEachDrawn(const DrawState& state, EntityType type, Visit&& visit);
 
 } // namespace Process
 
@@ -178,6 +180,13 @@ void DrawWalker(const DrawState& state, ImDrawList* drawList, EntityType type, T
                 EntityType captorType, uint64_t captorId, uint32_t hoverTint) {
     const uint64_t id = IdIfContained<T>(DrawnContainer(state, type), animal);
     DrawWalkerMesh(state, drawList, type, id, animal.mesh, animal.position, captorType, captorId, hoverTint);
+}
+
+template <class T, class Visit> void ForEachDrawn(const DrawState& state, EntityType type, Visit&& visit) {
+    EntityVectorV2& animals = DrawnContainer(state, type);
+    if (!animals.holdsClass<T>()) return;
+    for (int i = 0; i < animals.size(); ++i)
+        visit(animals.template at<T>(i));
 }
 
 } // namespace Process

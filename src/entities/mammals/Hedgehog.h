@@ -42,4 +42,8 @@ class Hedgehog : public Entity {
     bool isRolledUp() const { return animator.action() != HedgehogAction::MoveForwards; }
 };
 
+// The world view's part of the hedgehogs in a layer: those over water behind the water's front, the others
+// in front of the ground.
+void DrawHedgehogs(const DrawState& state, ImDrawList* drawList, const DrawPass& pass);
+
 } // namespace Process

@@ -113,8 +113,6 @@ void Lynx::update(TreeGameState& state) {
         boundsMax = vec2(position.x + kLynxHalfWidth * scale, position.y);
         return;
     }
-    // A saved meal at a nose target ends with the head up and no action: it rises as after any meal.
-    if (animator.action() == LynxAction::Idle) animator.setAction(LynxAction::MoveFromCrouch);
     if (before != animator.action() && animator.action() == LynxAction::Jumping)
         LOG_DEBUG("A Lynx leaps at ({:.0f}, {:.0f})", position.x, position.y);
 

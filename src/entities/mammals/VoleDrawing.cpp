@@ -1,5 +1,6 @@
 // The vole is its mesh's rest shape, placed on the ground (or snout down in its shaft), wobbling a
-// little as it goes; its tunnel is a dark shaft with a round end under where it started digging.
+// little as it goes; its tunnel is a dark shaft with a round end under where it started digging, drawn
+// under the ground's edge and grass.
 #include "GameWorld.h"
 #include "entities/AnimalKit.h"
 #include "entities/mammals/GroundWalker.h"
@@ -25,13 +26,6 @@ constexpr float kVoleTunnelRounding = 150.0f;
 constexpr ImU32 kVoleTunnelColor = 0x32000000;
 constexpr float kVoleCullMargin = 15.0f;
 constexpr float kVoleHalfPi = 1.5707964f;
-
-template <class F> void ForEachVole(const DrawState& state, F&& f) {
-    EntityVectorV2& voles = DrawnContainer(state, EntityType::Vole);
-    if (!voles.holdsClass<Vole>()) return;
-    for (int i = 0; i < voles.size(); ++i)
-        f(voles.at<Vole>(i));
-}
 
 } // namespace
 
@@ -82,9 +76,14 @@ void Vole::renderTunnel(const DrawState& state, ImDrawList* drawList) const {
 }
 
 void DrawVoles(const DrawState& state, ImDrawList* drawList, const DrawPass& pass) {
-    // The shafts over the soil's bands (which would hide them), the voles over their shafts.
-    ForEachVole(state, [&](const Vole& vole) { vole.renderTunnel(state, drawList); });
-    ForEachVole(state, [&](Vole& vole) { vole.render(state, drawList); });
+    // The shafts over the soil's bands (which would hide them) and under the ground's edge, the voles on
+    // the ground's face over both.
+    if (pass.layer == DrawLayer::Burrows) {
+        ForEachDrawn<Vole>(state, EntityType::Vole,
+                           [&](const Vole& vole) { vole.renderTunnel(state, drawList); });
+        return;
+    }
+    ForEachDrawn<Vole>(state, EntityType::Vole, [&](Vole& vole) { vole.render(state, drawList); });
 }
 
 } // namespace Process

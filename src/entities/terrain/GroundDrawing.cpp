@@ -347,7 +347,8 @@ void DrawGrassBlades(const DrawState& state, ImDrawList* drawList, const Ground&
 }
 
 // The ground's three parts in the frame: its body behind what lives underground, the soil bands over
-// what lives in the soil (while the soil shows), and the face with its edge and grass.
+// what lives in the soil (while the soil shows) with the steep faces over them, and, over the burrows
+// dug into it, its edge and grass.
 void DrawGround(const DrawState& state, ImDrawList* drawList, const DrawPass& pass) {
     if (state.world.untypedContainer(EntityType::Ground).size() == 0) return;
     const Ground& ground = state.world.ground();
@@ -357,9 +358,9 @@ void DrawGround(const DrawState& state, ImDrawList* drawList, const DrawPass& pa
         break;
     case DrawLayer::SoilBands:
         if (pass.soilShown) DrawSoilBands(state, drawList, ground);
+        DrawSteepFaces(state, drawList, ground);
         break;
     case DrawLayer::GroundFace:
-        DrawSteepFaces(state, drawList, ground);
         DrawGroundEdge(drawList, ground.path.getKeyFrames(), GroundEdgeColor(state),
                        state.parameters.game.groundEdgeWidth, state);
         DrawGrassBlades(state, drawList, ground);

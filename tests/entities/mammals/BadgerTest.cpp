@@ -1,9 +1,10 @@
 // The badger: beside a hill it digs a den, walking level into the hill, clearing the stones it meets
 // (500 each), eating the roots in its way (silently) and throwing dirt, turns at the den's end and walks
 // out; the den is drawn as a filled outline only while its front is inside the hill and its floor meets
-// the hill's face, and while it digs in view the ground opens to show what lies below. By itself it
-// tries for a den every four seconds and nowhere else. On flat ground a click says why nothing happens;
-// a digging badger takes no click; and it reads back the same from a save, digging or not.
+// the hill's face (a floor on level ground meets it at its foot), and while it digs in view the ground
+// opens to show what lies below. By itself it tries for a den every four seconds and nowhere else. On
+// flat ground a click says why nothing happens; a digging badger takes no click; and it reads back the
+// same from a save, digging or not.
 #include "entities/mammals/MustelidTestWorld.h"
 
 #include "TestPaths.h"
@@ -95,22 +96,42 @@ TEST(BadgerTest, DigsADenIntoAHillClearingAStoneEatingARootAndWalksBackOut) {
     EXPECT_NEAR(w.badger().position.y, w.ground().path.pointAtX(w.badger().position.x).y, 2.0f);
 }
 
-// The den's outline runs from where its roof leaves the hill to where its floor does; a floor that only
-// grazes level ground before the hill meets no face, and the den is not drawn.
-TEST(BadgerTest, ADenWhoseFloorMeetsNoHillFaceIsNotDrawn) {
-    testing::HeadlessGui gui;
-    MustelidWorld w;
-    w.hillEastOf(400.0f);
-    w.lookAt(vec2(600.0f, -200.0f), 0.5f);
-    Badger& b = w.putBadger(300.0f, 1.0f);
-    b.update(w.game());
-    ASSERT_TRUE(b.onClick(w.game(), ClickPointOf(b), false));
-    int drawn = 0;
-    ASSERT_TRUE(w.stepUntil([&] {
-        drawn = std::max(drawn, DenVertices(w, w.badger()));
-        return w.badger().isReturningFromDen;
-    }));
-    EXPECT_EQ(drawn, 0);
+// The den's outline runs from where its roof leaves the hill to where its floor does. Dug from level
+// ground, the floor's ray meets the hill exactly at its foot, and the den is drawn; but a ray at the
+// ground's lowest height is refused by the test against the ground's bounds before any edge is tried
+// (the bounds must be overlapped strictly), so where no ground anywhere lies lower the den is not drawn.
+TEST(BadgerTest, ADenDugFromLevelGroundIsDrawnUnlessThatGroundIsTheLowestOfAll) {
+    struct Case {
+        const char* name;
+        float farWest; // the ground's height west of x -3000
+        bool drawn;
+    };
+    const Case cases[] = {{"a valley far to the west", 400.0f, true},
+                          {"the level ground lowest of all", 0.0f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::HeadlessGui gui;
+        MustelidWorld w;
+        // Level at 0 up to x 400, then the hill: 300 up at 600, level at -600 beyond.
+        w.groundOf([&c](float x) {
+            return x < -3000.0f ? c.farWest : x <= 400.0f ? 0.0f : x <= 600.0f ? -300.0f : -600.0f;
+        });
+        w.lookAt(vec2(600.0f, -200.0f), 0.5f);
+        Badger& b = w.putBadger(300.0f, 1.0f);
+        b.update(w.game());
+        ASSERT_TRUE(b.onClick(w.game(), ClickPointOf(b), false));
+        ASSERT_EQ(w.badger().animator.digY, 0.0f) << "level with the ground it came from";
+        int drawn = 0;
+        ASSERT_TRUE(w.stepUntil([&] {
+            drawn = std::max(drawn, DenVertices(w, w.badger()));
+            return w.badger().isReturningFromDen;
+        }));
+        if (c.drawn) {
+            EXPECT_GT(drawn, 6) << "a filled outline while inside";
+        } else {
+            EXPECT_EQ(drawn, 0);
+        }
+    }
 }
 
 // While a badger digs in view the ground opens (roots, mycelium, stones and water below the surface);

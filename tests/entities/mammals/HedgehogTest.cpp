@@ -17,12 +17,17 @@ namespace {
 using testing::MammalTestWorld;
 using T = EntityType;
 
-TEST(HedgehogTest, AClickPaysOnceAndCurlsItForJustOverTenSecondsThenItWalksOn) {
-    MammalTestWorld world;
-    TreeGameState& state = world.game();
+// Habitat edges far out, so the hedgehogs walk on without turning.
+void WidenHedgehogHabitat(TreeGameState& state) {
     EntityInfo& info = state.parameters.animals.hedgehog.info;
     info.dynamicInfo.habitatEdgeWest = -3000.0f;
     info.dynamicInfo.habitatEdgeEast = 3000.0f;
+}
+
+TEST(HedgehogTest, AClickPaysOnceAndCurlsItForJustOverTenSecondsThenItWalksOn) {
+    MammalTestWorld world;
+    TreeGameState& state = world.game();
+    WidenHedgehogHabitat(state);
     Hedgehog& h = world.put<Hedgehog>(T::Hedgehog, 0.0f, 1.0f);
     world.run(30);
     Hedgehog& hedgehog = world.container(T::Hedgehog).at<Hedgehog>(0);
@@ -54,14 +59,34 @@ TEST(HedgehogTest, AClickPaysOnceAndCurlsItForJustOverTenSecondsThenItWalksOn) {
     EXPECT_GT(hedgehog.position.x, rolledAt + 10.0f) << "it walks on";
 }
 
+// A hedgehog walking level at a height (only a saved walker can hold one) and then put down by the player
+// walks on the ground where it is put, no longer at that height.
+TEST(HedgehogTest, PutDownWhileWalkingLevelItWalksOnTheGroundAgain) {
+    MammalTestWorld world;
+    TreeGameState& state = world.game();
+    WidenHedgehogHabitat(state);
+    world.put<Hedgehog>(T::Hedgehog, 0.0f, 1.0f);
+    world.run(10);
+    Hedgehog& hedgehog = world.container(T::Hedgehog).at<Hedgehog>(0);
+    const float level = hedgehog.position.y - 40.0f;
+    hedgehog.animator.digY = level;
+    world.run(30);
+    ASSERT_NEAR(hedgehog.position.y, level, 0.5f) << "it walks level, 40 over the ground";
+
+    hedgehog.setPosition(state, vec2(-300.0f, -200.0f));
+    EXPECT_FALSE(hedgehog.animator.isDigging());
+    world.run(30);
+    const float ground = state.world.ground().path.pointAtX(hedgehog.position.x).y;
+    EXPECT_NEAR(hedgehog.position.y, ground, 2.0f) << "it stands on the ground where it was put";
+    EXPECT_GT(hedgehog.position.x, -300.0f) << "and walks on";
+}
+
 // Eggs are worth three times their points to a hedgehog (twice that with the eggs' evolution), shown
 // at the egg; an egg still in the air and any egg under a rolled-up hedgehog are left.
 TEST(HedgehogTest, AWalkingHedgehogEatsTheLandedEggsItReachesButNoneInTheAirNorWhileRolledUp) {
     MammalTestWorld world;
     TreeGameState& state = world.game();
-    EntityInfo& info = state.parameters.animals.hedgehog.info;
-    info.dynamicInfo.habitatEdgeWest = -3000.0f;
-    info.dynamicInfo.habitatEdgeEast = 3000.0f;
+    WidenHedgehogHabitat(state);
     state.settings.evolutions.insert(Evolution::MorePointsFromEggs);
     state.parameters.animals.egg.gravity = 1.0f; // the egg in the air stays up a while
     const auto egg = [&](float x, float y, bool landed) {
