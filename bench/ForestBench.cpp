@@ -5,9 +5,9 @@
 // order, since one forest grows on from one year to the next), with the world's entity count and the
 // process's resident memory. A save and a load of the forest at its first year (WILDMERE_SAVE_YEAR for
 // another) close the file. WILDMERE_FOREST_FOLDER keeps each grown year as a save there and reads it
-// back next time (see KeptForest.h). Each benchmark is registered twice: over the trees alone
-// ("BM_Forest300…") and over the living forest, the same trees with small plants, fungi and animals of
-// every kind ("BM_LivingForest…", LivingForest.h).
+// back next time, under a stamp of the code that grew it (see KeptForest.h). Each benchmark is
+// registered twice: over the trees alone ("BM_Forest300…") and over the living forest, the same trees
+// with small plants, fungi and animals of every kind ("BM_LivingForest…", LivingForest.h).
 #include "KeptForest.h"
 #include "LivingForest.h"
 
@@ -48,6 +48,17 @@ constexpr MeasuredForest kMeasuredForests[] = {
     {"Forest300", &bench::SharedKeptForest},
     {"LivingForest", &bench::SharedLivingForest},
 };
+
+// The stamp of each forest's kept files, in the context every run prints first ("forest300 <stamp>, …"),
+// where a script finds the files this build reads and writes. Taken from the names alone: a forest made
+// before the process-wide resets' registry would outlive it at the exit.
+const bool kStampsTold = [] {
+    std::string stamps;
+    for (const std::string& name : {bench::ForestPlan().name, bench::LivingForestName()})
+        stamps += (stamps.empty() ? "" : ", ") + name + " " + bench::KeptForestStamp(name);
+    benchmark::AddCustomContext("keptForestStamps", stamps);
+    return true;
+}();
 
 // Registers `run` once per forest as "BM_<forest><what>".
 template <class Run> std::vector<benchmark::internal::Benchmark*> RegisterPerForest(const char* what, Run run) {

@@ -2,22 +2,29 @@
 // The forest of the forest benchmarks: 300 trees of all twelve species planted 200 apart, grown
 // through the game's own simulation step to the year asked for. Growing is slow (thirty years take
 // about ten minutes), so when WILDMERE_FOREST_FOLDER names a folder each year's forest is kept there
-// once grown, as an ordinary save ("forest300_year30.zip"), and later runs read it back instead of
-// growing it again. The same files start the real game on a grown forest (copied into the free-play
-// folder), so a kept forest has the ground it stands on unlocked and its camera over the middle of the
-// forest, zoomed out as far as the wheel goes: about a hundred trees in view.
+// once grown, as an ordinary save ("forest300_year30_<stamp>.zip"), and later runs read it back instead
+// of growing it again. The stamp says what grew it (ForestStamp.h): a forest kept by a build of other
+// code or data is never read, only grown again under its own stamp; a note beside each file
+// ("….txt") names the commit, the digest and the growth. The same files start the real game on a grown
+// forest (copied into the free-play folder), so a kept forest has the ground it stands on unlocked and its
+// camera over the middle of the forest, zoomed out as far as the wheel goes: about a hundred trees in view.
 // Other forests (the living forest, LivingForest.h) are kept the same way under a name of their own:
 // a plan plants them, and may populate them once their first year is grown.
 #include "../tests/entities/trees/TreeTestWorld.h"
+
+#include "ForestStamp.h"
 
 #include "../tests/TempFolder.h"
 #include "serialization/WorldFile.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -72,18 +79,20 @@ inline void PlantTreeForest(testing::TreeTestWorld& world) {
     gameWorld.unlockedChunksEast = static_cast<int32_t>(std::ceil(kKeptForestSpacing * kKeptForestTrees / chunk)) + 2;
 }
 
-// The kept file of a year's forest in `folder`.
-inline std::string KeptForestPath(const std::string& folder, int year, const std::string& name = ForestPlan().name) {
-    return folder + "/" + name + "_year" + std::to_string(year) + ".zip";
-}
-
 class KeptForest {
   public:
-    explicit KeptForest(ForestPlan plan = ForestPlan{}) : _plan(std::move(plan)) {
+    explicit KeptForest(ForestPlan plan = ForestPlan{}) : _plan(std::move(plan)), _stamp(KeptForestStamp(_plan.name)) {
         if (_plan.plant == nullptr) _plan.plant = &PlantTreeForest;
     }
 
     const ForestPlan& plan() const { return _plan; }
+    // What grows this build's forests of the plan, in the kept files' names.
+    const std::string& stamp() const { return _stamp; }
+    // The kept file of the year's forest (empty without a folder to keep it in).
+    std::string keptPath(int year) const {
+        const std::string folder = keptFolder();
+        return folder.empty() ? std::string() : KeptForestFile(folder, _plan.name, year);
+    }
 
     // The forest at `wantedYears`: grown on from the current one when older, read from its kept file
     // when there is one, planted afresh when a younger one is asked for without a file.
@@ -96,6 +105,10 @@ class KeptForest {
             while (kept > 0 && !loadKept(kept))
                 --kept;
             if (kept == 0) plant();
+        }
+        if (_years < wantedYears) {
+            _grownFrom = _years;
+            _growthStart = std::chrono::steady_clock::now();
         }
         // Year by year, so what the forest holds can be followed as it grows; every fifth year is kept
         // on the way, so a long growth cut short goes on from there next time.
@@ -115,10 +128,10 @@ class KeptForest {
     std::unique_ptr<testing::TreeTestWorld> copyAt(int years) {
         at(years);
         auto copy = std::make_unique<testing::TreeTestWorld>();
-        const std::string folder = keptFolder();
+        const std::string path = keptPath(years);
         std::string error;
-        if (!folder.empty() && std::filesystem::exists(KeptForestPath(folder, years, _plan.name))) {
-            error = LoadWorldFromFile(KeptForestPath(folder, years, _plan.name), copy->game());
+        if (!path.empty() && std::filesystem::exists(path)) {
+            error = LoadWorldFromFile(path, copy->game());
         } else {
             const Testing::TempFolder temporary;
             const std::string path = temporary / "forest.zip";
@@ -168,11 +181,32 @@ class KeptForest {
         std::fprintf(stderr, "%s\n", line.c_str());
     }
 
+    // Tells once of the plan's files in the folder that this build does not read: kept under another
+    // stamp (other code or data grew them) or under none (kept before forests carried one).
+    void tellOfOthers(const std::string& folder) {
+        if (_toldOfOthers) return;
+        _toldOfOthers = true;
+        int others = 0;
+        std::error_code error;
+        for (const std::filesystem::directory_entry& entry :
+             std::filesystem::directory_iterator(folder, error)) {
+            const std::string file = entry.path().filename().string();
+            if (file.starts_with(_plan.name + "_year") && file.ends_with(".zip") &&
+                file.find("_" + _stamp + ".zip") == std::string::npos)
+                ++others;
+        }
+        if (others > 0)
+            std::fprintf(stderr, "Passing over %d kept %s forests of %s grown by other code or data (this build's stamp is %s)\n",
+                         others, _plan.name.c_str(), folder.c_str(), _stamp.c_str());
+    }
+
     bool loadKept(int year) {
         const std::string folder = keptFolder();
-        if (folder.empty() || !std::filesystem::exists(KeptForestPath(folder, year, _plan.name))) return false;
+        if (folder.empty()) return false;
+        tellOfOthers(folder);
+        const std::string path = keptPath(year);
+        if (!std::filesystem::exists(path)) return false;
         auto loaded = std::make_unique<testing::TreeTestWorld>();
-        const std::string path = KeptForestPath(folder, year, _plan.name);
         if (const std::string error = LoadWorldFromFile(path, loaded->game()); !error.empty()) {
             std::fprintf(stderr, "Could not read the kept forest %s, growing it: %s\n", path.c_str(),
                          error.c_str());
@@ -195,16 +229,40 @@ class KeptForest {
         state.world.rawCameraScale = 1.0f / 16.0f;
         // The test world steps without a frame's target time; a saved game has it caught up.
         state.world.targetT = state.world.t;
-        const std::string path = KeptForestPath(folder, _years, _plan.name);
-        if (const std::string error = SaveWorldToFile(path, state); !error.empty())
+        const std::string path = keptPath(_years);
+        if (const std::string error = SaveWorldToFile(path, state); !error.empty()) {
             std::fprintf(stderr, "Could not keep the forest as %s: %s\n", path.c_str(), error.c_str());
-        else
-            std::fprintf(stderr, "Kept the forest of year %d as %s\n", _years, path.c_str());
+            return;
+        }
+        std::fprintf(stderr, "Kept the forest of year %d as %s\n", _years, path.c_str());
+        writeNote(path);
+    }
+
+    // Beside the kept file, what made it: the code, the data and the growth.
+    void writeNote(const std::string& keptFile) const {
+        const std::string path = keptFile.substr(0, keptFile.size() - 4) + ".txt";
+        const std::time_t now = std::time(nullptr);
+        char date[32] = "";
+        std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", std::localtime(&now));
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - _growthStart).count();
+        std::ofstream note(path);
+        note << _plan.name << " at year " << _years << ", stamp " << _stamp << "\n"
+             << "grown by the code and data of commit " << KeptForestCodeCommit() << " (digest "
+             << KeptForestCodeDigest() << " of " << KeptForestCodeFiles()
+             << " files, with the parameter document " << testing::ShippedParameterDocument() << ")\n"
+             << "grown from "
+             << (_grownFrom == 0 ? std::string("planting") : "year " + std::to_string(_grownFrom)) << " in "
+             << static_cast<long>(std::lround(seconds)) << " s, kept " << date << "\n";
     }
 
     ForestPlan _plan;
+    std::string _stamp;
     std::unique_ptr<testing::TreeTestWorld> _world;
     int _years = 0;
+    int _grownFrom = 0;
+    std::chrono::steady_clock::time_point _growthStart = std::chrono::steady_clock::now();
+    bool _toldOfOthers = false;
 };
 
 // A forest's steps as the game takes them at speed 18: the plan's frame (what the game's frame does
