@@ -15,6 +15,7 @@
 #include "ForestStamp.h"
 
 #include "../tests/TempFolder.h"
+#include "base/ProcessReset.h"
 #include "serialization/WorldFile.h"
 
 #include <algorithm>
@@ -88,38 +89,43 @@ class KeptForest {
     const ForestPlan& plan() const { return _plan; }
     // What grows this build's forests of the plan, in the kept files' names.
     const std::string& stamp() const { return _stamp; }
-    // The kept file of the year's forest (empty without a folder to keep it in).
-    std::string keptPath(int year) const {
-        const std::string folder = keptFolder();
-        return folder.empty() ? std::string() : KeptForestFile(folder, _plan.name, year);
-    }
+    // The kept file of the year's forest: in WILDMERE_FOREST_FOLDER, or without it in a folder of the
+    // process's own, gone at its end.
+    std::string keptPath(int year) const { return KeptForestFile(folder(), _plan.name, year); }
 
-    // The forest at `wantedYears`: grown on from the current one when older, read from its kept file
-    // when there is one, planted afresh when a younger one is asked for without a file.
+    // The forest at `wantedYears`: read from its kept file when there is one, else grown on from the
+    // newest kept year before it, or planted. The world handed out is the benchmarks' to step (a later
+    // call for the same year hands it out as they left it). A forest depends on nothing but the code that
+    // grows it: each year grows from the forest of the year before as read back from its file, in a
+    // process whose process-wide values are put back to their start (ResetProcessWideValues), as a
+    // process of its own would read it. Grown on in memory instead, a forest would differ with what ran
+    // before it in the process: steps a benchmark took of it for as long as its timing lasted, or another
+    // forest's growth.
     testing::TreeTestWorld& at(int wantedYears) {
         if (_world && wantedYears == _years) return *_world;
         if (loadKept(wantedYears)) return *_world;
-        if (!_world || wantedYears < _years) {
-            // Grown on from the oldest kept year before the one asked for, if any.
-            int kept = wantedYears - 1;
-            while (kept > 0 && !loadKept(kept))
-                --kept;
-            if (kept == 0) plant();
-        }
-        if (_years < wantedYears) {
-            _grownFrom = _years;
-            _growthStart = std::chrono::steady_clock::now();
-        }
+        int from = wantedYears - 1;
+        while (from > 0 && !loadKept(from))
+            --from;
+        if (from == 0) plant();
+        _grownFrom = _years;
+        _growthStart = std::chrono::steady_clock::now();
         // Year by year, so what the forest holds can be followed as it grows; every fifth year is kept
-        // on the way, so a long growth cut short goes on from there next time.
+        // on the way, so a long growth cut short goes on from there next time. The other years go through
+        // a file of the process's own.
         while (_years < wantedYears) {
             growOneYear();
             ++_years;
             if (_plan.populate != nullptr) _plan.populate(*_world, _years);
             report();
-            if (_years % 5 == 0 && _years != wantedYears) keep();
+            const bool kept = _years % 5 == 0 || _years == wantedYears;
+            const std::string path = kept ? keptPath(_years) : passingPath();
+            if (!save(path, kept) || !load(path, _years)) {
+                std::fprintf(stderr, "The forest of year %d could not be read back\n", _years);
+                std::abort();
+            }
+            if (!kept) std::filesystem::remove(path);
         }
-        keep();
         return *_world;
     }
 
@@ -128,17 +134,7 @@ class KeptForest {
     std::unique_ptr<testing::TreeTestWorld> copyAt(int years) {
         at(years);
         auto copy = std::make_unique<testing::TreeTestWorld>();
-        const std::string path = keptPath(years);
-        std::string error;
-        if (!path.empty() && std::filesystem::exists(path)) {
-            error = LoadWorldFromFile(path, copy->game());
-        } else {
-            const Testing::TempFolder temporary;
-            const std::string path = temporary / "forest.zip";
-            error = SaveWorldToFile(path, _world->game());
-            if (error.empty()) error = LoadWorldFromFile(path, copy->game());
-        }
-        if (!error.empty()) {
+        if (const std::string error = LoadWorldFromFile(keptPath(years), copy->game()); !error.empty()) {
             std::fprintf(stderr, "Could not copy the forest of year %d: %s\n", years, error.c_str());
             return nullptr;
         }
@@ -151,8 +147,21 @@ class KeptForest {
         const char* folder = std::getenv("WILDMERE_FOREST_FOLDER");
         return folder != nullptr ? folder : "";
     }
+    std::string folder() const {
+        const std::string kept = keptFolder();
+        if (!kept.empty()) return kept;
+        if (!_scratch) _scratch = std::make_unique<Testing::TempFolder>();
+        return _scratch->path();
+    }
+
+    // Where a year on the way is read back from (see at()).
+    std::string passingPath() const {
+        if (!_scratch) _scratch = std::make_unique<Testing::TempFolder>();
+        return *_scratch / (_plan.name + "_passing.zip");
+    }
 
     void plant() {
+        ResetProcessWideValues();
         _world = std::make_unique<testing::TreeTestWorld>();
         _plan.plant(*_world);
         if (_plan.prepare != nullptr) _plan.prepare(*_world);
@@ -201,11 +210,18 @@ class KeptForest {
     }
 
     bool loadKept(int year) {
-        const std::string folder = keptFolder();
-        if (folder.empty()) return false;
-        tellOfOthers(folder);
+        if (const std::string kept = keptFolder(); !kept.empty()) tellOfOthers(kept);
         const std::string path = keptPath(year);
-        if (!std::filesystem::exists(path)) return false;
+        return std::filesystem::exists(path) && load(path, year);
+    }
+
+    // The world read from `path`, in a process put back to its start; false (the world left as it was)
+    // when it cannot be read.
+    bool load(const std::string& path, int year) {
+        // The world that was there goes first: a kept shortcut of its own must not outlive the values
+        // put back.
+        _world.reset();
+        ResetProcessWideValues();
         auto loaded = std::make_unique<testing::TreeTestWorld>();
         if (const std::string error = LoadWorldFromFile(path, loaded->game()); !error.empty()) {
             std::fprintf(stderr, "Could not read the kept forest %s, growing it: %s\n", path.c_str(),
@@ -218,24 +234,25 @@ class KeptForest {
         return true;
     }
 
-    void keep() {
-        const std::string folder = keptFolder();
-        if (folder.empty()) return;
+    // The forest saved to `path`, with a note beside it when it is kept.
+    bool save(const std::string& path, bool kept) {
         std::error_code ignored;
-        std::filesystem::create_directories(folder, ignored);
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
         TreeGameState& state = _world->game();
         // A kept forest opens in the game over its middle, zoomed out as far as the wheel goes.
         state.world.cameraCenter = vec2(0.5f * kKeptForestSpacing * kKeptForestTrees, -3000.0f);
         state.world.rawCameraScale = 1.0f / 16.0f;
         // The test world steps without a frame's target time; a saved game has it caught up.
         state.world.targetT = state.world.t;
-        const std::string path = keptPath(_years);
         if (const std::string error = SaveWorldToFile(path, state); !error.empty()) {
-            std::fprintf(stderr, "Could not keep the forest as %s: %s\n", path.c_str(), error.c_str());
-            return;
+            std::fprintf(stderr, "Could not save the forest as %s: %s\n", path.c_str(), error.c_str());
+            return false;
         }
-        std::fprintf(stderr, "Kept the forest of year %d as %s\n", _years, path.c_str());
-        writeNote(path);
+        if (kept) {
+            std::fprintf(stderr, "Kept the forest of year %d as %s\n", _years, path.c_str());
+            writeNote(path);
+        }
+        return true;
     }
 
     // Beside the kept file, what made it: the code, the data and the growth.
@@ -263,6 +280,8 @@ class KeptForest {
     int _grownFrom = 0;
     std::chrono::steady_clock::time_point _growthStart = std::chrono::steady_clock::now();
     bool _toldOfOthers = false;
+    // Where the forests are kept without WILDMERE_FOREST_FOLDER, made when first needed.
+    mutable std::unique_ptr<Testing::TempFolder> _scratch;
 };
 
 // A forest's steps as the game takes them at speed 18: the plan's frame (what the game's frame does
