@@ -5,9 +5,9 @@
 // order, since one forest grows on from one year to the next), with the world's entity count and the
 // process's resident memory. A save and a load of the forest at its first year (WILDMERE_SAVE_YEAR for
 // another) close the file. WILDMERE_FOREST_FOLDER keeps each grown year as a save there and reads it
-// back next time (see KeptForest.h). Each benchmark is registered twice: over the trees alone
-// ("BM_Forest300…") and over the living forest, the same trees with small plants, fungi and animals of
-// every kind ("BM_LivingForest…", LivingForest.h).
+// back next time, under a stamp of the code that grew it (see KeptForest.h). Each benchmark is
+// registered twice: over the trees alone ("BM_Forest300…") and over the living forest, the same trees
+// with small plants, fungi and animals of every kind ("BM_LivingForest…", LivingForest.h).
 #include "KeptForest.h"
 #include "LivingForest.h"
 
@@ -17,6 +17,7 @@
 #include "serialization/WorldSnapshot.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <valgrind/callgrind.h>
 #include <zlib.h>
 
@@ -48,6 +49,17 @@ constexpr MeasuredForest kMeasuredForests[] = {
     {"Forest300", &bench::SharedKeptForest},
     {"LivingForest", &bench::SharedLivingForest},
 };
+
+// The stamp of each forest's kept files, in the context every run prints first ("forest300 <stamp>, …"),
+// where a script finds the files this build reads and writes. Taken from the names alone: a forest made
+// before the process-wide resets' registry would outlive it at the exit.
+const bool kStampsTold = [] {
+    std::string stamps;
+    for (const std::string& name : {bench::ForestPlan().name, bench::LivingForestName()})
+        stamps += (stamps.empty() ? "" : ", ") + name + " " + bench::KeptForestStamp(name);
+    benchmark::AddCustomContext("keptForestStamps", stamps);
+    return true;
+}();
 
 // Registers `run` once per forest as "BM_<forest><what>".
 template <class Run> std::vector<benchmark::internal::Benchmark*> RegisterPerForest(const char* what, Run run) {
@@ -89,20 +101,58 @@ void CountForest(benchmark::State& bench, TreeTestWorld& world) {
     bench.counters["residentMB"] = ResidentMegabytes();
 }
 
-// range(0): the forest's age in years. Items are steps, so the rate reads as steps per second.
+// What the kernel counted for the calling thread: its page faults and the times it gave up the
+// processor, waiting for something (voluntary) or taken off it for another (involuntary).
+struct ThreadUsage {
+    double faults = 0.0;
+    double waits = 0.0;
+    double preemptions = 0.0;
+
+    static ThreadUsage Now() {
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        return {static_cast<double>(usage.ru_minflt + usage.ru_majflt), static_cast<double>(usage.ru_nvcsw),
+                static_cast<double>(usage.ru_nivcsw)};
+    }
+    ThreadUsage operator-(const ThreadUsage& o) const {
+        return {faults - o.faults, waits - o.waits, preemptions - o.preemptions};
+    }
+    ThreadUsage& operator+=(const ThreadUsage& o) {
+        faults += o.faults;
+        waits += o.waits;
+        preemptions += o.preemptions;
+        return *this;
+    }
+};
+
+// range(0): the forest's age in years. Items are steps, so the rate reads as steps per second of the
+// thread's processor time; the benchmark's "Time" is the wall time, which on a shared machine also
+// counts the time other processes held the processor (the counters tell how often: preemptions, and
+// page faults and waits, which the steps' own allocations and locks would show).
 void ForestStep(benchmark::State& bench, bench::KeptForest& forest) {
     TreeTestWorld& world = forest.at(static_cast<int>(bench.range(0)));
     bench::FramedSteps steps(forest.plan(), world);
-    const auto untimed = [&bench](auto&& frame) {
+    ThreadUsage inFrames;
+    const auto untimed = [&bench, &inFrames](auto&& frame) {
         bench.PauseTiming();
+        const ThreadUsage before = ThreadUsage::Now();
         frame();
+        inFrames += ThreadUsage::Now() - before;
         bench.ResumeTiming();
     };
+    const ThreadUsage start = ThreadUsage::Now();
     for (auto _ : bench)
         steps.step(untimed);
+    const ThreadUsage used = ThreadUsage::Now() - start - inFrames;
     bench.SetItemsProcessed(bench.iterations());
     bench.counters["steps/s"] =
         benchmark::Counter(static_cast<double>(bench.iterations()), benchmark::Counter::kIsRate);
+    const auto perStep = [&bench](double count) {
+        return benchmark::Counter(count, benchmark::Counter::kAvgIterations);
+    };
+    bench.counters["faults/step"] = perStep(used.faults);
+    bench.counters["waits/step"] = perStep(used.waits);
+    bench.counters["preemptions/step"] = perStep(used.preemptions);
     CountForest(bench, world);
 }
 

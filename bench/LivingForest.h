@@ -7,7 +7,7 @@
 // world make it: stones laid, a patch of the meadow burnt with the fire tool, trees felled, droppings
 // fallen where the manured ground is wanted. It grows on through the game's own step like the tree
 // forest, with the frame's updates of the kinds' counts and the world's statistics between steps as at
-// speed 18, and is kept beside it ("living300_year30.zip"), so its entities and the process's memory
+// speed 18, and is kept beside it ("living300_year30_<stamp>.zip"), so its entities and the process's memory
 // can be followed year by year and the forest benchmarks measure it as they measure the trees alone.
 //
 // One row of LivingKinds() per kind: a kind that comes later is one row more. Every top-up prints what
@@ -632,10 +632,13 @@ inline std::string DescribeLivingForest(testing::TreeTestWorld& world) {
     return line;
 }
 
+inline std::string LivingForestName() {
+    return "living" + std::to_string(kKeptForestTrees);
+}
+
 inline KeptForest& SharedLivingForest() {
-    static KeptForest forest(ForestPlan{"living" + std::to_string(kKeptForestTrees), &PlantLivingForest,
-                                        &PrepareLivingForest, &PopulateLivingForest, &LivingForestFrame,
-                                        &DescribeLivingForest});
+    static KeptForest forest(ForestPlan{LivingForestName(), &PlantLivingForest, &PrepareLivingForest,
+                                        &PopulateLivingForest, &LivingForestFrame, &DescribeLivingForest});
     return forest;
 }
 

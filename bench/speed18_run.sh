@@ -10,7 +10,7 @@
 # triangles left out before it for holding no pixel centre), and the processor time a frame of the
 # render thread, of the game's own other threads and of the rasteriser's threads. The
 # save is opened as a free-play forest of a fresh data folder (the benchmarks' kept forests, such as
-# "living300_year30.zip", open over the middle of the forest zoomed out as far as the wheel goes).
+# "living300_year30_<stamp>.zip", open over the middle of the forest zoomed out as far as the wheel goes).
 # The first seconds after speed 18 is chosen are left out (the chosen speed's first second is partly
 # at the speed before); SECONDS (60 by default) are measured after them. Extra environment passes
 # through to the game.

@@ -56,6 +56,12 @@ class GameWorld {
     bool hasClickedOnAnimalOrPlant = false;
     // Balance-point history per type; an entry is made on first use.
     std::unordered_map<EntityType, EntityStats> entityStats;
+    // No kind's year window of gains starts with a gain older than this (−infinity: not known), so the
+    // step's trim of the windows reads the kinds' histories, scattered over the heap, only when a gain
+    // may have turned a year old. Taken by every walk of the trim, lowered by every gain recorded
+    // (AddToYearWindow), and put back to unknown when the history is read; code that adds to a window
+    // another way puts it back too. Not saved.
+    float bpWindowOldestGain = -std::numeric_limits<float>::infinity();
     int32_t stonesWest = 0;
     int32_t stonesEast = 0;
     float maxGeneratedWaterEdge = std::numeric_limits<float>::lowest();

@@ -1,5 +1,6 @@
 #include "FrameSubmission.h"
 
+#include "../bench/ForestStamp.h"
 #include "RenderThread.h"
 #include "TreeGameState.h"
 #include "display/DriverWindow.h"
@@ -690,8 +691,8 @@ TEST(FrameSplit, TheSplitFrameIsTheBackEndsPicturePixelForPixel) {
 TEST(FrameSplit, AKeptForestIsTheSamePictureWithoutItsCentrelessTriangles) {
     const char* folder = std::getenv("WILDMERE_FOREST_FOLDER");
     std::vector<std::string> paths;
-    for (const char* name : {"/living300_year1.zip", "/living300_year30.zip"}) {
-        const std::string path = std::string(folder != nullptr ? folder : "") + name;
+    for (const int year : {1, 30}) {
+        const std::string path = bench::KeptForestFile(folder != nullptr ? folder : "", "living300", year);
         if (folder != nullptr && std::filesystem::exists(path)) paths.push_back(path);
     }
     if (paths.empty()) GTEST_SKIP() << "no kept forest in WILDMERE_FOREST_FOLDER";

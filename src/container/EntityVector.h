@@ -204,7 +204,12 @@ template <class T> class EntityVector {
     // insertion rejects it.
     void processPendingInsertions() {
         if (_pending.insertions.empty()) return;
-        reserve(size() + static_cast<int>(_pending.insertions.size()));
+        // Room for the queue, grown by half again at least when it must grow: a tree adds a branch or two
+        // at a time, and room for exactly those moved every record to a block of its own at each
+        // addition, the blocks left behind too small for the next.
+        const int needed = size() + static_cast<int>(_pending.insertions.size());
+        const int room = static_cast<int>(_entities.capacity());
+        reserve(needed > room ? std::max(needed, room + room / 2) : needed);
         std::vector<Insertion> queue;
         queue.swap(_pending.insertions);
         _pending.recount();

@@ -10,6 +10,7 @@
 #include "serialization/EntityNames.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Process {
 
@@ -50,7 +51,12 @@ void RecordForTarget(EntityStats& target, Activity activity, EntityType source, 
 void AddToYearWindow(TreeGameState& state, EntityStats& stats, EntityType source, int32_t amount) {
     state.entityInfo(source)->bpGainedThisYear += amount;
     stats.bpLastYear += amount;
-    stats.bpLastYearEntries.push_back(BPGainEntry{amount, state.world.t});
+    const float t = state.world.t;
+    stats.bpLastYearEntries.push_back(BPGainEntry{amount, t});
+    // The gain may start its window: the bound comes down to it (a time that is not a number leaves the
+    // bound unknown, as the trim drops such a gain).
+    float& oldest = state.world.bpWindowOldestGain;
+    if (!(t >= oldest)) oldest = t == t ? t : -std::numeric_limits<float>::infinity();
 }
 
 void ShowFirstHuntNotice(TreeGameState& state, EntityType source, vec2 position) {
@@ -187,6 +193,10 @@ void SpendBalancePoints(TreeGameState& state, int amount, EntityType type, Activ
 
 void TreeGameState::trimBPWindow() {
     const float yearStart = world.t - parameters.game.yearDuration;
+    // The walk below looks at each window's first gain alone: while none of them is older than the
+    // year's start, it would drop nothing.
+    if (world.bpWindowOldestGain >= yearStart) return;
+    float oldest = std::numeric_limits<float>::infinity();
     for (auto& [type, stats] : world.entityStats) {
         // Up to the first gain of the last year, oldest first (a time that compares false with every
         // other, as no gain's should, is kept with all after it).
@@ -195,7 +205,9 @@ void TreeGameState::trimBPWindow() {
             stats.bpLastYear -= entries.front().value;
             entries.pop_front();
         }
+        if (!entries.empty()) oldest = std::min(oldest, entries.front().t);
     }
+    world.bpWindowOldestGain = oldest;
 }
 
 } // namespace Process

@@ -240,9 +240,9 @@ class Path {
 
     // The members are ordered for the reads. A path inside a record that starts on a cache line (a
     // branch's) has on its first line all that the staleness test reads (with the tolerance above),
-    // the length and the key frames; on its second the lists a read by distance goes on to and the
-    // box that turns most rays away; the chord boxes after, and what the test reads only after a
-    // change.
+    // the cache's stamp, which every kept shortcut compares beside that test, the length and the key
+    // frames; on its second the lists a read by distance goes on to and the box that turns most rays
+    // away; the chord boxes after, and what the test reads only after a change.
     //
     // How many times the key frames were handed out for a change, and that count when the cache was
     // built from them.
@@ -251,9 +251,8 @@ class Path {
     mutable float _segmentTolerance = 0.0f;
     // A copy of the length, so that reading it does not reach into the segments.
     mutable float _length = 0.0f;
+    mutable PathCacheStamp _stamp;
     std::vector<KeyFrame> _keyFrames;
-    // Whether _lastKeyFrame holds a value that is not a number, so that it never equals its source.
-    mutable bool _lastKeyFrameHasNaN = false;
     // The first point of every segment, side by side: searches by distance and ray tests read this
     // dense list and touch a segment's own points only where they land. The chords between
     // consecutive entries are what the segment ray casts test.
@@ -269,10 +268,10 @@ class Path {
     // Whether the starts are finite and never fall in x (a ground's do), so that a bounded ray looks
     // only at the chords under its stretch of x.
     mutable bool _startsRiseInX = false;
+    // Whether _lastKeyFrame holds a value that is not a number, so that it never equals its source.
+    mutable bool _lastKeyFrameHasNaN = false;
     // A copy of the last segment's key frame, for the comparison when the count cannot tell.
     mutable KeyFrame _lastKeyFrame;
-    // Last, so that it leaves the reads' lines as they were.
-    mutable PathCacheStamp _stamp;
 };
 
 // The curve y(x) through the key frames' values; the list must not be empty.

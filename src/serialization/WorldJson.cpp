@@ -359,6 +359,8 @@ void ReadCheckedGameWorldJSON(GameWorld& world, const JSONValue& value, TreeGame
     ForEachNamedPair(value, "entityStats", [&world](std::string_view name, const JSONValue& stats) {
         EntityStatsFromJSON(stats, world.entityStats[EntityTypeFromString(name)]);
     });
+    // The gains read may be of any age.
+    world.bpWindowOldestGain = -std::numeric_limits<float>::infinity();
     GenerationMembers().read(value, world);
     ForEachNamedPair(value, "statistics", [&world](std::string_view name, const JSONValue& count) {
         if (int32_t value = 0; NumberAsInt(count, value))

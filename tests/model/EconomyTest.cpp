@@ -11,6 +11,7 @@
 #include "entities/terrain/Stone.h"
 #include "model/Reproduction.h"
 #include "platform/SteamManager.h"
+#include "serialization/EntityNames.h"
 
 #include "platform/RecordingPlatformClient.h"
 #include "registry/RegistryTestClasses.h"
@@ -19,6 +20,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -128,6 +131,55 @@ TEST(EconomyTest, TheYearWindowDropsGainsOlderThanAYear) {
     state.trimBPWindow();
     EXPECT_EQ(state.world.entityStats[T::Deer].bpLastYear, 4);
     EXPECT_EQ(state.world.entityStats[T::Deer].bpLastYearEntries.size(), 1u);
+}
+
+// The trim reads the kinds' windows only when one may start with a gain a year old (the bound it keeps
+// of the oldest first gain): trimmed every step for three and a half years, each kind's window holds
+// exactly the gains of the last year, through a year in which every window ran empty and the gains
+// that came after it, and a gain written into a window as a read history is.
+TEST(EconomyTest, TheYearWindowTrimmedEveryStepHoldsExactlyTheLastYearsGains) {
+    HeadlessGame game;
+    TreeGameState& state = game.state();
+    const float year = state.parameters.game.yearDuration;
+    constexpr int kStepsAYear = 40;
+    struct Gain {
+        float t;
+        int32_t bp;
+    };
+    std::map<EntityType, std::vector<Gain>> made;
+    // Written straight into the window, as a read world's history is (which leaves the bound unknown).
+    state.world.t = 0.0f;
+    state.world.entityStats[T::Fox].bpLastYearEntries.push_back({5, 0.0f});
+    state.world.entityStats[T::Fox].bpLastYear = 5;
+    state.world.bpWindowOldestGain = -std::numeric_limits<float>::infinity();
+    made[T::Fox].push_back({0.0f, 5});
+    for (int step = 1; step <= 7 * kStepsAYear / 2; ++step) {
+        state.world.t = year * static_cast<float>(step) / kStepsAYear;
+        const auto gain = [&](EntityType kind, int32_t bp) {
+            state.registerBPGainedFromActivity(bp, kind, Activity::Poop, T::Automatic, false, vec2(0.0f), 0.5f);
+            made[kind].push_back({state.world.t, bp});
+        };
+        // The deer earn through the first year; then nobody for over a year, so every window runs empty;
+        // then the hares, and from a quarter of a year later the deer again.
+        const bool firstYear = step <= kStepsAYear;
+        const bool lastYears = step > 2 * kStepsAYear;
+        if (step % 7 == 0 && (firstYear || step > 9 * kStepsAYear / 4)) gain(T::Deer, step % 5 + 1);
+        if (step % 3 == 0 && lastYears) gain(T::Hare, 2);
+        state.trimBPWindow();
+        const float yearStart = state.world.t - year;
+        for (const auto& [kind, gains] : made) {
+            int32_t sum = 0;
+            std::size_t count = 0;
+            for (const Gain& g : gains)
+                if (g.t >= yearStart) {
+                    sum += g.bp;
+                    ++count;
+                }
+            const EntityStats& stats = state.world.entityStats[kind];
+            ASSERT_EQ(stats.bpLastYearEntries.size(), count) << EntityTypeToString(kind) << " at step " << step;
+            EXPECT_EQ(stats.bpLastYear, sum) << EntityTypeToString(kind) << " at step " << step;
+        }
+    }
 }
 
 TEST(EconomyTest, AStepMakesAThousandthOfTheYearlyQuotaRoundedUp) {

@@ -3,6 +3,7 @@
 // year, 1 by default; skipped without them) shot zoomed out as far as the wheel goes, drawn whole, with
 // the tiny shapes simplified, and whole again. The two whole shots are the same picture; the simplified
 // one differs in few pixels and by little. Set WILDMERE_TEST_PICTURES to a folder to keep the shots.
+#include "../../bench/ForestStamp.h"
 #include "ScreenshotWindow.h"
 #include "TreeGameState.h"
 #include "entities/trees/Tree.h"
@@ -35,8 +36,8 @@ TEST(TinyShapesScreenshot, AKeptForestZoomedOutLooksTheSameWithFewerTriangles) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     const char* folder = std::getenv("WILDMERE_FOREST_FOLDER");
     const char* years = std::getenv("WILDMERE_FOREST_YEARS");
-    const std::string path = std::string(folder != nullptr ? folder : "") + "/living300_year" +
-                             (years != nullptr ? years : "1") + ".zip";
+    const std::string path = bench::KeptForestFile(folder != nullptr ? folder : "", "living300",
+                                                   years != nullptr ? std::atoi(years) : 1);
     if (folder == nullptr || !std::filesystem::exists(path)) GTEST_SKIP() << "no kept forest at " << path;
 
     testing::TreeTestWorld world;

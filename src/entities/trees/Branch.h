@@ -69,8 +69,9 @@ struct TreeLeaf {
 
 // Aligned to a cache line. The fields every step touches share the first line; those the full update
 // reads for every record (growth, path building, the subtree sums, the bounds pass) fill the next two,
-// with the head of the path right after them and the kept sums beside the path's cache stamp, so a
-// record costs the full update five lines instead of one for nearly every field it reads.
+// with the head of the path (its staleness test and cache stamp) right after them and the kept sums
+// after the path, so a record costs the full update five lines instead of one for nearly every field
+// it reads.
 class alignas(64) Branch {
   public:
     // ----- Read and written every step: kept together at the front.
@@ -126,7 +127,7 @@ class alignas(64) Branch {
     // forest-wide count of light changes. A measurement, or an easing that moves an entry, drops it
     // (`forgetLeafLength`); a reset and a branch set burning count a light change
     // (CountTreeLightChange), as the trees' lists of branches to ease need, and the count drops every
-    // kept length. Kept right after the path, on the line of the path's cache stamp. Not saved.
+    // kept length. Kept right after the path. Not saved.
     struct KeptLeafLength {
         uint64_t pathStamp = 0;
         uint64_t lightChanges = 0;

@@ -74,9 +74,9 @@ void RecalculateBounds(FallingBranch& piece) {
     branch.targetPath.updateSegmentsIfNeeded();
     branch.boundsMin = vec2(FLT_MAX);
     branch.boundsMax = vec2(-FLT_MAX);
-    for (const PathSegment& segment : branch.targetPath.getSegments()) {
-        if (segment.points.empty()) continue;
-        const PathPoint& first = segment.points.front();
+    // The segments' first points, from the path's dense list of them rather than one heap block a
+    // segment: a piece's bounds are made again every second or two, long after its lines left the caches.
+    for (const PathPoint& first : branch.targetPath.segmentStarts()) {
         branch.boundsMin = glm::min(branch.boundsMin, first.position);
         branch.boundsMax = glm::max(branch.boundsMax, first.position);
         if (first.distance >= branch.length) break;

@@ -121,6 +121,19 @@ constexpr std::size_t kFetchRecordsAhead = 4;
     }
 }
 
+// How many places ahead of the growth walk the seed lists of a branch that carries seeds are asked for:
+// near enough that the record's lines, asked for kFetchRecordsAhead places ahead, have mostly come, so
+// that the lists' places can be read from it. The lists are blocks of their own on the heap, each read
+// once a full update: without the early ask, the first read of each waits for memory.
+constexpr std::size_t kFetchSeedListsAhead = 2;
+static_assert(kFetchSeedListsAhead < kFetchRecordsAhead);
+
+[[gnu::always_inline]] inline void FetchSeedLists(const Branch& b) {
+    if (b.seedIds.empty()) return;
+    __builtin_prefetch(b.seedIds.data());
+    __builtin_prefetch(b.seedIndexHints.data());
+}
+
 // The floor of a count of whole leaves, as an int: for a quotient of no sign the conversion's own
 // truncation is the floor, without the longer rounding sequence.
 int32_t WholeLeaves(float quotient) {
@@ -346,6 +359,8 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
     for (std::size_t k = 0; k < branchOrder.size(); ++k) {
         if (k + kFetchRecordsAhead < branchOrder.size())
             FetchGrowthLines(branchAt[branchOrder[k + kFetchRecordsAhead]], true);
+        if (k + kFetchSeedListsAhead < branchOrder.size())
+            FetchSeedLists(branchAt[branchOrder[k + kFetchSeedListsAhead]]);
         const int32_t i = branchOrder[k];
         Branch& b = branchAt[i];
         const int32_t up = branchParentAt[k];

@@ -112,7 +112,9 @@ void MeasureSunshine(Branch& branch, Tree& tree, TreeGameState& state, const Sha
     const vec2 sun = SunDirection(state);
 
     // The two side points of every segment: the segment's start moved by the branch's width there (at
-    // least 1) to either side, across the branch's local direction.
+    // least 1) to either side, across the branch's local direction. The starts are read from the path's
+    // dense list of them, not from each segment's own block of points.
+    const std::vector<PathPoint>& starts = path.segmentStarts();
     const std::size_t count = segments.size();
     // Kept by the thread from branch to branch, so that a measurement allocates nothing once it has grown.
     thread_local std::vector<vec2> sides;
@@ -120,10 +122,10 @@ void MeasureSunshine(Branch& branch, Tree& tree, TreeGameState& state, const Sha
     vec2 areaMin(FLT_MAX, FLT_MAX);
     vec2 areaMax(-FLT_MAX, -FLT_MAX);
     for (std::size_t i = 0; i < count; ++i) {
-        const PathPoint& start = segments[i].points.front();
+        const PathPoint& start = starts[i];
         const float width = std::max(branch.widthAtOffset(start.distance), 1.0f);
-        const vec2 next = segments[std::min(i + 1, count - 1)].points.front().position;
-        const vec2 previous = segments[i == 0 ? 0 : i - 1].points.front().position;
+        const vec2 next = starts[std::min(i + 1, count - 1)].position;
+        const vec2 previous = starts[i == 0 ? 0 : i - 1].position;
         vec2 along = next - previous;
         along = along == vec2(0.0f) ? vec2(0.0f, -1.0f) : glm::normalize(along);
         const vec2 across = vec2(-along.y, along.x) * width;
