@@ -7,9 +7,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -66,10 +69,13 @@ std::map<std::string, std::string> GameEnvironment(const std::map<std::string, s
     // Paced like a display with vertical sync (kScriptedFrameRateLimit says why).
     if (!environment.count("WILDMERE_FRAME_RATE_LIMIT"))
         environment["WILDMERE_FRAME_RATE_LIMIT"] = kScriptedFrameRateLimit;
-    // The count of an earlier game with the same output must not pass for this one's.
+    // The count and the pointer report of an earlier game with the same output must not pass for this
+    // one's.
     environment["WILDMERE_FRAME_FILE"] = FrameCountPath(outputPath);
+    environment["WILDMERE_POINTER_FILE"] = PointerReportPath(outputPath);
     std::error_code ignored;
     fs::remove(FrameCountPath(outputPath), ignored);
+    fs::remove(PointerReportPath(outputPath), ignored);
     for (const auto& [key, value] : extraEnvironment)
         environment[key] = value;
     return environment;
@@ -192,6 +198,58 @@ bool WaitForAnswer(const std::string& output, const std::function<bool()>& answe
     return answered();
 }
 
+// ---------------------------------------------------------------------------------------------------
+// What the pointer is over
+// ---------------------------------------------------------------------------------------------------
+
+std::string PointerReportPath(const std::string& outputPath) {
+    return outputPath + ".pointer";
+}
+
+const InterfaceWindow* PointerReport::windowAt(int px, int py, int margin) const {
+    for (const InterfaceWindow& window : windows)
+        if (px >= window.x0 - margin && px < window.x1 + margin && py >= window.y0 - margin &&
+            py < window.y1 + margin)
+            return &window;
+    return nullptr;
+}
+
+std::string PointerReport::whyNotWorld(int px, int py) const {
+    if (!read) return "the game has told nothing of its pointer and interface yet";
+    if (!modal.empty()) return "the modal window " + modal + " is open and takes every press";
+    // Two pixels of room: the boxes are rounded to whole pixels.
+    if (const InterfaceWindow* window = windowAt(px, py, 2))
+        return "the interface's window " + window->name + " covers it, from (" + std::to_string(window->x0) +
+               ", " + std::to_string(window->y0) + ") to (" + std::to_string(window->x1) + ", " +
+               std::to_string(window->y1) + ")";
+    return {};
+}
+
+PointerReport ReadPointerReport(const std::string& outputPath) {
+    PointerReport report;
+    std::istringstream lines(ReadTextFile(PointerReportPath(outputPath)));
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string kind;
+        words >> kind;
+        if (kind == "pointer") {
+            std::string overWord;
+            words >> report.x >> report.y >> overWord;
+            std::getline(words >> std::ws, report.over);
+            report.read = overWord == "over" && !report.over.empty();
+        } else if (kind == "window") {
+            InterfaceWindow window;
+            words >> window.x0 >> window.y0 >> window.x1 >> window.y1;
+            std::getline(words >> std::ws, window.name);
+            if (words || !window.name.empty()) report.windows.push_back(std::move(window));
+        } else if (kind == "modal") {
+            std::getline(words >> std::ws, report.modal);
+        }
+    }
+    return report;
+}
+
 namespace {
 
 std::chrono::milliseconds Remaining(std::chrono::steady_clock::time_point deadline) {
@@ -250,6 +308,8 @@ bool HoldKeyUntil(const std::string& display, const std::string& output, const s
 
 bool PressDownColumn(const std::string& display, const std::string& output, const ColumnPress& press) {
     for (int y = press.yFrom; y <= press.yTo; y += press.step) {
+        // A press meant for the world never goes where the interface stands (a panel, a hint).
+        if (!ReadPointerReport(output).whyNotWorld(press.x, y).empty()) continue;
         const int successes = CountText(output, press.success);
         const int failures = press.failure.empty() ? 0 : CountText(output, press.failure);
         const int answers = press.answered.empty() ? 0 : CountText(output, press.answered);
@@ -353,6 +413,50 @@ Picture ShootUntil(const std::string& display, const std::string& output, const 
         const auto left = std::chrono::ceil<std::chrono::seconds>(deadline - std::chrono::steady_clock::now());
         return left.count() > 0 && WaitForFrames(output, 1, left);
     });
+}
+
+ColourSpot FindColour(const Picture& picture, int x0, int y0, int x1, int y1,
+                      const std::function<bool(const unsigned char*)>& counts) {
+    ColourSpot spot;
+    double sumX = 0.0;
+    double sumY = 0.0;
+    for (int y = std::max(0, y0); y < std::min(picture.height, y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(picture.width, x1); ++x)
+            if (counts(picture.at(x, y))) {
+                sumX += x;
+                sumY += y;
+                ++spot.pixels;
+            }
+    if (spot.pixels > 0)
+        spot.middle = vec2(static_cast<float>(sumX / spot.pixels), static_cast<float>(sumY / spot.pixels));
+    return spot;
+}
+
+ColourSquare LargestColourSquare(const Picture& picture, int x0, int y0, int x1, int y1,
+                                 const std::function<bool(const unsigned char*)>& counts) {
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, picture.width);
+    y1 = std::min(y1, picture.height);
+    ColourSquare best;
+    if (x1 <= x0 || y1 <= y0) return best;
+    // The side of the largest square ending at each pixel of the row, from the row above's.
+    const size_t width = static_cast<size_t>(x1 - x0);
+    std::vector<int> above(width + 1, 0);
+    std::vector<int> row(width + 1, 0);
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const size_t i = static_cast<size_t>(x - x0) + 1;
+            row[i] = counts(picture.at(x, y)) ? 1 + std::min({above[i], row[i - 1], above[i - 1]}) : 0;
+            if (row[i] > best.side) {
+                best.side = row[i];
+                best.middle = vec2(static_cast<float>(x) - 0.5f * static_cast<float>(row[i] - 1),
+                                   static_cast<float>(y) - 0.5f * static_cast<float>(row[i] - 1));
+            }
+        }
+        std::swap(above, row);
+    }
+    return best;
 }
 
 // The rows of pure white text in the middle column of the picture (the enabled link buttons of a menu),
@@ -498,6 +602,10 @@ GameOnOwnDisplay::GameOnOwnDisplay(const std::string& home,
         return;
     }
     std::map<std::string, std::string> environment = extraEnvironment;
+    // Its debug lines tell where every press on the world went and what its animals do; a run may turn
+    // them off with an empty value.
+    if (!environment.count("WILDMERE_LOG_DEBUG")) environment["WILDMERE_LOG_DEBUG"] = "1";
+    _debugLines = !environment["WILDMERE_LOG_DEBUG"].empty();
     environment["XDG_DATA_HOME"] = home;
     environment["DISPLAY"] = _display.name();
     _game = std::make_unique<GameProcess>(environment, _output);
@@ -584,20 +692,150 @@ double GameOnOwnDisplay::playedSeconds() const {
                                          << LastLines(_output);
 }
 
-::testing::AssertionResult GameOnOwnDisplay::pressWhereItPasses(const std::string& move,
-                                                                const std::string& expected,
+namespace {
+
+// The game's lines for a press: one that reached the world, and one the interface took.
+constexpr const char* kWorldPressLine = "A press on the world at (";
+constexpr const char* kInterfacePressLine = "on the screen goes to the interface";
+
+// The first line from byte `from` of the output on that tells where a press went; empty when none has.
+std::string PressLineFrom(const std::string& output, size_t from) {
+    const std::string all = ReadTextFile(output);
+    if (from >= all.size()) return {};
+    const size_t world = all.find(kWorldPressLine, from);
+    const size_t screen = all.find(kInterfacePressLine, from);
+    const size_t at = std::min(world, screen);
+    if (at == std::string::npos) return {};
+    const size_t start = all.rfind('\n', at);
+    const size_t end = all.find('\n', at);
+    if (end == std::string::npos) return {}; // the line is still being written
+    return all.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1));
+}
+
+std::string SpotText(int x, int y) {
+    return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+}
+
+} // namespace
+
+::testing::AssertionResult GameOnOwnDisplay::onWorld(vec2 spot) const {
+    const int x = static_cast<int>(std::lround(spot.x));
+    const int y = static_cast<int>(std::lround(spot.y));
+    // The game reports once it has drawn its first frame.
+    WaitUntil([&] { return ReadPointerReport(_output).read; }, 60s);
+    const std::string why = ReadPointerReport(_output).whyNotWorld(x, y);
+    if (why.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "a press meant for the world at " << SpotText(x, y)
+                                         << " would land on the interface: " << why;
+}
+
+::testing::AssertionResult GameOnOwnDisplay::restPointerOnWorld(vec2 spot) {
+    const int x = static_cast<int>(std::lround(spot.x));
+    const int y = static_cast<int>(std::lround(spot.y));
+    if (!_debugLines)
+        return ::testing::AssertionFailure() << "a press on the world is checked by the game's debug lines: "
+                                                "start the game without WILDMERE_LOG_DEBUG set to empty";
+    if (::testing::AssertionResult free = onWorld(spot); !free) return free;
+    if (::testing::AssertionResult moved = input("mousemove " + std::to_string(x) + " " + std::to_string(y));
+        !moved)
+        return moved;
+    // The report is written after the frame that saw the pointer there, with what it found under it.
+    PointerReport report;
+    WaitUntil(
+        [&] {
+            report = ReadPointerReport(_output);
+            return report.x == x && report.y == y;
+        },
+        60s);
+    if (report.x != x || report.y != y)
+        return ::testing::AssertionFailure() << "the game's pointer did not come to " << SpotText(x, y)
+                                             << "; it tells " << SpotText(report.x, report.y);
+    if (const std::string why = report.whyNotWorld(x, y); !why.empty())
+        return ::testing::AssertionFailure() << "a press meant for the world at " << SpotText(x, y)
+                                             << " would land on the interface: " << why;
+    if (report.over != "world")
+        return ::testing::AssertionFailure() << "the pointer at " << SpotText(x, y) << " is over the "
+                                             << report.over << ", not the world";
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult GameOnOwnDisplay::pressOnWorld(vec2 spot, const std::string& target) {
+    const int x = static_cast<int>(std::lround(spot.x));
+    const int y = static_cast<int>(std::lround(spot.y));
+    if (::testing::AssertionResult resting = restPointerOnWorld(spot); !resting) return resting;
+    std::string line;
+    for (int attempt = 0; attempt < 3 && line.empty(); ++attempt) {
+        const size_t from = ReadTextFile(_output).size();
+        if (!Drive(_display.name(), "click 1")) return ::testing::AssertionFailure() << "xdotool click 1 failed";
+        WaitForAnswer(_output, [&] { return !(line = PressLineFrom(_output, from)).empty(); });
+    }
+    if (line.empty())
+        return ::testing::AssertionFailure() << "three presses at " << SpotText(x, y)
+                                             << " brought no line of the game's about a press; its last lines:\n"
+                                             << LastLines(_output);
+    const auto endsWith = [&](const std::string& end) {
+        return line.size() >= end.size() && line.compare(line.size() - end.size(), end.size(), end) == 0;
+    };
+    if (line.find(kWorldPressLine) != std::string::npos &&
+        (target.empty() || endsWith("goes to " + target) || (target == kPansTheView && endsWith(target)))) {
+        // Drawn: the next input follows a frame that shows what the press did.
+        WaitForFrames(_output);
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "a press at " << SpotText(x, y) << " meant for " << target
+                                         << " did not reach it; the game said: " << line;
+}
+
+::testing::AssertionResult GameOnOwnDisplay::dragWorld(vec2 from, vec2 to) {
+    if (::testing::AssertionResult resting = restPointerOnWorld(from); !resting) return resting;
+    const size_t before = ReadTextFile(_output).size();
+    std::string line;
+    if (!Drive(_display.name(), "mousedown 1")) return ::testing::AssertionFailure() << "xdotool mousedown 1 failed";
+    WaitForAnswer(_output, [&] { return !(line = PressLineFrom(_output, before)).empty(); });
+    if (line.size() < std::strlen(kPansTheView) ||
+        line.compare(line.size() - std::strlen(kPansTheView), std::strlen(kPansTheView), kPansTheView) != 0) {
+        Drive(_display.name(), "mouseup 1");
+        return ::testing::AssertionFailure() << "a drag from " << SpotText(static_cast<int>(from.x), static_cast<int>(from.y))
+                                             << " did not take the view; the game said: "
+                                             << (line.empty() ? std::string("nothing about the press") : line);
+    }
+    // The pointer moves in two steps, each drawn; the view follows it half the way a frame, so after a
+    // dozen frames at rest it stands where the pointer took it.
+    const vec2 half = 0.5f * (from + to);
+    for (const vec2 at : {half, to})
+        if (::testing::AssertionResult moved = input("mousemove " + std::to_string(static_cast<int>(std::lround(at.x))) +
+                                                     " " + std::to_string(static_cast<int>(std::lround(at.y))));
+            !moved) {
+            Drive(_display.name(), "mouseup 1");
+            return moved;
+        }
+    constexpr int kFramesForTheViewToCatchUp = 12;
+    WaitForFrames(_output, kFramesForTheViewToCatchUp);
+    return input("mouseup 1");
+}
+
+::testing::AssertionResult GameOnOwnDisplay::pressWhereItPasses(vec2 spot, const std::string& expected,
                                                                 double worldSeconds) {
     // The pointer rests there first, drawn, so each press is one of the game's own frames over that spot.
-    if (::testing::AssertionResult moved = input(move); !moved) return moved;
+    if (::testing::AssertionResult resting = restPointerOnWorld(spot); !resting) return resting;
+    const size_t from = ReadTextFile(_output).size();
     const int before = CountText(_output, expected);
     const auto answered = [&] { return CountText(_output, expected) > before; };
-    return waitForWorld(
+    const auto onInterface = [&] { return ReadTextFile(_output).find(kInterfacePressLine, from) != std::string::npos; };
+    ::testing::AssertionResult waited = waitForWorld(
         [&] {
-            if (answered()) return true;
+            if (answered() || onInterface()) return true;
             Drive(_display.name(), "click 1");
-            return WaitForAnswer(_output, answered);
+            return WaitForAnswer(_output, [&] { return answered() || onInterface(); });
         },
         worldSeconds);
+    if (onInterface())
+        return ::testing::AssertionFailure() << "a press at " << SpotText(static_cast<int>(std::lround(spot.x)),
+                                                                          static_cast<int>(std::lround(spot.y)))
+                                             << " went to the interface (something came over the spot); the "
+                                                "game's last lines:\n"
+                                             << LastLines(_output);
+    return waited;
 }
 
 namespace {
