@@ -306,7 +306,7 @@ bool HoldKeyUntil(const std::string& display, const std::string& output, const s
     return answered();
 }
 
-bool PressDownColumn(const std::string& display, const std::string& output, const ColumnPress& press) {
+bool PressDownColumn(const std::string& display, const std::string& output, const ColumnPress& press, int* at) {
     for (int y = press.yFrom; y <= press.yTo; y += press.step) {
         // A press meant for the world never goes where the interface stands (a panel, a hint).
         if (!ReadPointerReport(output).whyNotWorld(press.x, y).empty()) continue;
@@ -324,7 +324,10 @@ bool PressDownColumn(const std::string& display, const std::string& output, cons
                    (!press.answered.empty() && CountText(output, press.answered) > answers);
         };
         WaitForAnswer(output, answered, press.perPress);
-        if (succeeded()) return true;
+        if (succeeded()) {
+            if (at != nullptr) *at = y;
+            return true;
+        }
         if (failed()) return false;
     }
     return false;
@@ -457,6 +460,17 @@ ColourSquare LargestColourSquare(const Picture& picture, int x0, int y0, int x1,
         std::swap(above, row);
     }
     return best;
+}
+
+ColourSquare LargestChangedSquare(const Picture& before, const Picture& now, int x0, int y0, int x1, int y1,
+                                  int threshold) {
+    if (before.width != now.width || before.height != now.height || now.empty()) return {};
+    const unsigned char* const start = now.rgb.data();
+    return LargestColourSquare(now, x0, y0, x1, y1, [&](const unsigned char* c) {
+        const unsigned char* b = before.rgb.data() + (c - start);
+        return std::abs(c[0] - b[0]) > threshold || std::abs(c[1] - b[1]) > threshold ||
+               std::abs(c[2] - b[2]) > threshold;
+    });
 }
 
 // The rows of pure white text in the middle column of the picture (the enabled link buttons of a menu),
@@ -759,9 +773,10 @@ std::string SpotText(int x, int y) {
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult GameOnOwnDisplay::pressOnWorld(vec2 spot, const std::string& target) {
+::testing::AssertionResult GameOnOwnDisplay::pressOnWorldTakenBy(vec2 spot, std::string& took) {
     const int x = static_cast<int>(std::lround(spot.x));
     const int y = static_cast<int>(std::lround(spot.y));
+    took.clear();
     if (::testing::AssertionResult resting = restPointerOnWorld(spot); !resting) return resting;
     std::string line;
     for (int attempt = 0; attempt < 3 && line.empty(); ++attempt) {
@@ -773,17 +788,27 @@ std::string SpotText(int x, int y) {
         return ::testing::AssertionFailure() << "three presses at " << SpotText(x, y)
                                              << " brought no line of the game's about a press; its last lines:\n"
                                              << LastLines(_output);
-    const auto endsWith = [&](const std::string& end) {
-        return line.size() >= end.size() && line.compare(line.size() - end.size(), end.size(), end) == 0;
-    };
-    if (line.find(kWorldPressLine) != std::string::npos &&
-        (target.empty() || endsWith("goes to " + target) || (target == kPansTheView && endsWith(target)))) {
-        // Drawn: the next input follows a frame that shows what the press did.
-        WaitForFrames(_output);
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "a press at " << SpotText(x, y) << " meant for " << target
-                                         << " did not reach it; the game said: " << line;
+    if (line.find(kWorldPressLine) == std::string::npos)
+        return ::testing::AssertionFailure() << "a press at " << SpotText(x, y)
+                                             << " meant for the world went to the interface; the game said: " << line;
+    const std::string goesTo = " goes to ";
+    if (const size_t at = line.rfind(goesTo); at != std::string::npos)
+        took = line.substr(at + goesTo.size());
+    else
+        took = kPansTheView;
+    // Drawn: the next input follows a frame that shows what the press did.
+    WaitForFrames(_output);
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult GameOnOwnDisplay::pressOnWorld(vec2 spot, const std::string& target) {
+    std::string took;
+    if (::testing::AssertionResult reached = pressOnWorldTakenBy(spot, took); !reached) return reached;
+    if (target.empty() || took == target) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "a press at " << SpotText(static_cast<int>(std::lround(spot.x)),
+                                                                      static_cast<int>(std::lround(spot.y)))
+                                         << " meant for " << target << " went to " << took << "; the game's last lines:\n"
+                                         << LastLines(_output, 12);
 }
 
 ::testing::AssertionResult GameOnOwnDisplay::dragWorld(vec2 from, vec2 to) {

@@ -177,7 +177,9 @@ struct ColumnPress {
     std::string answered;
     std::chrono::milliseconds perPress{60000};
 };
-bool PressDownColumn(const std::string& display, const std::string& output, const ColumnPress& press);
+// `at`, when given, is set to the y of the press that brought the `success` line.
+bool PressDownColumn(const std::string& display, const std::string& output, const ColumnPress& press,
+                     int* at = nullptr);
 
 // Presses with `command` until `expected` appears once more than before the first press, at most
 // `attempts` times: for a toggle whose first press the game may not take (its first frames). A press is
@@ -225,6 +227,12 @@ struct ColourSquare {
 };
 ColourSquare LargestColourSquare(const Picture& picture, int x0, int y0, int x1, int y1,
                                  const std::function<bool(const unsigned char*)>& counts);
+
+// The largest square of pixels of `now` that differ from `before` (a picture of the same view without
+// the animal, say) by more than `threshold` in one of red, green and blue, within the rectangle: an
+// animal's body, whatever its colours, rather than the blades and leaves that sway between the two.
+ColourSquare LargestChangedSquare(const Picture& before, const Picture& now, int x0, int y0, int x1, int y1,
+                                  int threshold = 60);
 
 // The rows of pure white text in the middle column of the picture (the enabled link buttons of a menu),
 // as the screen y of each row's middle, top to bottom.
@@ -325,6 +333,10 @@ class GameOnOwnDisplay {
     // at most three times. Needs the game's debug lines (GameOnOwnDisplay turns them on). Fails with where
     // the press landed.
     ::testing::AssertionResult pressOnWorld(vec2 spot, const std::string& target);
+    // The same for a press that may meet its target or not (an animal that may have moved on): fails only
+    // when the press did not reach the world, and tells in `took` what the game says took it (a kind's
+    // name, "None" or kPansTheView).
+    ::testing::AssertionResult pressOnWorldTakenBy(vec2 spot, std::string& took);
     // Drags the view with the pointer from `from` to `to` on the screen, as a player pans: the press at
     // `from` must reach the world and take nothing there (see pressOnWorld); the pointer rests at `to`
     // until the view has caught up with it, so it does not glide on after the release.
