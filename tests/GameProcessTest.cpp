@@ -637,6 +637,7 @@ TEST_F(LakeProcessTest, APlayerPlantsGreenAlgaeOnALakeBed) {
     ASSERT_TRUE(run.waitForPlay());
     // The lake lies at the east edge of the first view with its bed below it: the player zooms out
     // there until the bed shows, one wheel step a frame (steps within one frame add up differently).
+    ASSERT_TRUE(run.onWorld(vec2(1100.0f, 700.0f)));
     for (int step = 0; step < 3; ++step)
         ASSERT_TRUE(run.input("mousemove 1100 700 click 5"));
     // The armed kind's picture follows the pointer: out of the lake's way for the picture of it.

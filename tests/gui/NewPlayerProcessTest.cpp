@@ -65,6 +65,7 @@ TEST_F(NewPlayerProcessTest, TheWelcomeAndTheHintsShowAndClosingTheWindowKeepsTh
             << PicturePath(_folder, "new_player_welcome.png");
 
         // A plain click on the sky closes the notice; the hint about placing stays until a plant is placed.
+        ASSERT_TRUE(run.onWorld(vec2(900.0f, 70.0f)));
         ASSERT_TRUE(DriveUntil(run.display(), "mousemove 900 70 click 1", run.outputPath(),
                                "A click on the world closed 1 open popup", 60s))
             << run.output();
