@@ -308,8 +308,13 @@ bool HoldKeyUntil(const std::string& display, const std::string& output, const s
 
 bool PressDownColumn(const std::string& display, const std::string& output, const ColumnPress& press, int* at) {
     for (int y = press.yFrom; y <= press.yTo; y += press.step) {
-        // A press meant for the world never goes where the interface stands (a panel, a hint).
-        if (!ReadPointerReport(output).whyNotWorld(press.x, y).empty()) continue;
+        // A press meant for the world never goes where the interface stands (a panel, a hint, a level's
+        // first notice); the point is passed over once the game has drawn the frames a press there would
+        // have waited for, so the column takes as long as before while the interface comes and goes.
+        if (!ReadPointerReport(output).whyNotWorld(press.x, y).empty()) {
+            WaitForFrames(output, kFramesToAnswer, std::chrono::duration_cast<std::chrono::seconds>(press.perPress));
+            continue;
+        }
         const int successes = CountText(output, press.success);
         const int failures = press.failure.empty() ? 0 : CountText(output, press.failure);
         const int answers = press.answered.empty() ? 0 : CountText(output, press.answered);

@@ -136,9 +136,9 @@ TEST_F(FirstLevelProcessTest, APlayerPlantsABirchOnTheGround) {
     const std::string& d = run.display();
     const std::string& output = run.outputPath();
     ASSERT_TRUE(WaitForText(output, "Holding Birch from the start", 120s)) << Testing::ReadTextFile(output);
+    ASSERT_TRUE(run.waitForPlay());
 
-    // Down a column of the view until a press lands on the ground line (the first presses may come
-    // before the level has started).
+    // Down a column of the view until a press lands on the ground line.
     bool first = false;
     for (int attempt = 0; attempt < 3 && !first; ++attempt)
         first = PressDownColumn(d, output, {.x = 700, .success = "Placed Birch for 100 BP"});

@@ -119,6 +119,7 @@ TEST_F(NewPlayerProcessTest, AltXWalksTheNineLanguagesOnePressEachAndTerminating
     GameOnOwnDisplay run(_home, {{"WILDMERE_START_LEVEL", "level_a_new_seed"}, {"WILDMERE_ARM", "Birch"}});
     ASSERT_EQ(run.problem(), "");
     ASSERT_TRUE(run.waitFor("Welcome notice of level_a_new_seed", 120s)) << run.output();
+    ASSERT_TRUE(run.waitForPlay());
     ColumnPress press;
     press.x = 700;
     press.success = "Placed Birch";
