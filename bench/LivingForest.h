@@ -216,6 +216,19 @@ inline void PrepareLivingForest(testing::TreeTestWorld& world) {
     }
 }
 
+// A forest of a third of the trees, their crowns grown by hand instead of a year of steps, prepared
+// for its kinds: quick to make, and every row of the table finds a place in it (LivingForestKindsTest;
+// the fuzz seeds of every kind's records, tools/readers/RecordSeeds.cpp). Returns its layout.
+inline LivingLayout PlantReducedLivingForest(testing::TreeTestWorld& world) {
+    const LivingLayout layout = LivingLayoutFor(100);
+    PlantLivingForestOf(world, layout);
+    for (Tree& tree : AllTrees(world.game().world))
+        for (int round = 0; round < 12; ++round)
+            world.growShape(tree, 25.0f);
+    PrepareLivingForest(world);
+    return layout;
+}
+
 // What the game's frame does between its steps that the kinds' habitats read.
 inline void LivingForestFrame(testing::TreeTestWorld& world) {
     world.game().updateUnlockedAndMaxEntityCount();
@@ -594,6 +607,13 @@ inline std::vector<LivingRowResult> PopulateLivingRows(testing::TreeTestWorld& w
     std::fprintf(stderr, "Year %d top-up: %d rows full, %d short, %d hold none%s\n", year, full, shortRows, none,
                  none > 0 ? "  WARNING" : "");
     return results;
+}
+
+// The reduced living forest (PlantReducedLivingForest) topped up once: every kind on the ground it
+// needs within seconds, for the tests. The top-up's rows.
+inline std::vector<LivingRowResult> PlantQuickLivingForest(testing::TreeTestWorld& world) {
+    const LivingLayout layout = PlantReducedLivingForest(world);
+    return PopulateLivingRows(world, layout, 1);
 }
 
 // The kept living forest's top-ups, at the ends of its first five years.

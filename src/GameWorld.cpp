@@ -1,5 +1,6 @@
 #include "GameWorld.h"
 
+#include "SimulationStep.h"
 #include "TreeGameState.h"
 #include "base/Assert.h"
 #include "entities/terrain/Ground.h"
@@ -27,6 +28,9 @@ void GameWorld::setup(TreeGameState& state) {
     // The whole-world achievements of a new or loaded world are tested from its own start, not
     // after the time the previous world had reached.
     state.nextAchievementCheckT = 0.0f;
+    // Nothing of the clock of the world played before carries over: a new world starts on the first day
+    // of spring of year 0 (a world read next sets the clocks again from its own).
+    SetStepClocksFromWorld(state, *this);
 
     // Each world draws its own weather pattern from its own generator. A saved world read after
     // set-up brings back the offsets it was saved with.

@@ -31,7 +31,10 @@ HeadlessGame::HeadlessGame(HeadlessOptions options) {
         if (bindMore) bindMore(s, world);
     };
     game.audioManager->output = options.audioOutput;
+    // Silent: the set-up only puts the load off to a later frame, and the load put off is dropped.
+    game.audioManager->loadInBackground = options.silent;
     game.setup(frameContext, frameContext.graph, GameParameterSet(frameContext), {});
+    if (options.silent) game.audioManager->endLoading();
     StartFreePlayWorld(state());
 }
 

@@ -25,6 +25,11 @@ struct HeadlessOptions {
     // the frame clock moves) mixed a quarter of a second of silence and decoded the music on for every
     // long made-up frame, more than half of what a year of an empty world costs a test.
     AudioOutput audioOutput = AudioOutput::Loopback;
+    // No sound at all: no output is opened and no sound decoded, and every player does nothing, as when
+    // a machine has no output of any kind. For runs that hear nothing and read no sound file (the
+    // replays of outside files): opening even the loopback output first sets up the sound library,
+    // whose cost depends on the machine (the playback back ends it finds and tries).
+    bool silent = false;
 };
 
 class HeadlessGame {

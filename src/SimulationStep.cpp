@@ -151,6 +151,12 @@ void RunSimulationStep(TreeGameState& state, const SimulationStages& stages) {
     state.behaviorTrees.dt = state.stepLength;
 }
 
+void SetStepClocksFromWorld(TreeGameState& state, const GameWorld& world) {
+    SetCalendarFromWorldClock(state, world);
+    state.behaviorTrees.t = world.t;
+    state.behaviorTrees.dt = state.stepLength;
+}
+
 namespace {
 
 bool ContainerHasPendingWork(const EntityVectorV2& container) {

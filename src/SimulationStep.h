@@ -15,6 +15,7 @@
 
 namespace Process {
 
+class GameWorld;
 struct TreeGameState;
 struct EntityTypeRecord;
 
@@ -75,6 +76,12 @@ int RunDueSteps(TreeGameState& state, const SimulationStages& stages);
 
 // One simulation step, in its fixed order; ends with frameNumber += 1 and t = frameNumber × stepLength.
 void RunSimulationStep(TreeGameState& state, const SimulationStages& stages);
+
+// What the game state keeps of a world's clock from one step to the next (the calendar, the behaviour
+// scripts' time and step length), set as the world's last step left it. The state outlives its worlds:
+// a world set up afresh or read from a save would otherwise take its first step by the clock of the
+// world played before it, or of none.
+void SetStepClocksFromWorld(TreeGameState& state, const GameWorld& world);
 
 // Every type record's pending deletions, in type order, skipping those with nothing to do.
 void ProcessAllPendingDeletions(TreeGameState& state);

@@ -6,6 +6,7 @@
 #include "audio/AudioManager.h"
 #include "base/Log.h"
 #include "base/StartUpStages.h"
+#include "entities/mammals/Badger.h"
 #include "entities/mammals/Vole.h"
 #include "gui/TreeGameGUI.h"
 #include "model/WeatherParticles.h"
@@ -44,6 +45,7 @@ TreeGame::TreeGame() {
     renderer = std::make_shared<TreeGameRenderer>();
     state->audio = audioManager.get();
     audioManager->isDigging[EntityType::Vole] = &VoleIsDigging;
+    audioManager->isDigging[EntityType::Badger] = &BadgerIsDigging;
     state->renderer = renderer.get();
 }
 

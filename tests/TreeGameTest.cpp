@@ -3,7 +3,11 @@
 #include "HeadlessDriver.h"
 #include "TreeGameState.h"
 #include "audio/AudioManager.h"
+#include "entities/mammals/Badger.h"
+#include "entities/mammals/Vole.h"
 #include "view/TreeGameRenderer.h"
+
+#include <cfloat>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +22,26 @@ TEST(TreeGameTest, OwnsItsStateRendererAndAudioAndLinksThemUp) {
     EXPECT_FALSE(game.initialized);
     EXPECT_TRUE(game.error.empty());
     EXPECT_EQ(game.pendingLanguage, -1);
+}
+
+// The digging loop plays while a vole digs its shaft or a badger its den on screen; the game tells the
+// ambience how to ask each kind.
+TEST(TreeGameTest, TheDiggingLoopAsksVolesAndBadgersWhetherTheyDig) {
+    TreeGame game;
+    const auto& isDigging = game.audioManager->isDigging;
+    ASSERT_EQ(isDigging.count(EntityType::Vole), 1u);
+    ASSERT_EQ(isDigging.count(EntityType::Badger), 1u);
+    Vole vole;
+    vole.state = Vole::State::DiggingDown;
+    EXPECT_TRUE(isDigging.at(EntityType::Vole)(vole));
+    vole.state = Vole::State::Walking;
+    EXPECT_FALSE(isDigging.at(EntityType::Vole)(vole));
+    Badger badger;
+    EXPECT_FALSE(isDigging.at(EntityType::Badger)(badger));
+    badger.animator.digY = 120.0f;
+    EXPECT_TRUE(isDigging.at(EntityType::Badger)(badger));
+    badger.animator.digY = FLT_MAX;
+    EXPECT_FALSE(isDigging.at(EntityType::Badger)(badger));
 }
 
 TEST(TreeGameTest, ASetUpFailureIsKeptAndStopsTheUpdate) {

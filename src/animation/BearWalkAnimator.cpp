@@ -65,19 +65,19 @@ void BearAct(WalkAnimator& walker, Mesh& mesh, const Path& ground, float dt) {
     case BearAction::MoveToBackTarget: {
         a._actionT += dt;
         const float n = GroundDistanceBelow(ground, mesh.pose[a._bodyBackJointI].position);
-        const float way = a._startBackPathOffset > a._targetBackPathOffset ? -1.0f : 1.0f;
+        const float way = a.startBackPathOffset() > a.targetBackPathOffset() ? -1.0f : 1.0f;
         a.stepTo(mesh, ground, a._pathOffset + std::abs(a.speed) * dt * way, false, dt);
-        if ((n > a._targetBackPathOffset ? -1.0f : 1.0f) != way) a.startRaisingBack();
+        if ((n > a.targetBackPathOffset() ? -1.0f : 1.0f) != way) a.startRaisingBack();
         break;
     }
     case BearAction::RaiseBackToTarget: {
         a._actionT += dt;
         a._legMovements.clear(); // steps in the air are abandoned: the feet stay where they are
-        const float rate = std::clamp(5.0f - 8.0f * std::abs(a._headToBackTargetRotation), 1.0f, 5.0f);
+        const float rate = std::clamp(5.0f - 8.0f * std::abs(a.headToBackTargetRotation()), 1.0f, 5.0f);
         const float dA = rate * dt * (-kBearRaiseRate * f);
-        a._headToBackTargetRotation += dA;
+        a.headToBackTargetRotation() += dA;
         PivotBearBody(a, mesh, f, dA, -1.0f, dt);
-        if (std::abs(a._headToBackTargetRotation) > kBearRubbingPivot) {
+        if (std::abs(a.headToBackTargetRotation()) > kBearRubbingPivot) {
             a._action = static_cast<int32_t>(BearAction::RubbingBack);
             a._actionT = 0.0f;
         }
@@ -104,9 +104,9 @@ void BearAct(WalkAnimator& walker, Mesh& mesh, const Path& ground, float dt) {
     case BearAction::LowerBackFromTarget: {
         a._actionT += dt;
         const float dA = kBearLowerRate * f * dt;
-        a._headToBackTargetRotation += dA;
+        a.headToBackTargetRotation() += dA;
         PivotBearBody(a, mesh, f, dA, 1.0f, dt);
-        if (f * a._headToBackTargetRotation > 0.0f) a._action = static_cast<int32_t>(BearAction::Idle);
+        if (f * a.headToBackTargetRotation() > 0.0f) a._action = static_cast<int32_t>(BearAction::Idle);
         break;
     }
     default:
@@ -137,20 +137,11 @@ const WalkTraits& BearWalkTraits() {
         t.actionCount = static_cast<int32_t>(std::size(kBearActionNames));
         t.deerHeadBob = false;
         t.sway = BobBearHead;
+        t.walksAndSwaysIn = static_cast<int32_t>(BearAction::MoveToBackTarget);
+        t.rubsBack = true;
         return t;
     }();
     return traits;
-}
-
-void BearWalkAnimator::setup(Mesh& mesh, const Path& ground, float pathOffset) {
-    const bool hasBack = mesh.jointIndex("Body Back") != -1;
-    WalkAnimator::setup(mesh, ground, pathOffset);
-    // The body back is looked for after every other named joint, before the ankles.
-    if (!hasBack && (error.empty() || error == "Failed to find an ankle joint")) {
-        error = "Failed to find body back joint";
-        return;
-    }
-    if (error.empty()) bindBearJoints(mesh);
 }
 
 bool BearWalkAnimator::bindBearJoints(const Mesh& mesh) {
@@ -185,7 +176,7 @@ vec2 BearWalkAnimator::backTargetPosition(const Mesh& mesh, float scale) const {
 void BearWalkAnimator::startRaisingBack() {
     _action = static_cast<int32_t>(BearAction::RaiseBackToTarget);
     _actionT = 0.0f;
-    _headToBackTargetRotation = 0.0f;
+    headToBackTargetRotation() = 0.0f;
 }
 
 void BearWalkAnimator::moveBackToTarget(Mesh& mesh, const Path& ground, vec2 point) {
@@ -194,11 +185,11 @@ void BearWalkAnimator::moveBackToTarget(Mesh& mesh, const Path& ground, vec2 poi
     mesh.solveDueLegs();
     _actionT = 0.0f;
     const vec2 back = mesh.pose[_bodyBackJointI].position;
-    _backTargetPosition = point.x >= back.x ? vec2(point.x + 80.0f, point.y) : vec2(point.x - 80.0f, point.y);
-    _targetBackPathOffset = GroundDistanceBelow(ground, _backTargetPosition);
+    backTarget() = point.x >= back.x ? vec2(point.x + 80.0f, point.y) : vec2(point.x - 80.0f, point.y);
+    targetBackPathOffset() = GroundDistanceBelow(ground, backTarget());
     _action = static_cast<int32_t>(BearAction::MoveToBackTarget);
-    _startBackPathOffset = GroundDistanceBelow(ground, back);
-    const float way = _startBackPathOffset > _targetBackPathOffset ? -1.0f : 1.0f;
+    startBackPathOffset() = GroundDistanceBelow(ground, back);
+    const float way = startBackPathOffset() > targetBackPathOffset() ? -1.0f : 1.0f;
     if (facingDirection(mesh) == way) return;
     _legMovements.clear();
     mesh.mirrorX();

@@ -6,8 +6,6 @@
 // knees back between the raised hips and the planted paws.
 #include "animation/WalkAnimator.h"
 
-#include <unordered_set>
-
 namespace Process {
 
 enum class BearAction : int32_t {
@@ -25,23 +23,23 @@ class BearWalkAnimator : public WalkAnimator {
   public:
     using Action = BearAction;
 
-    // The rub's own state. The joint index and the hind-leg set follow from the mesh (BindBearJoints);
-    // the rest is saved with the animator.
-    int32_t _bodyBackJointI = -1;
-    // The hind ankles, their knees and every joint below either ankle.
-    std::unordered_set<int32_t> _backKneeDescendantJointIndices;
-    float _headToBackTargetRotation = 0.0f; // how far the body has pivoted up while rearing
-    vec2 _backTargetPosition{0.0f};         // where MoveToBackTarget brings the hindquarters
-    float _targetBackPathOffset = 0.0f;     // ground arc length under that point
-    float _startBackPathOffset = 0.0f;      // ground arc length under the hindquarters when it began
+    // The rub's own state lives in the walker's members the traits give the bear: "Body Back" and the
+    // hind lower legs (`_bodyBackJointI`, `_backKneeDescendantJointIndices`), and the back target in
+    // the place of the nose target, saved under the back's names.
+    float& headToBackTargetRotation() { return _headToNoseTargetRotation; } // how far the body has pivoted up
+    vec2& backTarget() { return _noseTargetPosition; } // where MoveToBackTarget brings the hindquarters
+    float& targetBackPathOffset() { return _targetNosePathOffset; } // ground arc length under that point
+    float& startBackPathOffset() { return _startNosePathOffset; }   // under the hindquarters when it began
+    float headToBackTargetRotation() const { return _headToNoseTargetRotation; }
+    vec2 backTarget() const { return _noseTargetPosition; }
+    float targetBackPathOffset() const { return _targetNosePathOffset; }
+    float startBackPathOffset() const { return _startNosePathOffset; }
 
     BearWalkAnimator() : WalkAnimator(BearWalkTraits()) {}
     Action action() const { return static_cast<Action>(_action); }
 
-    // The walker's set-up, then the rub's joints; a mesh without "Body Back" fails with its text.
-    void setup(Mesh& mesh, const Path& ground, float pathOffset);
-    // Finds "Body Back" and the hind-leg joints from the mesh and the ankles found by the set-up (also
-    // after a load, so a saved record never names them). False when the mesh has no "Body Back".
+    // Finds "Body Back" and the hind-leg joints again from the mesh and the ankles (after a load, so a
+    // record whose indices the mesh does not bear cannot rub). False when the mesh has no "Body Back".
     bool bindBearJoints(const Mesh& mesh);
 
     // The point 200 × scale behind the hindquarters, at their height: where a trunk must stand to be

@@ -100,20 +100,32 @@ void FoxAct(WalkAnimator& a, Mesh& mesh, const Path& ground, float dt) {
 
 } // namespace
 
+void GivePouncersNose(WalkTraits& t, int32_t moveToNoseTarget, int32_t afterRaised,
+                      bool afterRaisedFromStart) {
+    t.moveToNoseTarget = moveToNoseTarget;
+    t.moveHeadToNoseTarget = moveToNoseTarget + 1;
+    t.eating = moveToNoseTarget + 2;
+    t.moveHeadFromNoseTarget = moveToNoseTarget + 3;
+    t.noseLowerRate = 6.0f;
+    t.eatingSeconds = 0.5f;
+    t.noseRaiseRate = 5.0f;
+    t.afterNoseRaised = afterRaised;
+    t.afterNoseRaisedFromStart = afterRaisedFromStart;
+    t.noseTargetUnchecked = true;
+}
+
 const WalkTraits& FoxWalkTraits() {
     static const WalkTraits traits = [] {
         WalkTraits t = TailWavingStriderTraits("Fox");
         t.firstAction = static_cast<int32_t>(FoxAction::MoveForwards);
         t.swimDepth = 85.0f;
         t.tuneGait = TuneFoxGait;
-        t.moveToNoseTarget = static_cast<int32_t>(FoxAction::MoveToNoseTarget);
-        t.moveHeadToNoseTarget = static_cast<int32_t>(FoxAction::MoveHeadToNoseTarget);
-        t.eating = static_cast<int32_t>(FoxAction::Eating);
-        t.moveHeadFromNoseTarget = static_cast<int32_t>(FoxAction::MoveHeadFromNoseTarget);
+        // With the head back up it is on its way again.
+        GivePouncersNose(t, static_cast<int32_t>(FoxAction::MoveToNoseTarget),
+                         static_cast<int32_t>(FoxAction::MoveForwards), false);
         t.ownAction = FoxAct;
         t.actionNames = kFoxActionNames;
         t.actionCount = static_cast<int32_t>(std::size(kFoxActionNames));
-        t.pounces = true;
         t.sway = SwayFoxTail;
         return t;
     }();

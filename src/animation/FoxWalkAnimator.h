@@ -20,6 +20,13 @@ enum class FoxAction : int32_t {
 
 const WalkTraits& FoxWalkTraits();
 
+// The pouncers' nose-target actions (the fox's and the lynx's), their codes running from
+// `moveToNoseTarget` on in the deer's order: the head goes down and up three times as fast as the deer's
+// and eats a third as long, then `afterRaised` follows (from its start when `afterRaisedFromStart`), and a
+// target over no ground is walked to all the same.
+void GivePouncersNose(WalkTraits& traits, int32_t moveToNoseTarget, int32_t afterRaised,
+                      bool afterRaisedFromStart);
+
 class FoxWalkAnimator : public WalkAnimator {
   public:
     using Action = FoxAction;

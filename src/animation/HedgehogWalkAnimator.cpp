@@ -17,7 +17,7 @@ void TuneHedgehogGait(WalkAnimator& a, float size, float e) {
     a._bobFactor = GaitClamp(e * 0.4615385f, 0.0f, 0.6f);
 }
 
-// Only the neck and the head sway with the stride; ear and nose stay put.
+// Only the neck and the head sway with the stride: it has neither ear nor nose joint.
 constexpr HeadBob kHedgehogHeadBob{0.03f, 0.05f, 0.0f, 0.0f};
 
 void SwayHedgehog(WalkAnimator& a, Mesh& mesh) {
@@ -67,16 +67,20 @@ const WalkTraits& HedgehogWalkTraits() {
         t.backwardsEdge = 0.5f;
         t.speed = -150.0f;
         t.firstAction = static_cast<int32_t>(HedgehogAction::MoveForwards);
+        t.earAndNose = false; // it faces by its head
         t.swimDepth = 20.0f;
         t.paddleReach = 0.0f;
         t.resetWhenFeetFarOff = false;
         t.restShapeLegsOnReset = false;
+        t.reachFloor = 1.0f;
         t.tuneGait = TuneHedgehogGait;
         t.ownAction = HedgehogAct;
         t.actionNames = kHedgehogActionNames;
         t.actionCount = static_cast<int32_t>(std::size(kHedgehogActionNames));
         t.deerHeadBob = false;
         t.sway = SwayHedgehog;
+        t.keepsJumpLanded = true;
+        t.digs = true;
         return t;
     }();
     return traits;

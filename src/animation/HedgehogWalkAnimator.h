@@ -1,7 +1,8 @@
 #pragma once
 // The hedgehog's walker: a small, quick gait with a shallow swim and a sway of the neck and head in
-// place of the deer's head bob, and a curl played from the mesh's animation 0: forwards to roll up,
-// held while curled, backwards to unroll.
+// place of the deer's head bob (it has no ear or nose joint: it faces by its head), a level walk at
+// `digY` that only a saved animator can ask for, and a curl played from the mesh's animation 0:
+// forwards to roll up, held while curled, backwards to unroll.
 #include "animation/WalkAnimator.h"
 
 namespace Process {

@@ -1,5 +1,6 @@
 #include "animation/LynxWalkAnimator.h"
 
+#include "animation/FoxWalkAnimator.h"
 #include "animation/Mesh.h"
 #include "parameters/Path.h"
 
@@ -95,7 +96,11 @@ void LynxAct(WalkAnimator& a, Mesh& mesh, const Path& ground, float dt) {
         break;
     case LynxAction::MoveFromCrouch: {
         const float crouch = AnimationSeconds(mesh, LynxWalkAnimator::kCrouchAnimation);
-        if (a._actionT == 0.0f) mesh.animationStartPose = a._crouchAnimationStartPose;
+        // It rises from the standing pose it crouched from; one that never crouched here (a head raised
+        // from a nose target, a saved record) rises from where it stands, not from the mesh's own frame.
+        if (a._actionT == 0.0f)
+            mesh.animationStartPose =
+                a._crouchAnimationStartPose.empty() ? mesh.pose : a._crouchAnimationStartPose;
         PoseLynx(a, mesh, LynxWalkAnimator::kCrouchAnimation, crouch - a._actionT, false);
         a._actionT += dt;
         if (a._actionT >= crouch) a.startMoving();
@@ -124,10 +129,9 @@ const WalkTraits& LynxWalkTraits() {
         t.resetWhenFeetFarOff = false;
         t.restShapeLegsOnReset = false;
         t.tuneGait = TuneLynxGait;
-        t.moveToNoseTarget = static_cast<int32_t>(LynxAction::MoveToNoseTarget);
-        t.moveHeadToNoseTarget = static_cast<int32_t>(LynxAction::MoveHeadToNoseTarget);
-        t.eating = static_cast<int32_t>(LynxAction::Eating);
-        t.moveHeadFromNoseTarget = static_cast<int32_t>(LynxAction::MoveHeadFromNoseTarget);
+        // With the head back up the lynx rises out of its crouch.
+        GivePouncersNose(t, static_cast<int32_t>(LynxAction::MoveToNoseTarget),
+                         static_cast<int32_t>(LynxAction::MoveFromCrouch), true);
         t.ownAction = LynxAct;
         t.actionNames = kLynxActionNames;
         t.actionCount = static_cast<int32_t>(std::size(kLynxActionNames));

@@ -196,10 +196,14 @@ class Reader {
         if (failed()) return;
         if (const JsonValue* m = FindMember(o, key)) number(*m, path.at(key), out);
     }
+    // Only a JSON `true` sets a flag: a number written in its place (a hand-edited file's 1) reads as
+    // false rather than failing the whole mesh, so the file still loads and the knee bends its default
+    // way; a text there is a mistake worth refusing.
     void readBool(const JsonValue& o, const char* key, const Where& path, bool& out) {
         if (const JsonValue* m = member(
-                o, key, path, [](const JsonValue& v) { return v.IsBool(); }, "expected true or false"))
-            out = m->GetBool();
+                o, key, path, [](const JsonValue& v) { return v.IsBool() || v.IsNumber(); },
+                "expected true or false"))
+            out = m->IsTrue();
     }
     void readString(const JsonValue& o, const char* key, const Where& path, std::string& out) {
         if (const JsonValue* m = member(
@@ -387,8 +391,6 @@ std::string ValidateMesh(const Mesh& mesh) {
             if (!InRange(i, nv)) return fmt::format("triangles[{}]: vertex index {} out of range", t, i);
         }
     }
-    // Vertices are placed by their joints' transforms: without joints nothing could pose or draw them.
-    if (nj == 0 && nv > 0) return "vertices need joints";
     if (std::string e = CheckJointTree(mesh.joints, "joints"); !e.empty()) return e;
     if (!mesh.pose.empty() && mesh.pose.size() != nj)
         return fmt::format("pose: {} joints for {} rest joints", mesh.pose.size(), nj);

@@ -25,7 +25,8 @@ std::string MeshFromJSON(const JSONValue& value, Mesh& mesh);
 // returns the parser's message.
 std::string MeshFromJSONText(std::string_view text, Mesh& mesh);
 
-// Joints for any vertex, every index in range, every parent chain ending in a root, pose and
+// Every index in range (a mesh may have vertices and no joints: it is drawn from its rest vertices, and
+// posing leaves it as it is), every parent chain ending in a root, pose and
 // animation start pose empty or matching the joints, per-joint and per-handle curve lists no longer
 // than their lists. Empty when valid.
 std::string ValidateMesh(const Mesh& mesh);

@@ -1,10 +1,7 @@
 #include "animation/MustelidWalkAnimators.h"
 
 #include "animation/Mesh.h"
-#include "animation/WalkAnimatorRecord.h"
-#include "base/Log.h"
 #include "parameters/Path.h"
-#include "serialization/RecordDescription.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,18 +23,6 @@ constexpr float kMartenToeReach = 5.0f;
 
 float MustelidClamp(float v, float lo, float hi) {
     return std::max(std::min(v, hi), lo); // the upper bound first
-}
-
-float BadgerLevelY(const WalkAnimator& a) {
-    // These traits serve only the badger's animator.
-    const auto& badger = static_cast<const BadgerWalkAnimator&>(a);
-    return badger.isDigging() ? badger.digY : FLT_MAX;
-}
-
-// A stronger sway while digging (twice as strong).
-void TuneBadgerGait(WalkAnimator& a, float size, float e) {
-    TuneLongStrideGait(a, size, e);
-    if (BadgerLevelY(a) != FLT_MAX) a._bobFactor *= 2.0f;
 }
 
 // The marten's quick, bounding gait.
@@ -109,12 +94,35 @@ WalkTraits TailSwayingWalkerTraits(const char* name) {
     t.actionNames = kMustelidActionNames;
     t.actionCount = static_cast<int32_t>(std::size(kMustelidActionNames));
     t.tailJoints = {true, true, true, true};
+    t.keepsJumpLanded = true; // carried with the record, read by none of them
     t.deerHeadBob = false;
     t.sway = SwayMustelid;
     return t;
 }
 
 namespace {
+
+// Every stand of the shared machine (the set-up's, a wrap's) is the marten's own, with its legs unturned
+// and its toes to the right.
+void StandMarten(WalkAnimator& a, Mesh& mesh, const Path& path, float pathOffset, bool reset, float dt) {
+    // These traits serve only the marten's animator.
+    static_cast<MartenWalkAnimator&>(a).stepTo(mesh, path, pathOffset, reset, dt, vec2(1.0f, 0.0f), false);
+}
+
+// After a step of the shared gait (its landing spots the closest points over the whole path), what the
+// marten keeps of the path: its direction at the arc length and the normal of the direction the body
+// tilts to (level while swimming); the scrabbling time runs on; a landing puts the feet under the root.
+void AfterMartenWalk(WalkAnimator& a, Mesh& mesh, const Path& path, float pathOffset, float dt) {
+    path.updateSegmentsIfNeeded();
+    const vec2 d = path.directionAtDistance(pathOffset);
+    const bool swimming = a.waterSurfaceY != FLT_MAX && path.pointAtDistance(pathOffset, vec2(0.0f)).y >
+                                                            a.waterSurfaceY + kMustelidSwimDepth;
+    a.pathForward = d;
+    const vec2 tilt = swimming ? vec2(1.0f, 0.0f) : d;
+    a.pathUp = vec2(tilt.y, -tilt.x);
+    a._footAnimationT += dt;
+    if (a.timeToForcePoseReset) a.putFeetUnderRoot(mesh);
+}
 
 vec2 PosedJointOr(const Mesh& mesh, int32_t joint, int32_t fallback) {
     for (const int32_t j : {joint, fallback}) {
@@ -128,45 +136,6 @@ vec2 TurnedBy(vec2 offset, vec2 c) {
     return vec2(offset.x * c.x - offset.y * c.y, offset.x * c.y + offset.y * c.x);
 }
 
-const RecordDescription<BadgerWalkAnimator>& BadgerAnimatorRecord() {
-    using A = BadgerWalkAnimator;
-    static const auto record =
-        RecordDescription<A>(WalkAnimatorRecord(BadgerWalkTraits())).value("digY", &A::digY);
-    return record;
-}
-
-const RecordDescription<MartenWalkAnimator>& MartenAnimatorRecord() {
-    using A = MartenWalkAnimator;
-    static const auto record = RecordDescription<A>(WalkAnimatorRecord(MartenWalkTraits()))
-                                   .value("isInTree", &A::isInTree)
-                                   .value("pathForward", &A::pathForward)
-                                   .value("pathUp", &A::pathUp)
-                                   .value("timeToForcePoseReset", &A::timeToForcePoseReset)
-                                   .value("_footAnimationT", &A::_footAnimationT);
-    return record;
-}
-
-template <class A>
-std::string ReadMustelidRecord(const RecordDescription<A>& description, A& animator, const JSONValue& record,
-                               Mesh& mesh, const Path& ground, float pathOffset) {
-    std::string problem = description.check(record);
-    if (problem.empty()) {
-        A loaded = animator;
-        description.read(record, loaded);
-        loaded._earJointI = loaded._noseJointI = loaded._headJointI;
-        problem = loaded.checkAgainstMesh(mesh);
-        if (problem.empty()) {
-            animator = std::move(loaded);
-            return {};
-        }
-    }
-    LOG_ERROR("Dropped the saved walk animator of a {:s}: {}; it starts afresh", animator.traits().name,
-              problem);
-    animator = A();
-    animator.setup(mesh, ground, pathOffset);
-    return problem;
-}
-
 } // namespace
 
 const WalkTraits& BadgerWalkTraits() {
@@ -175,8 +144,8 @@ const WalkTraits& BadgerWalkTraits() {
         t.forwardsEdge = 0.7f;
         t.backwardsEdge = 0.14f;
         t.restShapeLegsOnReset = false; // a reset carries the legs in the shape they have
-        t.tuneGait = TuneBadgerGait;
-        t.levelY = BadgerLevelY;
+        t.tuneGait = TuneLongStrideGait;
+        t.digs = true;
         return t;
     }();
     return traits;
@@ -191,6 +160,10 @@ const WalkTraits& MartenWalkTraits() {
         t.tiltLooksAhead = false;
         t.tiltWeight = 0.9f;
         t.speedFilterOnReset = true;
+        t.landsOnWholePath = true;
+        t.ownStepTo = StandMarten;
+        t.afterWalk = AfterMartenWalk;
+        t.climbs = true;
         return t;
     }();
     return traits;
@@ -200,21 +173,6 @@ const WalkTraits& MartenWalkTraits() {
 
 vec2 BadgerWalkAnimator::headPosition(const Mesh& mesh) const {
     return PosedJointOr(mesh, _headJointI, _rootJointI);
-}
-
-JSONValue BadgerWalkAnimator::JSONRepresentation(JSONAllocator& allocator, TreeGameState&) const {
-    return BadgerAnimatorRecord().write(*this, allocator);
-}
-
-void BadgerWalkAnimator::setupFromJSON(const JSONValue& value, TreeGameState&) {
-    if (!value.IsObject()) return;
-    BadgerAnimatorRecord().read(value, *this);
-    _earJointI = _noseJointI = _headJointI;
-}
-
-std::string ReadBadgerWalkAnimatorRecord(BadgerWalkAnimator& animator, const JSONValue& record, Mesh& mesh,
-                                         const Path& ground, float pathOffset) {
-    return ReadMustelidRecord(BadgerAnimatorRecord(), animator, record, mesh, ground, pathOffset);
 }
 
 // ----- Marten
@@ -235,11 +193,8 @@ void MartenWalkAnimator::stepTo(Mesh& mesh, const Path& path, float pathOffset, 
                                 vec2 direction, bool side) {
     mesh.solveDueLegs();
     if (!reset) {
-        WalkAnimator::stepTo(mesh, path, pathOffset, false, dt);
-        pathForward = path.directionAtDistance(pathOffset);
-        pathUp = vec2(pathForward.y, -pathForward.x);
-        _footAnimationT += dt;
-        if (timeToForcePoseReset) putFeetUnderRoot(mesh);
+        sharedStepTo(mesh, path, pathOffset, false, dt);
+        AfterMartenWalk(*this, mesh, path, pathOffset, dt);
         return;
     }
     // A forced stand: the body is carried to the spot at once, its legs in their rest shape turned to
@@ -312,21 +267,6 @@ void MartenWalkAnimator::stepTo(Mesh& mesh, const Path& path, float pathOffset, 
     }
     _pathOffset = pathOffset;
     if (glm::dot(carry, carry) > kMustelidJumpSquared || timeToForcePoseReset) putFeetUnderRoot(mesh);
-}
-
-JSONValue MartenWalkAnimator::JSONRepresentation(JSONAllocator& allocator, TreeGameState&) const {
-    return MartenAnimatorRecord().write(*this, allocator);
-}
-
-void MartenWalkAnimator::setupFromJSON(const JSONValue& value, TreeGameState&) {
-    if (!value.IsObject()) return;
-    MartenAnimatorRecord().read(value, *this);
-    _earJointI = _noseJointI = _headJointI;
-}
-
-std::string ReadMartenWalkAnimatorRecord(MartenWalkAnimator& animator, const JSONValue& record, Mesh& mesh,
-                                         const Path& ground, float pathOffset) {
-    return ReadMustelidRecord(MartenAnimatorRecord(), animator, record, mesh, ground, pathOffset);
 }
 
 } // namespace Process

@@ -4,9 +4,9 @@
 // they face by the head), and a dig played from the mesh's first animation, which only a saved animator
 // or `setAction` starts.
 //
-// The badger can walk level at a fixed height (`digY`) while its arc length runs on along the ground:
-// that is how it walks into a hill to dig its den. The marten climbs: on a branch it is stood at each
-// step by a forced call that turns its legs to the branch and lets its feet scrabble at the bark.
+// The badger can walk level at a fixed height (the walker's `digY`) while its arc length runs on along
+// the ground: that is how it walks into a hill to dig its den. The marten climbs: on a branch it is stood at
+// each step by a forced call that turns its legs to the branch and lets its feet scrabble at the bark.
 #include "animation/WalkAnimator.h"
 
 #include <cfloat>
@@ -36,9 +36,6 @@ class BadgerWalkAnimator : public WalkAnimator {
   public:
     using Action = MustelidAction;
 
-    // The height the body is held at while digging; FLT_MAX while it walks on the ground.
-    float digY = FLT_MAX;
-
     BadgerWalkAnimator() : WalkAnimator(BadgerWalkTraits()) {}
 
     Action action() const { return static_cast<Action>(_action); }
@@ -46,25 +43,16 @@ class BadgerWalkAnimator : public WalkAnimator {
         _action = static_cast<int32_t>(action);
         _actionT = 0.0f;
     }
-    // Any height but the largest float (and not a NaN a damaged save may hold) is a dig.
-    bool isDigging() const { return digY < FLT_MAX || digY > FLT_MAX; }
     // The posed head; the posed root when the head is unknown, (0, 0) when neither is.
     vec2 headPosition(const Mesh& mesh) const;
-
-    // Saved record "animator": the shared walker's keys, then `digY`.
-    JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const;
-    void setupFromJSON(const JSONValue& value, TreeGameState& state);
 };
 
+// The marten's walker keeps its climbing state in the walker's own members (`isInTree`, `pathForward`,
+// `pathUp`, `timeToForcePoseReset`, `_footAnimationT`): its traits give it a gait of its own, which every
+// stand of the shared machine goes through.
 class MartenWalkAnimator : public WalkAnimator {
   public:
     using Action = MustelidAction;
-
-    bool isInTree = false;            // climbing: a forced stand makes the feet scrabble
-    vec2 pathForward{0.0f, 0.0f};     // the path's direction at the last stand
-    vec2 pathUp{0.0f, 0.0f};          // the normal taken from it (up on level ground)
-    bool timeToForcePoseReset = false; // while set, every stand ends with the feet put under the root
-    float _footAnimationT = 0.0f;     // seconds of scrabbling
 
     MartenWalkAnimator() : WalkAnimator(MartenWalkTraits()) {}
 
@@ -79,21 +67,15 @@ class MartenWalkAnimator : public WalkAnimator {
     vec2 bodyDirection(const Mesh& mesh) const;
 
     // Stands the marten at an arc length of any path (the ground or a branch). Without `reset` it is
-    // the shared walker's step. A forced call (`reset`) carries the body there at once, with the legs'
-    // rest shape turned to `direction` (unit; (1, 0) leaves it unturned), the feet on the path, the
-    // toes to the side `side` chooses (true: the left of the body's line) and, in a tree, the feet
-    // scrabbling.
+    // the shared walker's step, which also keeps the path's direction and normal and counts the
+    // scrabbling time. A forced call (`reset`) carries the body there at once, with the legs' rest shape
+    // turned to `direction` (unit; (1, 0) leaves it unturned), the feet on the path, the toes to the side
+    // `side` chooses (true: the left of the body's line) and, in a tree, the feet scrabbling. The set-up,
+    // the walk and the wrap stand it with the direction (1, 0) and the side false.
     void stepTo(Mesh& mesh, const Path& path, float pathOffset, bool reset, float dt, vec2 direction, bool side);
-
-    JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const;
-    void setupFromJSON(const JSONValue& value, TreeGameState& state);
+    void stepTo(Mesh& mesh, const Path& path, float pathOffset, bool reset, float dt) {
+        stepTo(mesh, path, pathOffset, reset, dt, vec2(1.0f, 0.0f), false);
+    }
 };
-
-// A loaded animal's animator: a record of the wrong kind, or one whose joints do not fit the mesh, is
-// dropped and logged, and the animator is set up afresh on the ground at `pathOffset`. "" when taken.
-std::string ReadBadgerWalkAnimatorRecord(BadgerWalkAnimator& animator, const JSONValue& record, Mesh& mesh,
-                                         const Path& ground, float pathOffset);
-std::string ReadMartenWalkAnimatorRecord(MartenWalkAnimator& animator, const JSONValue& record, Mesh& mesh,
-                                         const Path& ground, float pathOffset);
 
 } // namespace Process

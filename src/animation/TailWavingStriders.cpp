@@ -19,6 +19,7 @@ WalkTraits TailWavingStriderTraits(const char* name) {
     t.resetWhenFeetFarOff = false;
     t.restShapeLegsOnReset = false;
     t.tailJoints = {true, true, true, true};
+    t.keepsJumpLanded = true; // the fox's jump reads it; the boar only carries it
     return t;
 }
 

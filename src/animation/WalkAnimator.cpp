@@ -188,7 +188,17 @@ void WalkAnimator::setup(Mesh& mesh, const Path& ground, float pathOffset) {
     mesh.dropDueTurns();
     mesh.pose = mesh.joints;
     const WalkTraits& t = traits();
+    // A set-up starts from no joints found: an animator set up again on another mesh (a reload, an
+    // editor's swap) must not keep the indices of the last one, which may lie past this mesh's joints.
+    error.clear();
+    _rootJointI = _headJointI = _neckJointI = _earJointI = _noseJointI = _bodyCenterJointI = -1;
+    _bodyBackJointI = -1;
+    for (size_t k = 0; k < kTailJointNames.size(); ++k) tailJoint(k) = -1;
+    _kneeDescendantJointIndices.clear();
+    _backKneeDescendantJointIndices.clear();
     _ankleJointIndices.assign(4, -1);
+    // The hind legs (Back Left, Back Right), which the bear's rub leaves standing.
+    auto hindSlot = [&](size_t slot) { return t.rubsBack && slot >= 2; };
 
     const auto& joints = mesh.joints;
     for (int32_t i = 0; i < static_cast<int32_t>(joints.size()); ++i) {
@@ -205,6 +215,8 @@ void WalkAnimator::setup(Mesh& mesh, const Path& ground, float pathOffset) {
             _noseJointI = i;
         } else if (joint.name == "Body Center") {
             _bodyCenterJointI = i;
+        } else if (t.rubsBack && joint.name == "Body Back") {
+            _bodyBackJointI = i;
         }
         for (size_t k = 0; k < kTailJointNames.size(); ++k) {
             if (t.tailJoints[k] && joint.parentI != -1 && joint.name == t.tailJointNames[k]) tailJoint(k) = i;
@@ -218,14 +230,20 @@ void WalkAnimator::setup(Mesh& mesh, const Path& ground, float pathOffset) {
             }
             _kneeDescendantJointIndices.insert(i);
             _kneeDescendantJointIndices.insert(joint.parentI);
+            if (hindSlot(k)) {
+                _backKneeDescendantJointIndices.insert(i);
+                _backKneeDescendantJointIndices.insert(joint.parentI);
+            }
         }
     }
 
+    // The checks in their order; the first that fails is the set-up's error, and the pose stays the
+    // rest pose.
     if (_rootJointI == -1) {
         error = "Failed to find root joint";
     } else if (_headJointI == -1) {
         error = "Failed to find head joint";
-    } else if (std::string tail = missingTailJoint(); !tail.empty()) {
+    } else if (std::string tail = t.tailAfterBody ? std::string() : missingTailJoint(); !tail.empty()) {
         error = std::move(tail);
     } else if (_neckJointI == -1) {
         error = "Failed to find neck joint";
@@ -237,12 +255,18 @@ void WalkAnimator::setup(Mesh& mesh, const Path& ground, float pathOffset) {
         error = "Failed to find nose joint";
     } else if (_bodyCenterJointI == -1) {
         error = "Failed to find body center joint";
+    } else if (t.rubsBack && _bodyBackJointI == -1) {
+        error = "Failed to find body back joint";
+    } else if (std::string tailLast = t.tailAfterBody ? missingTailJoint() : std::string();
+               !tailLast.empty()) {
+        error = std::move(tailLast);
     }
     if (!error.empty()) return;
     if (!t.earAndNose) _earJointI = _noseJointI = _headJointI;
     if (!t.hasEar) _earJointI = _headJointI;
 
-    for (const int32_t ankle : _ankleJointIndices) {
+    for (size_t slot = 0; slot < _ankleJointIndices.size(); ++slot) {
+        const int32_t ankle = _ankleJointIndices[slot];
         if (ankle == -1) {
             error = "Failed to find an ankle joint";
             return;
@@ -252,6 +276,7 @@ void WalkAnimator::setup(Mesh& mesh, const Path& ground, float pathOffset) {
             if (i != ankle && isJointDescendant(mesh, i, ankle)) {
                 _ankleDescendantJoints[ankle].insert(i);
                 _kneeDescendantJointIndices.insert(i);
+                if (hindSlot(slot)) _backKneeDescendantJointIndices.insert(i);
             }
         }
     }
@@ -387,6 +412,10 @@ bool WalkAnimator::isLowerLeg(const LegFacts& facts, int32_t joint) const {
 [[gnu::always_inline]] inline void WalkAnimator::moveAnkleAndBelow(Mesh& mesh, const LegFacts& facts,
                                                                    int32_t ankle, vec2 position) const {
     mesh.pose[ankle].position = position;
+    if (_traits->rubsBack) [[unlikely]] {
+        bendBelowHindAnkle(mesh, facts, ankle, position);
+        return;
+    }
     auto carry = [&](const std::vector<int32_t>& below) {
         for (const int32_t d : below)
             mesh.pose[d].position = position + (mesh.joints[d].position - mesh.joints[ankle].position);
@@ -400,6 +429,45 @@ bool WalkAnimator::isLowerLeg(const LegFacts& facts, int32_t joint) const {
     for (const auto& [kept, below] : facts.belowAnkle) {
         if (kept != ankle) continue;
         carry(below);
+        return;
+    }
+}
+
+void WalkAnimator::bendBelowHindAnkle(Mesh& mesh, const LegFacts& facts, int32_t ankle, vec2 position) const {
+    const auto slotIt = std::find(_ankleJointIndices.begin(), _ankleJointIndices.end(), ankle);
+    const bool front = slotIt != _ankleJointIndices.end() && slotIt - _ankleJointIndices.begin() < 2;
+    const vec2 restAnkle = mesh.joints[ankle].position;
+    // How far forward of its rest spot (toward +x, whichever way the bear faces) the foot stands: at 40
+    // or more behind it the paw keeps its rest shape, from 20 ahead it lines up with the lower leg.
+    const float a = position.x - mesh.pose[_rootJointI].position.x;
+    const float r = restAnkle.x - mesh.joints[_rootJointI].position.x;
+    const float k = std::clamp(1.0f - (a - (r - 40.0f)) * 0.016666668f, 0.0f, 1.0f);
+    const float w = front ? 1.0f : k;
+    const int32_t knee = mesh.joints[ankle].parentI;
+    vec2 u(0.0f);
+    if (knee >= 0) {
+        const vec2 shin = position - mesh.pose[knee].position;
+        const float shinLength = glm::length(shin);
+        if (shinLength > 0.0f) u = shin / shinLength;
+    }
+    auto bend = [&](const std::vector<int32_t>& below) {
+        for (const int32_t d : below) {
+            const vec2 v = mesh.joints[d].position - restAnkle;
+            const float length = glm::length(v);
+            if (!(length > 0.0f)) {
+                mesh.pose[d].position = position;
+                continue;
+            }
+            const vec2 sum = (1.0f - w) * u + w * (v / length);
+            const float sumLength = glm::length(sum);
+            // A paw folded straight back onto its shin has no way to bend: it keeps its rest shape.
+            const vec2 way = sumLength > 0.0f ? sum / sumLength : v / length;
+            mesh.pose[d].position = position + length * way;
+        }
+    };
+    for (const auto& [kept, below] : facts.belowAnkle) {
+        if (kept != ankle) continue;
+        bend(below);
         return;
     }
 }
@@ -564,10 +632,13 @@ bool WalkAnimator::landsOnClosestPoint(int32_t ankleSlot) const {
 }
 
 // The ground point for a foot aimed at `query`; `fallback` when the query finds nothing.
-vec2 WalkAnimator::groundPoint(const Path& ground, bool closest, vec2 query, vec2 fallback) {
+vec2 WalkAnimator::groundPoint(const Path& ground, bool closest, bool wholePath, vec2 query, vec2 fallback) {
     vec2 point = fallback;
     float distance = 0.0f;
-    if (closest) {
+    if (closest && wholePath) {
+        vec2 normal(Path::kNoNormal);
+        ground.findClosestPoint(query, point, normal, distance, true);
+    } else if (closest) {
         vec2 normal(Path::kNoNormal);
         ground.findClosestPointNearX(query, point, normal, distance, false);
     } else {
@@ -577,6 +648,14 @@ vec2 WalkAnimator::groundPoint(const Path& ground, bool closest, vec2 query, vec
 }
 
 void WalkAnimator::stepTo(Mesh& mesh, const Path& ground, float pathOffset, bool reset, float dt) {
+    if (traits().ownStepTo) {
+        traits().ownStepTo(*this, mesh, ground, pathOffset, reset, dt);
+        return;
+    }
+    sharedStepTo(mesh, ground, pathOffset, reset, dt);
+}
+
+void WalkAnimator::sharedStepTo(Mesh& mesh, const Path& ground, float pathOffset, bool reset, float dt) {
     mesh.solveDueLegs();
     const KeptForStep kept(*this, mesh);
     carryTo(mesh, ground, pathOffset, reset, dt, true);
@@ -619,7 +698,7 @@ void WalkAnimator::carryTo(Mesh& mesh, const Path& ground, float pathOffset, boo
     vec2 target = PathPointKept(ground, pathOffset, _groundCursor, _groundEdge, vec2(0.0f));
     bool swimming = false;
     if (waterSurfaceY != FLT_MAX && target.y > waterSurfaceY + t.swimDepth) {
-        if (t.swimSpeedUp != 0.0f) {
+        if (t.swimSpeedUp != 0.0f && (!t.swimSpeedUpNeedsFastSwim || canSwimFast)) {
             pathOffset += dt * speed * t.swimSpeedUp;
             target = PathPointKept(ground, pathOffset, _groundCursor, _groundEdge, vec2(0.0f));
         }
@@ -627,7 +706,7 @@ void WalkAnimator::carryTo(Mesh& mesh, const Path& ground, float pathOffset, boo
         swimming = true;
     }
     // Walking level (into a hill): the body keeps its height while the arc length runs on.
-    const float levelY = t.levelY ? t.levelY(*this) : FLT_MAX;
+    const float levelY = t.digs && isDigging() ? digY : FLT_MAX;
     const bool level = levelY != FLT_MAX;
     if (level) target.y = levelY;
 
@@ -691,7 +770,8 @@ void WalkAnimator::carryTo(Mesh& mesh, const Path& ground, float pathOffset, boo
     if (reset) {
         for (const int32_t a : _ankleJointIndices) {
             const float h = restOffset(a).y;
-            const vec2 foot = groundPoint(ground, true, mesh.pose[a].position - vec2(0.0f, h), vec2(0.0f));
+            const vec2 foot =
+                groundPoint(ground, true, false, mesh.pose[a].position - vec2(0.0f, h), vec2(0.0f));
             placeJoint(mesh, a, foot + vec2(0.0f, h));
         }
     }
@@ -700,6 +780,7 @@ void WalkAnimator::carryTo(Mesh& mesh, const Path& ground, float pathOffset, boo
         glm::length(mesh.joints[_rootJointI].position - mesh.joints[_headJointI].position) * 0.0027080788f;
     const float e = std::abs(_lowPassedSpeed) * (0.0033333334f / size);
     if (t.tuneGait) t.tuneGait(*this, size, e);
+    if (level) _bobFactor *= 2.0f; // a digger nods harder
 
     // Below, the feet and the hips are read, never a knee.
     if (solveLegs) mesh.solveIK(-1);
@@ -811,12 +892,14 @@ void WalkAnimator::carryTo(Mesh& mesh, const Path& ground, float pathOffset, boo
         const float b = facing > 0.0f ? backwardsEdge : forwardsEdge;
         const float landingX = !(d.x > 0.0f) ? stepLength * a - 1.0f : 1.0f - stepLength * b;
         const bool closest = landsOnClosestPoint(slot);
+        const bool wholePath = t.landsOnWholePath;
         // Walking level, a foot lands on the level line, not on the ground beside it.
         vec2 landing =
             level ? vec2(restSpot.x + landingX, levelY)
-                  : groundPoint(ground, closest, restSpot + vec2(landingX, 0.0f), vec2(0.0f)) + vec2(0.0f, h);
+                  : groundPoint(ground, closest, wholePath, restSpot + vec2(landingX, 0.0f), vec2(0.0f)) +
+                        vec2(0.0f, h);
 
-        const float r = std::max(e, 0.72f);
+        const float r = std::max(e, t.reachFloor);
         const double reach = static_cast<double>(legLength * 1.4f * r) * 1.5015015015015014;
         const int retries = closest ? t.reachRetriesClosestPoint : t.reachRetries;
         for (int i = 0; i < retries; ++i) {
@@ -824,23 +907,19 @@ void WalkAnimator::carryTo(Mesh& mesh, const Path& ground, float pathOffset, boo
             if (!(static_cast<double>(glm::length(landing - hip)) > reach)) break;
             const vec2 query = startPos + t.reachPull * (landing - startPos);
             landing = level ? vec2(query.x, levelY + h)
-                            : groundPoint(ground, closest, query, landing - vec2(0.0f, h)) + vec2(0.0f, h);
+                            : groundPoint(ground, closest, wholePath, query, landing - vec2(0.0f, h)) +
+                                  vec2(0.0f, h);
         }
         lift(ankle, LegMovement{0.0f, landing, startPos});
     }
 
     _pathOffset = pathOffset;
 
-    // A jump (a wrap, a landing, a teleport) ends every step. After a reset the feet already stand on
-    // the ground under the new root; otherwise they go to their rest offsets under it.
+    // A jump (a wrap, a landing, a teleport, the set-up's first stand) ends every step: the feet and
+    // what hangs below them go to their rest offsets under the new root, also after a reset that put
+    // them on the ground; the next solve puts the knees between.
     const vec2 jump = target - oldRoot;
-    if (glm::dot(jump, jump) > kJumpDistanceSquared) {
-        if (reset) {
-            _legMovements.clear();
-            return;
-        }
-        putFeetUnderRoot(mesh);
-    }
+    if (glm::dot(jump, jump) > kJumpDistanceSquared) putFeetUnderRoot(mesh);
 }
 
 void WalkAnimator::putFeetUnderRoot(Mesh& mesh) {
@@ -860,10 +939,12 @@ void WalkAnimator::putFeetUnderRoot(Mesh& mesh) {
 // ----- The action machine
 
 void WalkAnimator::moveNoseToTarget(Mesh& mesh, const Path& ground, vec2 target) {
+    if (traits().moveToNoseTarget == -1) return;
     mesh.solveDueLegs();
     const float a = GroundDistanceBelow(ground, target);
     const float b = GroundDistanceBelow(ground, mesh.pose[_noseJointI].position);
-    if (a == -1.0f || b == -1.0f || traits().moveToNoseTarget == -1) return;
+    // A missed ray (-1) is kept as an arc length where the traits say so; otherwise the target is left.
+    if ((a == -1.0f || b == -1.0f) && !traits().noseTargetUnchecked) return;
     _actionT = 0.0f;
     _targetNosePathOffset = a;
     _startNosePathOffset = b;
@@ -875,6 +956,14 @@ void WalkAnimator::moveNoseToTarget(Mesh& mesh, const Path& ground, vec2 target)
     _legMovements.clear();
     mesh.mirrorX();
     stepTo(mesh, ground, _pathOffset, true, kFirstStepTime);
+}
+
+void WalkAnimator::moveHeadToNoseTarget(vec2 target) {
+    if (traits().moveHeadToNoseTarget == -1) return;
+    _noseTargetPosition = target;
+    _actionT = 0.0f;
+    _headToNoseTargetRotation = 0.0f;
+    _action = traits().moveHeadToNoseTarget;
 }
 
 void WalkAnimator::runAction(Mesh& mesh, const Path& ground, float dt) {
@@ -889,7 +978,9 @@ void WalkAnimator::runAction(Mesh& mesh, const Path& ground, float dt, bool legs
     auto is = [action](int32_t code) { return code != -1 && action == code; };
     if (action == WalkActionCode::kIdle) return;
     if (action == WalkActionCode::kMoveForwards) {
-        carryTo(mesh, ground, _pathOffset + dt * speed, false, dt, !legsSolvedLater);
+        const float offset = _pathOffset + dt * speed;
+        carryTo(mesh, ground, offset, false, dt, !legsSolvedLater);
+        if (t.afterWalk) t.afterWalk(*this, mesh, ground, offset, dt);
     } else if (is(t.moveToNoseTarget)) {
         _actionT += dt;
         // The last step's bob may be due: the nose where a reader sees it.
@@ -903,7 +994,7 @@ void WalkAnimator::runAction(Mesh& mesh, const Path& ground, float dt, bool legs
         }
     } else if (is(t.moveHeadToNoseTarget)) {
         _actionT += dt;
-        const float delta = facing * 2.0f * dt;
+        const float delta = facing * t.noseLowerRate * dt;
         _headToNoseTargetRotation += delta;
         rotateJointSubtree(mesh, _neckJointI, delta);
         if (mesh.pose[_noseJointI].position.y > _noseTargetPosition.y ||
@@ -915,16 +1006,19 @@ void WalkAnimator::runAction(Mesh& mesh, const Path& ground, float dt, bool legs
         _actionT += dt;
         const double nod = std::cos(12.566370614359172 * static_cast<double>(_actionT)) * facing * 0.008;
         rotateJointSubtree(mesh, _neckJointI, static_cast<float>(nod));
-        if (_actionT > 1.5f) {
+        if (_actionT > t.eatingSeconds) {
             _action = t.moveHeadFromNoseTarget;
             _actionT = 0.0f;
         }
     } else if (is(t.moveHeadFromNoseTarget)) {
         _actionT += dt;
-        const float delta = facing * 1.5f * dt;
+        const float delta = facing * t.noseRaiseRate * dt;
         _headToNoseTargetRotation -= delta;
         rotateJointSubtree(mesh, _neckJointI, -delta);
-        if (facing * _headToNoseTargetRotation < 0.0f) _action = WalkActionCode::kIdle;
+        if (facing * _headToNoseTargetRotation < 0.0f) {
+            _action = t.afterNoseRaised;
+            if (t.afterNoseRaisedFromStart) _actionT = 0.0f;
+        }
     } else if (t.ownAction) {
         t.ownAction(*this, mesh, ground, dt);
     }
@@ -1122,7 +1216,7 @@ void WalkAnimator::advanceFeetInTheAir(Mesh& mesh, float dt) {
 void WalkAnimator::advanceFeet(Mesh& mesh, float dt, bool kneesStandAlone, bool solveLegs) {
     // Every leg is solved once the feet are placed, and nothing in between reads a knee: while the
     // knees stand alone, a foot is placed without solving its leg first.
-    const bool solveEach = !kneesStandAlone;
+    const bool solveEach = !kneesStandAlone || traits().rubsBack; // the bear's hind paws follow the knee
     const LegFacts& legs = legFacts(mesh);
     auto place = [&](int32_t ankle, vec2 position) {
         if (solveEach)
@@ -1216,7 +1310,9 @@ void WalkAnimator::update(Mesh& mesh, const Path& ground, float dt) {
     // The step ends with every leg solved (closeStep): the walk leaves its legs to that when it may.
     runAction(mesh, ground, dt, later);
     const int32_t nose = traits().moveToNoseTarget;
-    if (_action == WalkActionCode::kMoveForwards || (nose != -1 && _action == nose)) {
+    const int32_t approach = traits().walksAndSwaysIn;
+    if (_action == WalkActionCode::kMoveForwards || (nose != -1 && _action == nose) ||
+        (approach != -1 && _action == approach)) {
         if (traits().deerHeadBob) bobHeadWith(mesh, kDeerHeadBob);
         if (traits().sway) traits().sway(*this, mesh);
     }

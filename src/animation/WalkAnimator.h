@@ -190,6 +190,9 @@ struct WalkTraits {
     float paddleReach = 40.0f; // a swimming foot strokes this far ahead of its rest spot
     // A swimmer faster than it walks: each swimming step goes this fraction of its walking step further.
     float swimSpeedUp = 0.0f;
+    // The speed-up only while `canSwimFast` holds (a newt with its tail); there the body is held at the
+    // swimming depth also where the further step reaches shallower ground.
+    bool swimSpeedUpNeedsFastSwim = false;
     bool resetWhenFeetFarOff = true;   // a foot 400 units off its rest spot puts every foot down afresh
     bool restShapeLegsOnReset = true;  // on a reset the lower legs take their rest shape under the root
     bool deviationInBodyFrame = false; // trailing and ahead are judged along the tilted body
@@ -200,6 +203,20 @@ struct WalkTraits {
     int reachRetries = 1;             // tries to pull an out-of-reach landing spot towards the start
     int reachRetriesClosestPoint = 1; // the same when the query was the closest point
     float reachPull = 0.75f;          // a retry aims at start + pull × (landing − start)
+    // A leg reaches 1.4 × 1.5 × its length times the walker's normalised speed E, but never less than
+    // this many times: the slow small walkers reach as far as at E = 1.
+    float reachFloor = 0.72f;
+    // The climbers' landing spots are the closest points over the whole path (a branch doubles back in
+    // x), not only over the segments near the spot's x.
+    bool landsOnWholePath = false;
+    // A walker with a gait of its own (the marten's climbing stands): every stand of the shared machine
+    // (the set-up's, a wrap) goes through it instead of the shared one.
+    void (*ownStepTo)(WalkAnimator& animator, Mesh& mesh, const Path& ground, float pathOffset, bool reset,
+                      float dt) = nullptr;
+    // What such a gait adds to a step of the shared one (a walk step of the machine, or its own call
+    // without a reset), after it.
+    void (*afterWalk)(WalkAnimator& animator, Mesh& mesh, const Path& ground, float pathOffset,
+                      float dt) = nullptr;
     // Step length, height and duration and the head bob from the animal's size and its speed E
     // relative to 300 × size per second.
     void (*tuneGait)(WalkAnimator& animator, float size, float e) = nullptr;
@@ -210,6 +227,20 @@ struct WalkTraits {
     int32_t moveHeadToNoseTarget = -1;
     int32_t eating = -1;
     int32_t moveHeadFromNoseTarget = -1;
+    // Their pace: the neck turns down and up at these rates (radians a second), and the animal eats
+    // until it has eaten this long.
+    float noseLowerRate = 2.0f;
+    float eatingSeconds = 1.5f;
+    float noseRaiseRate = 1.5f;
+    // What follows once the head is back up, and whether that action starts from its beginning.
+    int32_t afterNoseRaised = WalkActionCode::kIdle;
+    bool afterNoseRaisedFromStart = false;
+    // `moveNoseToTarget` starts the walk even where no ground lies under the target or the nose, keeping
+    // the missed ray's -1 as an arc length.
+    bool noseTargetUnchecked = false;
+    // An action of the animal's own that walks like MoveToNoseTarget and bobs and sways as it walks
+    // (the bear's walk to a trunk); -1 for none.
+    int32_t walksAndSwaysIn = -1;
     // Runs an action the shared machine does not know; may be null.
     void (*ownAction)(WalkAnimator& animator, Mesh& mesh, const Path& ground, float dt) = nullptr;
     // The action names of the saved record, index = code.
@@ -224,16 +255,21 @@ struct WalkTraits {
     // one is reported by its name in lower case. The record keys the first middle joint by `tailMid1Key`.
     std::array<const char*, 4> tailJointNames = kTailJointNames;
     const char* tailMid1Key = "_tailMid1JointI";
-    // The animal pounces from its mesh's key frames: the record keeps whether the jump has landed.
-    bool pounces = false;
+    // The record keeps whether a jump has landed (`_jumpHasLanded`): the pouncers read it, the small
+    // walkers only carry it.
+    bool keepsJumpLanded = false;
+    // The tail is looked for after the body centre, before the ankles, and its joints are saved after
+    // "_jumpHasLanded" (the newt's); otherwise right after the head and after the body centre.
+    bool tailAfterBody = false;
     // The deer's head bob while walking. An animal may turn it off and sway in its own way, or add to it.
     bool deerHeadBob = true;
     void (*sway)(WalkAnimator& animator, Mesh& mesh) = nullptr;
 
     // ----- Level walking and tilt
-    // The height at which the body is held level instead of following the ground (a digger walking
-    // into a hill); FLT_MAX while it follows the ground. Null: always the ground.
-    float (*levelY)(const WalkAnimator& animator) = nullptr;
+    // The animal can walk level at `digY` while its arc length runs on along the ground (a digger walking
+    // into a hill): the body is held there, stepping feet are set down on that line and the head bob is
+    // twice as strong. The record keeps `digY`.
+    bool digs = false;
     // The body tilts toward the path a little ahead of it (by its speed); false: the path under it.
     bool tiltLooksAhead = true;
     float tiltWeight = 0.98f; // the tilt filter's weight per 1/60 s
@@ -247,6 +283,15 @@ struct WalkTraits {
     // The animal rises out of a crouch it landed in: it keeps the standing pose it crouched from
     // (`_crouchAnimationStartPose`, saved when not empty) and two body-centre positions.
     bool keepsCrouchPose = false;
+    // The animal climbs: the record keeps `isInTree`, the path's direction and normal, the forced
+    // reset and the scrabbling time.
+    bool climbs = false;
+    // The record keeps `canSwimFast`.
+    bool keepsFastSwim = false;
+    // The bear's back rub: "Body Back" is a needed joint (looked for after the body centre), the hind
+    // lower legs are kept as a set of their own, a hind paw bends toward its lower leg as the foot comes
+    // forward, and the nose-target members are the back target's (saved under the back's names).
+    bool rubsBack = false;
 };
 
 class WalkAnimator {
@@ -295,6 +340,22 @@ class WalkAnimator {
     std::vector<Joint> _crouchAnimationStartPose; // empty, or one joint per joint of the mesh
     vec2 _bodyCenterInitialPos{0.0f};             // saved and read back; nothing moves by them
     vec2 _bodyCenterCrouchPos{0.0f};
+    // The diggers': the height the body is held at while walking level; FLT_MAX while it follows the
+    // ground.
+    float digY = FLT_MAX;
+    bool canSwimFast = false; // a newt with its tail swims half as fast again
+    // The climber's: set by the animal while it climbs (a forced stand then scrabbles the feet), the
+    // path's direction at the last stand and the normal taken from it, the forced reset of a landing and
+    // the seconds of scrabbling.
+    bool isInTree = false;
+    vec2 pathForward{0.0f};
+    vec2 pathUp{0.0f};
+    bool timeToForcePoseReset = false;
+    float _footAnimationT = 0.0f;
+    // The bear's: its hindquarters and the hind lower legs (the hind ankles, their knees and every
+    // joint below either ankle), which the rub's subtree moves leave where they stand.
+    int32_t _bodyBackJointI = -1;
+    std::unordered_set<int32_t> _backKneeDescendantJointIndices;
 
     explicit WalkAnimator(const WalkTraits& traits);
     const WalkTraits& traits() const { return *_traits; }
@@ -309,8 +370,14 @@ class WalkAnimator {
     void stepTo(Mesh& mesh, const Path& ground, float pathOffset, bool reset, float dt);
     void startMoving() { _action = WalkActionCode::kMoveForwards; }
     // Walks until the nose is over the target, then lowers the head to it; turns the animal first
-    // when the target lies behind. Ignored when there is no ground under the target or the nose.
+    // when the target lies behind. Ignored when there is no ground under the target or the nose
+    // (unless the traits keep a missed ray).
     void moveNoseToTarget(Mesh& mesh, const Path& ground, vec2 target);
+    // Lowers the head to the target at once, where the animal stands (for an animal with the
+    // nose-target actions).
+    void moveHeadToNoseTarget(vec2 target);
+    // Any height but the largest float (and not a NaN a damaged save may hold) is a level walk.
+    bool isDigging() const { return digY < FLT_MAX || digY > FLT_MAX; }
 
     // ----- Joint-tree operations. The subtree operations leave the lower legs alone.
     // +1 when the animal faces +x. Inline: the step and the sways ask it several times a step.
@@ -361,7 +428,8 @@ class WalkAnimator {
     void leaveSwayDue(Mesh& mesh, std::span<const SwayTurn> turns) const;
     // The subtree in its rest shape around the posed root, turned by angle about the joint's parent.
     void rotateJointSubtreeRelativeToRoot(Mesh& mesh, int32_t joint, float angle) const;
-    // Moves an ankle, re-solves its leg and carries the hooves along.
+    // Moves an ankle, re-solves its leg and carries the hooves along (the bear's hind paws bend toward
+    // the lower leg as the foot comes forward).
     void placeJoint(Mesh& mesh, int32_t joint, vec2 position) const;
     // Pulls every leg back to its bone lengths (a carried animal's legs hang instead of stretching).
     void keepIKHandleLengths(Mesh& mesh) const;
@@ -375,6 +443,9 @@ class WalkAnimator {
     // Stands the animal on the ground point nearest its root, feet under it and none in the air (a lunge
     // that is over); dt is the step time the stand is taken in.
     void seatOnGroundUnderRoot(Mesh& mesh, const Path& ground, float dt);
+    // A jump's end: every step in the air is dropped and the ankles and what hangs below them go to
+    // their rest offsets under the posed root.
+    void putFeetUnderRoot(Mesh& mesh);
 
     // "" when every joint index fits the mesh and every ankle is the tip of one of its legs; else the
     // first mismatch. A saved record is checked with it before its animator runs.
@@ -392,13 +463,12 @@ class WalkAnimator {
     void setupFromJSON(const JSONValue& value, TreeGameState& state);
 
   protected:
+    // The shared gait's stepTo, for a walker whose traits name a gait of its own that builds on it.
+    void sharedStepTo(Mesh& mesh, const Path& ground, float pathOffset, bool reset, float dt);
     // The steps of update, for animals whose own update adds to them.
     void runAction(Mesh& mesh, const Path& ground, float dt);
     void wrapLoopWalk(Mesh& mesh, const Path& ground, float dt);
     void advanceFeetInTheAir(Mesh& mesh, float dt);
-    // A jump's end: every step in the air is dropped and the ankles and what hangs below them go to
-    // their rest offsets under the posed root.
-    void putFeetUnderRoot(Mesh& mesh);
     // Whether a walk may leave its legs unsolved for the step's close: no knee is another leg's hip or
     // ankle, nor carries a joint a turn of the head or a sway pivots on it, so a knee solved before the
     // close is never read and is solved afresh.
@@ -515,7 +585,11 @@ class WalkAnimator {
 
     std::string missingTailJoint(); // the set-up's text for the first needed tail joint not found
     bool landsOnClosestPoint(int32_t ankleSlot) const;
-    static vec2 groundPoint(const Path& ground, bool closest, vec2 query, vec2 fallback);
+    // `wholePath`: the closest point over every segment (a climber's branch), not only those near x.
+    static vec2 groundPoint(const Path& ground, bool closest, bool wholePath, vec2 query, vec2 fallback);
+    // The bear's placing of the joints below a hind ankle: they bend toward the lower leg as the foot
+    // comes forward of its rest spot (see placeJoint). The ankle stands at its place and its leg is solved.
+    void bendBelowHindAnkle(Mesh& mesh, const LegFacts& facts, int32_t ankle, vec2 position) const;
 
     const WalkTraits* _traits;
 

@@ -223,6 +223,9 @@ std::string CheckCrouchPose(const char* key, const JSONValue& array) {
 
 // ----- The description
 
+// Every walker's record has one shape: the keys its traits give it, in this order. The deer, the reindeer
+// and the lynx write the water's surface first, the newt its tail after whether its jump has landed, and
+// the bear its back target in the place of the nose target.
 RecordDescription<WalkAnimator> Describe(const WalkTraits& traits) {
     using A = WalkAnimator;
     RecordDescription<A> r;
@@ -235,34 +238,46 @@ RecordDescription<WalkAnimator> Describe(const WalkTraits& traits) {
         .value("speed", &A::speed)
         .value("loopWalk", &A::loopWalk)
         .value("allowBackwardsLegMomement", &A::allowBackwardsLegMomement);
+    if (traits.climbs) r.value("isInTree", &A::isInTree);
     if (!traits.waterSurfaceFirstInRecord) r.value("waterSurfaceY", &A::waterSurfaceY);
+    if (traits.keepsFastSwim) r.value("canSwimFast", &A::canSwimFast);
+    if (traits.digs) r.value("digY", &A::digY);
+    if (traits.climbs)
+        r.value("pathForward", &A::pathForward)
+            .value("pathUp", &A::pathUp)
+            .value("timeToForcePoseReset", &A::timeToForcePoseReset);
     r.value("_rootJointI", &A::_rootJointI).value("_headJointI", &A::_headJointI).value("_neckJointI", &A::_neckJointI);
     if (traits.earAndNose && traits.hasEar) r.value("_earJointI", &A::_earJointI);
     if (traits.earAndNose) r.value("_noseJointI", &A::_noseJointI);
     r.value("_bodyCenterJointI", &A::_bodyCenterJointI);
+    if (traits.rubsBack) r.value("_bodyBackJointI", &A::_bodyBackJointI);
     const char* const tailKeys[] = {"_tailBaseJointI", traits.tailMid1Key, "_tailMid2JointI", "_tailTipJointI"};
     int32_t A::*const tailMembers[] = {&A::_tailBaseJointI, &A::_tailMid1JointI, &A::_tailMid2JointI,
                                        &A::_tailTipJointI};
-    for (size_t k = 0; k < traits.tailJoints.size(); ++k) {
-        if (traits.tailJoints[k]) r.value(tailKeys[k], tailMembers[k]);
-    }
+    auto tail = [&] {
+        for (size_t k = 0; k < traits.tailJoints.size(); ++k) {
+            if (traits.tailJoints[k]) r.value(tailKeys[k], tailMembers[k]);
+        }
+    };
+    if (!traits.tailAfterBody) tail();
     r.value("_lowPassedBodyRotation", &A::_lowPassedBodyRotation)
-        .value("_headToNoseTargetRotation", &A::_headToNoseTargetRotation);
+        .value(traits.rubsBack ? "_headToBackTargetRotation" : "_headToNoseTargetRotation",
+               &A::_headToNoseTargetRotation);
     if (traits.keepsCrouchPose)
         r.custom("_crouchAnimationStartPose", CrouchPoseToJSON, ReadCrouchPose, CheckCrouchPose, kOmitWhenEmpty,
                  [](const A& a) { return a._crouchAnimationStartPose.empty(); });
-    if (traits.pounces) r.value("_jumpHasLanded", &A::_jumpHasLanded);
+    if (traits.keepsJumpLanded) r.value("_jumpHasLanded", &A::_jumpHasLanded);
+    if (traits.tailAfterBody) tail();
+    if (traits.climbs) r.value("_footAnimationT", &A::_footAnimationT);
     if (traits.keepsPreviousAction) r.custom("_prevAction", PreviousActionToJSON, ReadPreviousAction, CheckActionName);
     r.custom(
-            "_action",
-            [](const A& a, JSONAllocator&) {
-                return JSONValue(rapidjson::StringRef(a.actionName(a._action)));
-            },
-            [](const JSONValue& j, A& a) {
-                if (j.IsString())
-                    a._action = a.actionFromName(std::string_view(j.GetString(), j.GetStringLength()));
-            },
-            CheckActionName)
+         "_action",
+         [](const A& a, JSONAllocator&) { return JSONValue(rapidjson::StringRef(a.actionName(a._action))); },
+         [](const JSONValue& j, A& a) {
+             if (j.IsString())
+                 a._action = a.actionFromName(std::string_view(j.GetString(), j.GetStringLength()));
+         },
+         CheckActionName)
         .value("_lowPassedSpeed", &A::_lowPassedSpeed)
         .value("_bobFactor", &A::_bobFactor)
         .custom(
@@ -276,14 +291,23 @@ RecordDescription<WalkAnimator> Describe(const WalkTraits& traits) {
                 return IndexSetToJSON(a._kneeDescendantJointIndices, allocator);
             },
             [](const JSONValue& j, A& a) { ReadIndexSet(j, a._kneeDescendantJointIndices); }, CheckIndexArray,
-            kOmitWhenEmpty, [](const A& a) { return a._kneeDescendantJointIndices.empty(); })
-        .custom(
-            "_ankleDescendantJoints", AnkleDescendantsToJSON, ReadAnkleDescendants,
-            [](const char* key, const JSONValue& j) { return CheckPairs(key, j, CheckJointSet); },
-            kOmitWhenEmpty, [](const A& a) { return a._ankleDescendantJoints.empty(); })
-        .value("_noseTargetPosition", &A::_noseTargetPosition)
-        .value("_targetNosePathOffset", &A::_targetNosePathOffset)
-        .value("_startNosePathOffset", &A::_startNosePathOffset)
+            kOmitWhenEmpty, [](const A& a) { return a._kneeDescendantJointIndices.empty(); });
+    if (traits.rubsBack)
+        r.custom(
+            "_backKneeDescendantJointIndices",
+            [](const A& a, JSONAllocator& allocator) {
+                return IndexSetToJSON(a._backKneeDescendantJointIndices, allocator);
+            },
+            [](const JSONValue& j, A& a) { ReadIndexSet(j, a._backKneeDescendantJointIndices); },
+            CheckIndexArray, kOmitWhenEmpty,
+            [](const A& a) { return a._backKneeDescendantJointIndices.empty(); });
+    r.custom(
+         "_ankleDescendantJoints", AnkleDescendantsToJSON, ReadAnkleDescendants,
+         [](const char* key, const JSONValue& j) { return CheckPairs(key, j, CheckJointSet); },
+         kOmitWhenEmpty, [](const A& a) { return a._ankleDescendantJoints.empty(); })
+        .value(traits.rubsBack ? "_backTargetPosition" : "_noseTargetPosition", &A::_noseTargetPosition)
+        .value(traits.rubsBack ? "_targetBackPathOffset" : "_targetNosePathOffset", &A::_targetNosePathOffset)
+        .value(traits.rubsBack ? "_startBackPathOffset" : "_startNosePathOffset", &A::_startNosePathOffset)
         .value("_actionT", &A::_actionT)
         .value("_pathOffset", &A::_pathOffset);
     if (traits.keepsCrouchPose)

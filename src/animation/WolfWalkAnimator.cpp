@@ -69,7 +69,7 @@ const WalkTraits& WolfWalkTraits() {
         t.tailJoints = {true, true, false, true};
         t.tailJointNames = {"Tail Base", "Tail Mid", "Tail Mid 2", "Tail Tip"};
         t.tailMid1Key = "_tailMidJointI";
-        t.pounces = true;
+        t.keepsJumpLanded = true;
         t.sway = SwayWolfTail;
         t.keepsPreviousAction = true;
         return t;

@@ -91,7 +91,8 @@ const WalkTraits& WolverineWalkTraits() {
         t.actionNames = kWolverineActionNames;
         t.actionCount = static_cast<int32_t>(std::size(kWolverineActionNames));
         t.tailJoints = {true, true, true, true};
-        t.pounces = true; // the record keeps whether the lunge has landed
+        t.keepsJumpLanded = true; // the lunge clears it; the record keeps it
+        t.keepsPreviousAction = true;
         t.deerHeadBob = false;
         t.sway = SwayWolverine;
         return t;

@@ -24,10 +24,8 @@ class WolverineWalkAnimator : public WalkAnimator {
     // length, not its rate).
     static constexpr float kAttackLandingFrame = 37.0f;
 
-    // The action before the last change; saved with the animator.
-    int32_t _prevAction = static_cast<int32_t>(WolverineAction::MoveForwards);
-
-    WolverineWalkAnimator() : WalkAnimator(WolverineWalkTraits()) {}
+    // The walker's `_prevAction` is the action before the last change; saved with the animator.
+    WolverineWalkAnimator() : WalkAnimator(WolverineWalkTraits()) { _prevAction = _action; }
     Action action() const { return static_cast<Action>(_action); }
     // Switches the action (restarting it when it is the current one); a lunge is heard when the ground
     // under the animal is in view.

@@ -1,12 +1,12 @@
 #pragma once
-// The formatting engine behind every log line is compiled once, in the formatting library's shared
-// library, which exports its one instance for char. Left undeclared here, each unit that logs compiles
-// its own copy of that engine (integer, float and padding writers: a sixth of all the code a
-// sanitizer build generates) only for the linker to throw all but one away. The declaration below
-// makes every unit call the library's instance instead; the code that runs is the same.
+// The formatting engine behind every log line is compiled once, in the formatting library's shared library
+// (built by GCC), which exports its one instance for char. Undeclared, each unit that logs compiles its own
+// copy (a sixth of all the code a sanitizer build generates) only for the linker to keep one. The declaration
+// below makes every unit call the library's instance. Clang names that instance otherwise than GCC does (a
+// known difference of the two in mangling such templates), so its units keep their own copies.
 #include <fmt/format.h>
 
-#ifndef FMT_HEADER_ONLY
+#if !defined(FMT_HEADER_ONLY) && !defined(__clang__)
 FMT_BEGIN_NAMESPACE
 namespace detail {
 extern template FMT_API void vformat_to<char>(buffer<char>&, basic_string_view<char>,

@@ -7,6 +7,7 @@
 #include "base/Assert.h"
 #include "container/EntityVectorV2.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -181,8 +182,9 @@ template <class T> class EntityVector {
     }
 
     // Replaces the content with saved elements and their ids (one per element, unique, not 0); the
-    // next id stays above every id read. For a checked record only: a bad id list is fatal.
-    void restore(std::vector<T> elements, const std::vector<uint64_t>& ids) {
+    // next id stays above every id read, and at least `nextId` (the saved one: ids of elements gone
+    // before the save are not handed out again). For a checked record only: a bad id list is fatal.
+    void restore(std::vector<T> elements, const std::vector<uint64_t>& ids, uint64_t nextId = 0) {
         GAME_ASSERT_IN(ids.size() == elements.size(), "Process::EntityVector::restore");
         GAME_ASSERT_IN(!_pending.any(), "Process::EntityVector::restore");
         Replacements::countOne();
@@ -195,6 +197,7 @@ template <class T> class EntityVector {
             _indexToEntityId.set(static_cast<int>(i), ids[i]);
             if (ids[i] >= _nextEntityId) _nextEntityId = ids[i] + 1;
         }
+        _nextEntityId = std::max(_nextEntityId, nextId);
     }
 
     // Adds one element per queued insertion, in queuing order, and removes it again at once when its

@@ -125,6 +125,9 @@ int32_t BuyChunks(TreeGameState& state, ChunkSide side, int32_t maxCount) {
         ShowSteepSlopesNotice(state, side);
         ++bought;
     }
+    if (bought > 0)
+        LOG_INFO("Bought {:d} piece(s) of forest in the {:s}", bought,
+                 side == ChunkSide::West ? "west" : "east");
     return bought;
 }
 

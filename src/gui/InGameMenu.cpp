@@ -340,7 +340,10 @@ void RestartCurrentLevel(TreeGameState& state) {
 void ResumePlay(TreeGameState& state) {
     state.ui.openPanel = OpenPanel::None;
     // A manual save still being written keeps the game paused; the saving step resumes it.
-    if (!(state.isSaving && !state.isAutoSaving)) state.running = true;
+    if (state.isSaving && !state.isAutoSaving)
+        state.ui.resumeWhenSaved = true;
+    else
+        state.running = true;
     state.inputDisabled = false;
     state.world.disableTutorial = state.settings.disableTutorial;
     state.ui.justSaved = false;

@@ -74,6 +74,10 @@ struct UIState {
     bool justSaved = false;
     uint64_t savedAtFrame = 0;
     uint64_t savedAtEdit = 0;
+    // Play was asked to resume (the menu's save) while a manual save was still being written: the game
+    // stays paused behind the saving cover and goes on once the file is written. Any other save leaves
+    // the clock as it found it.
+    bool resumeWhenSaved = false;
     bool victoryWindowOpen = false;
     bool statisticsOpen = false;
     // Where the column's plants, animals and tools buttons stand this frame (top-left, screen); the

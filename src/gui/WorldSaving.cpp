@@ -255,9 +255,12 @@ void ShowSavingIndicator(TreeGameState& state) {
             ImGui::PopFont();
             ImGui::EndChild();
         }
-    } else if (state.ui.openPanel != OpenPanel::Menu) {
-        // A manual save from the menu paused the game; it goes on once the file is written.
-        state.running = true;
+    } else if (state.ui.resumeWhenSaved) {
+        // Only a save from the menu, whose resume waited for it, restarts the clock (unless the menu was
+        // opened again meanwhile, which resumes it itself); an autosave or Ctrl+S leaves a game the
+        // player paused paused.
+        state.ui.resumeWhenSaved = false;
+        if (state.ui.openPanel != OpenPanel::Menu) state.running = true;
     }
     ShowSaveError(state);
 }

@@ -1,17 +1,10 @@
 #include "model/GroundOffsets.h"
 
 #include "TreeGameState.h"
-#include "entities/coldblooded/Salamander.h"
+#include "entities/WalkingKinds.h"
 #include "entities/invertebrates/Ant.h"
-#include "entities/mammals/Deer.h"
 #include "entities/mammals/GroundWalker.h"
-#include "entities/mammals/Fox.h"
-#include "entities/mammals/Hedgehog.h"
-#include "entities/mammals/Lynx.h"
-#include "entities/mammals/Moose.h"
-#include "entities/mammals/Reindeer.h"
 #include "entities/mammals/Squirrel.h"
-#include "entities/mammals/Wolf.h"
 #include "entities/terrain/Ground.h"
 #include "model/Entity.h"
 
@@ -31,18 +24,14 @@ void ShiftEntityGroundOffsets(TreeGameState& state, EntityType type, float delta
 } // namespace
 
 void ShiftGroundOffsetsFrom(Ground& ground, TreeGameState& state, float delta, float from) {
-    // Each kind that keeps an arc length adds its own row here as it joins the world, in the order
-    // walk animators, soil, ground plants, ants, droppings, walkers, trees, seeds.
+    // Every walk animator of every kind, found by its class, so that no walking kind is left behind;
+    // then each other kind that keeps an arc length has its own row here, in the order soil, ground
+    // plants, ants, droppings, walkers, trees, seeds.
     using T = EntityType;
-    ShiftWalkersOfKind<Deer>(state, T::Deer, delta, from);
-    ShiftWalkersOfKind<Moose>(state, T::Moose, delta, from);
-    ShiftWalkersOfKind<Reindeer>(state, T::Reindeer, delta, from);
-    ShiftWalkersOfKind<Fox>(state, T::Fox, delta, from);
-    ShiftWalkersOfKind<Hedgehog>(state, T::Hedgehog, delta, from);
-    ShiftWalkersOfKind<Wolf>(state, T::Wolf, delta, from);
-    ShiftWalkersOfKind<Lynx>(state, T::Lynx, delta, from);
+    ForEachWalkAnimator(state.world, [delta, from](EntityType, WalkAnimator& animator) {
+        ShiftWalkAnimator(animator, delta, from);
+    });
     ShiftSquirrels(state, delta, from);
-    ShiftWalkersOfKind<Salamander>(state, T::Salamander, delta, from);
     ground.shiftSoilRanges(delta, from);
     for (const EntityType type : {T::BlueberryBush, T::LingonberryBush, T::Poppy, T::TallGrass, T::AntHill, T::PooBall,
                                   T::Egg, T::Vole})

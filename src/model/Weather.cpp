@@ -85,6 +85,24 @@ float AdvanceYear(TreeGameState& state) {
     return previousPhase;
 }
 
+void SetCalendarFromWorldClock(TreeGameState& state, const GameWorld& world) {
+    // A world is saved between frames, after its steps: its last step ran one step length before its
+    // clock (a fresh world, at 0, has run none and starts on the first day of spring).
+    const float lastStepT = std::max(world.t - state.stepLength, 0.0f);
+    const YearPosition position =
+        YearPositionAt(lastStepT, state.parameters.game.yearDuration, state.springStart);
+    state.yearPhase = position.phase;
+    state.yearNumber = position.number;
+    state.newYearStarted = false;
+    state.springStarted = false;
+    state.winterStarted = false;
+    state.fallStarted = false;
+    const SeasonAmounts seasons =
+        SeasonAmountsAt(state.yearPhase, state.springStart, state.fallStart, state.winterStart);
+    state.winterAmount = seasons.winter;
+    state.autumnAmount = seasons.autumn;
+}
+
 void RollDescriptionsOverToNewYear(TreeGameState& state) {
     // Types can share one description (the water body and its preview); rolling it twice would
     // wipe last year's gains with this year's zero.

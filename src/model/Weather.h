@@ -8,6 +8,7 @@
 
 namespace Process {
 
+class GameWorld;
 struct TreeGameState;
 
 // Where a world time falls in the calendar. A world starts on the first day of spring of year 0.
@@ -38,6 +39,13 @@ void EndStormAndScheduleAutosave(TreeGameState& state);
 // yearly balance-point counters roll over, and newYearStarted marks the step. Returns the phase
 // before this step.
 float AdvanceYear(TreeGameState& state);
+
+// Puts the state's calendar (the year's phase and number, the season amounts) where the world's last
+// step left it, by the world's clock, and lowers the flags of a new year and a season's start. The state
+// outlives its worlds: without this, a world set up or read from a save would find the year of the world
+// played before it (or of none), and its first step would start a year it is well into: every dead tree
+// a year older, the burnt ground a year healed, every description rolled over.
+void SetCalendarFromWorldClock(TreeGameState& state, const GameWorld& world);
 
 // Wind, storm amount, the wind parameters in force, precipitation, the season amounts and the eased
 // rain and snow amounts.

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "TreeGameState.h"
+#include "base/Log.h"
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/Groundwater.h"
 #include "entities/terrain/Stone.h"
@@ -72,6 +73,8 @@ void GrowGroundTowardView(TreeGameState& state, bool inCampaignLevel) {
     const float cameraX = state.world.cameraCenter.x;
 
     PendingLakeSpan westLakes;
+    int westPieces = 0;
+    float westLength = 0.0f;
     for (int grown = 0; grown < kMaxGroundGrowthPerSidePerFrame; ++grown) {
         const std::vector<KeyFrame>& keys = path.getKeyFrames();
         const bool needed = keys.empty() || keys.front().value.x > cameraX - reach ||
@@ -91,8 +94,13 @@ void GrowGroundTowardView(TreeGameState& state, bool inCampaignLevel) {
         const float length = path.getSegments()[1].points.front().distance;
         ShiftGroundOffsetsFrom(ground, state, length, 0.0f);
         ExtendGround(state, 0.0f, length, &westLakes);
+        ++westPieces;
+        westLength += length;
     }
     MakeLakes(state, westLakes);
+    // Every arc length stored in the world moved by what grew in the west.
+    if (westPieces > 0)
+        LOG_DEBUG("The ground grew {:d} piece(s) in the west, {:.0f} long", westPieces, westLength);
 
     PendingLakeSpan eastLakes;
     for (int grown = 0; grown < kMaxGroundGrowthPerSidePerFrame; ++grown) {

@@ -11,6 +11,20 @@ std::vector<ColorStop> WhiteGradient() {
     return {ColorStop{vec4(1.0f), 0.0f}, ColorStop{vec4(1.0f), 1.0f}};
 }
 
+std::vector<ColorStop> GetGradientOrWhite(ParameterSet& set, std::string_view name) {
+    const bool present = set.findParameter(name, ParameterType::Color4) >= 0;
+    std::vector<ColorStop> stops = set.getGradient(name);
+    if (present && !stops.empty()) return stops;
+    stops = WhiteGradient();
+    // A key the load just added holds the white it stands for, so the document written back says it.
+    if (const int32_t i = set.findParameter(name, ParameterType::Color4); i >= 0) {
+        std::vector<KeyFrameList>& lists = set.parameters[static_cast<std::size_t>(i)].keyFrames;
+        if (lists.empty()) lists.emplace_back();
+        lists[0].stops = stops;
+    }
+    return stops;
+}
+
 void SeasonGradients::load(ParameterSet& set, const std::string& prefix) {
     winter = set.getGradient(prefix + "winter");
     spring = set.getGradient(prefix + "spring");

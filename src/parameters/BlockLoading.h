@@ -16,6 +16,10 @@ struct ParameterSet;
 // Two opaque white stops at 0 and 1: the look of a gradient before the document is read.
 std::vector<ColorStop> WhiteGradient();
 
+// The gradient of the Color4 key `name`, or two white stops where the document has none (no key, or a
+// key without stops), which a set that adds missing keys then stores under the key.
+std::vector<ColorStop> GetGradientOrWhite(ParameterSet& set, std::string_view name);
+
 // One colour gradient per season; `current` is the blend the world view writes every frame.
 struct SeasonGradients {
     std::vector<ColorStop> winter = WhiteGradient();

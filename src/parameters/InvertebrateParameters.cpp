@@ -90,7 +90,8 @@ void AntParameters::load(ParameterSet& set, const std::string& prefix) {
     hillMinDistance = set.getFloat(prefix + "hillMinDistance", 500.0f);
     hillSizeSpan = GetFloat2InRange(set, prefix + "hillSizeSpan", vec2(100.0f, 150.0f), 1.0f, 2000.0f);
     hillBuildSpeed = GetFloatInRange(set, prefix + "hillBuildSpeed", 5.0f, 0.01f, 10000.0f);
-    hillColor = set.getGradient(prefix + "hillColor");
+    // A document without the colour leaves the hills white, not transparent.
+    hillColor = GetGradientOrWhite(set, prefix + "hillColor");
     hillMinTreeDistance = set.getFloat(prefix + "hillMinTreeDistance", 0.0f);
     maxAntCountSpan = GetFloat2InRange(set, prefix + "maxAntCountSpan", vec2(100.0f, 150.0f), 0.0f, 2000.0f);
     antSpawnInterval = GetFloatInRange(set, prefix + "antSpawnInterval", 0.25f, 0.0f, 1.0e6f);

@@ -39,6 +39,10 @@ void AppendPoint(std::vector<PathPoint>& points, vec2 position) {
 // than its end: the caller appends the end itself, so with zero handles the end appears twice.
 void SamplePiece(vec2 p0, vec2 p1, vec2 p2, vec2 p3, float tolerance, int depth,
                  std::vector<PathPoint>& points) {
+    // A piece of four equal points is a point: halving it gives the same piece again (short of the
+    // float range's edge), never a flat one, so it would recurse to the full depth and append
+    // nothing. It appends nothing at once.
+    if (p1 == p0 && p2 == p0 && p3 == p0) return;
     const float dx = p3.x - p0.x;
     const float dy = p3.y - p0.y;
     const float e1 = std::fabs((p1.x - p3.x) * dy - (p1.y - p3.y) * dx);

@@ -526,11 +526,11 @@ const std::vector<TypeRegistration>& Table() {
             .drawnBy(&DrawAntHills)
             .hitTested(50)
             .counted(HabitatCount::ByHabitatRange), // the ant block describes the hill
-        // The roots a vole digs toward under the ground's face; its tunnel and body on it.
+        // Its tunnel and body on the ground's face; underground, it opens the view below the surface.
         Kind(T::Vole, &BindSavedClass<Vole>, OWN(animals.vole.info), &Vole::Spawn)
-            .drawn(DrawLayer::Underground, 20)
             .drawn(DrawLayer::OnGround, 170)
             .drawnBy(&DrawVoles)
+            .opensGroundWhen(&VoleWorksUnderground)
             .hitTested(420)
             .counted(HabitatCount::ByHabitatRange)
             .reproductionIn(StatisticType::VolesPerYear)
@@ -677,13 +677,13 @@ const std::vector<TypeRegistration>& Table() {
             .drawnBy(&DrawSnakes)
             .plainFill()
             .hitTested(800),
-        // The roots a digging badger meets under the ground's face; the walking badgers in front of the
-        // trees, a digging one in its den over the hill's soil.
+        // The walking badgers in front of the trees, a digging one in its den over the hill's soil; a
+        // digging one opens the view below the surface.
         Kind(T::Badger, &BindSavedClass<Badger>, OWN(animals.badger.info), &Badger::Spawn)
-            .drawn(DrawLayer::Underground, 22)
             .drawn(DrawLayer::BehindWaterFront, 138)
             .drawn(DrawLayer::OnGround, 172)
             .drawnBy(&DrawBadgers)
+            .opensGroundWhen(&BadgerIsDigging)
             .plainFill()
             .hitTested(720),
         Kind(T::Eagle, &BindSavedClass<Eagle>, OWN(animals.eagle.info), &Eagle::Spawn)

@@ -106,6 +106,17 @@ EntityType KindReproducingIn(StatisticType statistic) {
     return it != kinds.end() ? it->second : EntityType::None;
 }
 
+const std::vector<const TypeRegistration*>& RowsWorkingUnderground() {
+    static const auto rows = [] {
+        std::vector<const TypeRegistration*> list;
+        for (const TypeRegistration& row : RegistrationTable()) {
+            if (row.worksUnderground != nullptr) list.push_back(&row);
+        }
+        return list;
+    }();
+    return rows;
+}
+
 const std::vector<AfterLoadHook>& AfterLoadHooks() {
     static const auto hooks = [] {
         std::vector<AfterLoadHook> list;

@@ -12,6 +12,7 @@ struct ImDrawList;
 
 namespace Process {
 
+class Entity;
 struct EntityInfo;
 struct DrawState;
 struct TreeGameState;
@@ -97,6 +98,8 @@ using SpawnPointer = bool (*)(TreeGameState&, bool, const vec2&, float);
 // Work a kind needs once a world has been read, after the descriptions' counters are back. Rows that
 // share a hook (the tree species) have it called once per load.
 using AfterLoadHook = void (*)(TreeGameState&);
+// A fact of one entity of the kind, asked by parts of the game that cannot know its class.
+using EntityTest = bool (*)(const Entity&);
 
 // Where a tree tool's click lands: the species, the tree and the branch (ids in their containers), the
 // offset along the branch, the nearest point on it and the pressed point.
@@ -161,6 +164,9 @@ struct TypeRegistration {
     // A click on it is not the player's click on an animal or a plant (the ground, trees, stones,
     // markers): it keeps the achievement for a level won without one.
     bool notAnimalOrPlant = false;
+    // One of its entities at work below the surface (a digging vole or badger) opens the underground
+    // view while its bounds are in view. Null: none ever does.
+    EntityTest worksUnderground = nullptr;
 
     constexpr TypeRegistration sizeOnly() const {
         TypeRegistration row = *this;
@@ -245,6 +251,11 @@ struct TypeRegistration {
         row.notAnimalOrPlant = true;
         return row;
     }
+    constexpr TypeRegistration opensGroundWhen(EntityTest atWorkBelow) const {
+        TypeRegistration row = *this;
+        row.worksUnderground = atWorkBelow;
+        return row;
+    }
     // The row wants a class that is not bound yet.
     constexpr bool awaitsClass() const {
         return bind == nullptr && (record == RecordKind::Class || storage != Storage::Unbound);
@@ -274,6 +285,8 @@ TerrainEditHook TerrainEditHookOf(EntityType type);
 // The row's click facts; false for values outside the table.
 bool ErasedWhereHit(EntityType type);
 bool IsAnimalOrPlantClick(EntityType type);
+// The rows whose entities can open the underground view, in value order.
+const std::vector<const TypeRegistration*>& RowsWorkingUnderground();
 // The distinct after-load hooks in table order.
 const std::vector<AfterLoadHook>& AfterLoadHooks();
 

@@ -3,6 +3,7 @@
 #include "entities/trees/Tree.h"
 #include "entities/trees/TreeJson.h"
 
+#include "SimulationStep.h"
 #include "TreeGameState.h"
 #include "base/Log.h"
 #include "container/EntityVectorJson.h"
@@ -226,12 +227,16 @@ JSONValue GameWorldMembersToJSON(GameWorld& world, JSONAllocator& allocator, Tre
     return object;
 }
 
+bool IsContainerSaved(const EntityVectorV2& container) {
+    return !container.empty() || (container.usesEntityIds() && container.nextEntityId() > 1);
+}
+
 JSONValue GameWorldToJSON(GameWorld& world, JSONAllocator& allocator, TreeGameState& state) {
     JSONValue object = GameWorldMembersToJSON(world, allocator, state);
     JSONValue containers(rapidjson::kArrayType);
     for (std::size_t i = 0; i < world.entities.size(); ++i) {
         const EntityVectorV2& container = world.untypedContainer(static_cast<EntityType>(i));
-        if (container.empty()) continue;
+        if (!IsContainerSaved(container)) continue;
         JSONValue record = container.JSONRepresentation(allocator, state);
         if (record.IsNull()) continue; // never saved
         containers.PushBack(MakeNamedPair(EntityTypeToString(ToEntityType(static_cast<int32_t>(i))),
@@ -361,6 +366,8 @@ void ReadCheckedGameWorldJSON(GameWorld& world, const JSONValue& value, TreeGame
     });
     RunningMembers().read(value, world);
     BringClockAndCameraIntoRange(world, state);
+    // The state's clocks go by the one just read: the first step starts no year the world is already in.
+    SetStepClocksFromWorld(state, world);
     ForEachNamedPair(value, "_dynamicEntityInfo", [&world](std::string_view name, const JSONValue& info) {
         DynamicEntityInfoFromJSON(info, world._dynamicEntityInfo[EntityTypeFromString(name)]);
     });

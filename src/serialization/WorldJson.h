@@ -1,7 +1,7 @@
 #pragma once
 // The world record: the object a save document holds under "world". Its keys are the names of the
 // saved GameWorld members, in declaration order, ending with "entities", one [type name, container
-// record] pair per container that holds entities and is saved, in type order:
+// record] pair per saved container that holds entities or has handed out ids, in type order:
 //
 //     {"random": {...}, "settings": {...}, "hasClickedOnAnimalOrPlant": false, ..., "stormEndT": -1.0,
 //      "_dynamicEntityInfo": [["Birch", {...}], ...], "entities": [["Ground", {...}], ["Birch", {...}]]}
@@ -35,6 +35,11 @@ ResourceAmount ResourceAmountFromString(std::string_view name);
 //  "ignoreHabitatNeeds", "surfaceStoneAmount", "undergroundStoneAmount", "groundwaterAmount"}
 JSONValue GameWorldSettingsToJSON(const GameWorldSettings& settings, JSONAllocator& allocator);
 void GameWorldSettingsFromJSON(const JSONValue& value, GameWorldSettings& settings);
+
+// Whether a save writes the record of a container of a saved kind: it holds entities, or it is empty
+// but has handed out ids. The record of such an empty container keeps its next id, so the loaded world
+// never gives a new entity the id of one it had before (which a link kept somewhere may still name).
+bool IsContainerSaved(const EntityVectorV2& container);
 
 // Applies every type's marked deletions (in type order, through the type records), copies the
 // descriptions' changing part into `_dynamicEntityInfo`, and writes the record.

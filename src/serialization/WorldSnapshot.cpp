@@ -36,7 +36,7 @@ std::unique_ptr<WorldSnapshot> TakeWorldSnapshot(TreeGameState& state) {
     for (std::size_t i = 0; i < world.entities.size(); ++i) {
         const EntityType type = ToEntityType(static_cast<int32_t>(i));
         EntityVectorV2& container = world.untypedContainer(type);
-        if (container.empty()) continue;
+        if (!IsContainerSaved(container)) continue;
         std::unique_ptr<ContainerSnapshot> copy = container.snapshot(state);
         if (!copy) continue; // never saved
         snapshot->containers.emplace_back(type, std::move(copy));

@@ -170,9 +170,22 @@ bool Localization::setupFromText(const std::string& text) {
             break;
         }
         const std::string& key = cells[0];
+        // A text is looked up and drawn as a C string, which ends at a NUL byte, while its links are
+        // found over the whole cell: a link after the NUL would point past the text shown. No text
+        // holds one; a cell that does is damaged and left out (its lookups answer English), a key
+        // that does is no key the game could ask for.
+        if (key.find('\0') != std::string::npos) {
+            LOG_ERROR("Text table: the key on line {:d} holds a NUL byte; the row is left out", lineNumber);
+            continue;
+        }
         for (int language = 0; language < kLanguageCount; ++language) {
             std::string& cell = cells[2 + language];
             if (cell.empty()) continue;
+            if (cell.find('\0') != std::string::npos) {
+                LOG_ERROR("Text table: '{:s}' in language {:d} holds a NUL byte; the text is not used", key,
+                          language);
+                continue;
+            }
             ReplaceEscapedNewlines(cell);
             cellLinks.clear();
             findLinks(cell, cellLinks);

@@ -151,11 +151,25 @@ void DrawEntityBounds(const DrawState& state, ImDrawList* drawList) {
     }
 }
 
+// An animal at work below the surface in view (a vole in its shaft, a badger in its den) shows what it
+// digs through: the roots, the mycelium and the soil.
+bool AnimalAtWorkBelowInView(TreeGameState& state) {
+    for (const TypeRegistration* row : RowsWorkingUnderground()) {
+        const EntityTypeRecord& record = state.entityTypeRecord(row->type);
+        if (record.hasNoContainer || !record.begin || !record.end) continue;
+        for (EntityIterator it = record.begin(), end = record.end(); it != end; ++it) {
+            const Entity& e = *it;
+            if (row->worksUnderground(e) && state.isRectOnScreen(e.boundsMin, e.boundsMax)) return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool UndergroundViewOn(TreeGameState& state) {
     if (state.inputDisabled) return false;
-    return state.pointerBelowGround || OpenPopupShowsUnderground(state);
+    return state.pointerBelowGround || AnimalAtWorkBelowInView(state) || OpenPopupShowsUnderground(state);
 }
 
 void SetOverlayBlendMode(const ImDrawList*, const ImDrawCmd*) {

@@ -57,7 +57,8 @@ class TreeGameRenderer {
 };
 
 // Whether the frame shows what lies under the ground (roots, mycelium, groundwater, the soil): while the
-// pointer is below the surface or an open popup explains something down there, never behind a menu.
+// pointer is below the surface, an animal at work below it is in view (a digging vole or badger) or an
+// open popup explains something down there; never behind a menu.
 bool UndergroundViewOn(TreeGameState& state);
 
 // A draw-list callback: from here on the GUI back end blends additively (colour added as source +

@@ -7,6 +7,8 @@
 #include "animation/MeshJson.h"
 #include "serialization/JsonValues.h"
 #include "serialization/SaveDocument.h"
+#include "view/ViewTransform.h"
+#include "widgets/HeadlessGui.h"
 
 #include "animation/MeshNames.h"
 
@@ -50,6 +52,13 @@ TEST(MeshFile, EveryMeshFileLoadsAndRoundTripsExactly) {
     }
 }
 
+// Two joints and one handle whose flag is written as `flag`.
+std::string HandleWithFlag(const std::string& flag) {
+    return R"({"joints":[{"parentI":-1},{"parentI":0}],"ikHandles":[{"rootJointI":0,"midJointI":1,)"
+           R"("tipJointI":1,"midJointIsLeftOfLine":)" +
+           flag + "}]}";
+}
+
 TEST(MeshFile, FormOfListsCurvesAndEmptyMeshes) {
     Mesh empty;
     EXPECT_EQ(MeshToJSONText(empty), "{}");
@@ -86,10 +95,21 @@ TEST(MeshFile, FormOfListsCurvesAndEmptyMeshes) {
     ASSERT_EQ(five.vertices.size(), 2u);
     EXPECT_EQ(five.vertices[0].position, vec2(1, 2));
     EXPECT_EQ(five.vertices[1].position, vec2(7, 7));
-    d.Parse(
-        R"({"joints":[{"parentI":-1},{"parentI":0}],"ikHandles":[{"rootJointI":0,"midJointI":1,"tipJointI":1,)"
-        R"("midJointIsLeftOfLine":1}]})");
-    EXPECT_NE(MeshFromJSON(d, five), "") << "a bool written as a number is of the wrong kind";
+    // Only `true` sets a flag: a number in its place reads as false; a text is of the wrong kind.
+    for (const auto& [written, read] : {std::pair{"1", false}, std::pair{"0", false}, std::pair{"true", true},
+                                        std::pair{"false", false}, std::pair{"2.5", false}}) {
+        SCOPED_TRACE(written);
+        d.Parse(HandleWithFlag(written).c_str());
+        Mesh flagged;
+        ASSERT_EQ(MeshFromJSON(d, flagged), "");
+        ASSERT_EQ(flagged.ikHandles.size(), 1u);
+        EXPECT_EQ(flagged.ikHandles[0].midJointIsLeftOfLine, read);
+    }
+    d.Parse(HandleWithFlag("\"yes\"").c_str());
+    Mesh refused;
+    EXPECT_NE(MeshFromJSON(d, refused).find("midJointIsLeftOfLine: expected true or false"),
+              std::string::npos)
+        << "a text is not a flag";
 }
 
 TEST(MeshFile, InvalidMeshesAreLoadFailuresWithAReason) {
@@ -113,8 +133,6 @@ TEST(MeshFile, InvalidMeshesAreLoadFailuresWithAReason) {
         {R"({"vertices":[{"weights":[{"jointI":0},{"jointI":0}]}]})", "expected exactly 3 weights"},
         {R"({"triangles":[{"indices":[0,1.5,2]}]})", "expected 32-bit integers"},
         {R"({"triangles":[{"indices":[0,1,2]}]})", "triangles[0]: vertex index 0 out of range"},
-        {R"({"vertices":[{"position":[0,0]},{"position":[10,0]},{"position":[0,10]}],"triangles":[{"indices":[0,1,2]}]})",
-         "vertices need joints"},
         {"{" + joints + R"(,"vertices":[{"weights":[{"jointI":2,"value":1},{},{}]}]})",
          "weight joint index 2"},
         {R"({"joints":[{"parentI":1},{"parentI":0}]})", "joints[0]: the parent chain has a cycle"},
@@ -135,6 +153,34 @@ TEST(MeshFile, InvalidMeshesAreLoadFailuresWithAReason) {
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         ASSERT_EQ(mesh.joints.size(), 1u) << "a failed read leaves the mesh as it was";
     }
+}
+
+// A mesh of vertices and triangles without joints is a mesh the game reads: nothing poses it, so its
+// posed drawing draws nothing (no vertex is read that was not posed), while a drawing from its rest
+// vertices shows it. (A file like this once crashed the first posing.)
+TEST(MeshFile, AMeshWithVerticesButNoJointsIsReadAndDrawnOnlyFromItsRestVertices) {
+    const std::string text = Testing::ReadTextFile(
+        std::string(WILDMERE_SOURCE_DIR) + "/tests/fixtures/damaged/mesh--triangles-without-joints.json");
+    ASSERT_FALSE(text.empty());
+    Mesh bare;
+    ASSERT_EQ(MeshFromJSONText(text, bare), "");
+    EXPECT_EQ(bare.vertices.size(), 3u);
+    EXPECT_EQ(bare.triangles.size(), 1u);
+    EXPECT_TRUE(bare.joints.empty());
+    bare.updatePosedVertices();
+    bare.applyAnimation(0, 0.5f, true, true, false, 0.0f);
+    bare.mirrorX();
+    bare.scaleUniform(0.5f);
+    EXPECT_TRUE(bare.posedVertices.empty()) << "nothing was posed";
+    EXPECT_FALSE(bare.containsPoint(vec2(2.0f, 2.0f)));
+
+    testing::HeadlessGui gui;
+    ImDrawList* list = gui.DrawList();
+    const int before = list->VtxBuffer.Size;
+    bare.draw(ViewTransform{}, list);
+    EXPECT_EQ(list->VtxBuffer.Size, before);
+    bare.drawRestTransformed(vec2(100.0f), vec2(1.0f), vec2(0.5f), 0.0f, list, 0xFFFFFFFFu);
+    EXPECT_GT(list->VtxBuffer.Size, before) << "its rest vertices are drawn";
 }
 
 TEST(MeshCache, LoadsOncePerFileAndScaleAndReportsFailuresOnce) {
@@ -323,7 +369,8 @@ TEST(MeshFile, OtherAnimalsCarryTheirJointsTrianglesAndAnimations) {
     EXPECT_EQ(frog.joints[9].name, "Mouth");
     EXPECT_FALSE(load("butterfly").animations[0].keyFramesY.empty());
     const Mesh owl = load("owl");
-    EXPECT_LT(owl.joints[11].position.x, owl.joints[5].position.x) << "the owl faces -x";
+    EXPECT_GT(owl.joints[11].position.x, owl.joints[5].position.x)
+        << "the owl faces -x: its tail (11) lies east of its face (5)";
     EXPECT_EQ(owl.joints[9].name, "Foot");
     EXPECT_EQ(load("eagle").joints[11].name, "Foot");
     const Mesh hare = load("hare");

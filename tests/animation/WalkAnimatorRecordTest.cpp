@@ -1,9 +1,20 @@
-// The saved record "animator" of the deer family: exact round trips mid-stride, the key order, the
-// reading rules, and a loaded record that does not fit its mesh.
+// The saved record "animator": the deer family's exact round trips mid-stride, every walker's key order
+// with its own keys in their places, a record in the order of earlier saves, the reading rules, and a
+// loaded record that does not fit its mesh.
 #include "animation/WalkAnimatorRecord.h"
 
 #include "TreeGameState.h"
+#include "animation/BearWalkAnimator.h"
+#include "animation/BeaverWalkAnimator.h"
+#include "animation/FoxWalkAnimator.h"
+#include "animation/HedgehogWalkAnimator.h"
+#include "animation/LynxWalkAnimator.h"
+#include "animation/MustelidWalkAnimators.h"
+#include "animation/SalamanderWalkAnimator.h"
 #include "animation/WalkHarness.h"
+#include "animation/WildBoarWalkAnimator.h"
+#include "animation/WolfWalkAnimator.h"
+#include "animation/WolverineWalkAnimator.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -11,6 +22,7 @@
 #include <rapidjson/writer.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace Process {
@@ -244,6 +256,171 @@ TEST(WalkAnimatorRecord, ARecordThatDoesNotFitItsMeshIsReplacedByAFreshAnimator)
         for (int i = 0; i < 30; ++i)
             fresh.update(loaded.mesh, ground, 1.0f / 60.0f);
         EXPECT_GT(fresh._pathOffset, 700.0f);
+    }
+}
+
+} // namespace
+} // namespace Process
+
+namespace Process {
+namespace {
+
+// The record's keys for a walker of the kind whose containers all hold something, as the save record
+// lists them: the shared keys in their order, each kind's own in their places.
+std::vector<std::string> RecordKeysOf(const std::string& kind) {
+    auto is = [&](std::initializer_list<const char*> kinds) {
+        for (const char* k : kinds)
+            if (kind == k) return true;
+        return false;
+    };
+    const bool bear = kind == "Bear";
+    std::vector<std::string> keys;
+    const bool waterFirst = is({"Deer", "Reindeer", "Lynx"});
+    if (waterFirst) keys.push_back("waterSurfaceY");
+    keys.insert(keys.end(), kTuningKeys.begin(), kTuningKeys.end());
+    if (kind == "Marten") keys.push_back("isInTree");
+    if (!waterFirst) keys.push_back("waterSurfaceY");
+    if (kind == "Salamander") keys.push_back("canSwimFast");
+    if (is({"Badger", "Hedgehog", "Salamander"})) keys.push_back("digY");
+    if (kind == "Marten") keys.insert(keys.end(), {"pathForward", "pathUp", "timeToForcePoseReset"});
+    keys.insert(keys.end(), {"_rootJointI", "_headJointI", "_neckJointI"});
+    if (is({"Bear", "Deer", "Reindeer", "Moose", "Fox", "Lynx", "Wolf", "WildBoar"}))
+        keys.push_back("_earJointI");
+    if (is({"Bear", "Deer", "Reindeer", "Moose", "Fox", "Lynx", "Wolf", "Wolverine", "WildBoar"}))
+        keys.push_back("_noseJointI");
+    keys.push_back("_bodyCenterJointI");
+    if (bear) keys.push_back("_bodyBackJointI");
+    const std::vector<std::string> tail = {"_tailBaseJointI", "_tailMid1JointI", "_tailMid2JointI",
+                                           "_tailTipJointI"};
+    if (is({"Fox", "Wolverine", "Beaver", "Badger", "WildBoar", "Marten"}))
+        keys.insert(keys.end(), tail.begin(), tail.end());
+    if (kind == "Lynx") keys.insert(keys.end(), {"_tailBaseJointI", "_tailMid1JointI", "_tailTipJointI"});
+    if (kind == "Wolf") keys.insert(keys.end(), {"_tailBaseJointI", "_tailMidJointI", "_tailTipJointI"});
+    keys.push_back("_lowPassedBodyRotation");
+    keys.push_back(bear ? "_headToBackTargetRotation" : "_headToNoseTargetRotation");
+    if (kind == "Lynx") keys.push_back("_crouchAnimationStartPose");
+    if (is({"Fox", "Wolf", "Wolverine", "Beaver", "Badger", "Hedgehog", "WildBoar", "Marten", "Salamander"}))
+        keys.push_back("_jumpHasLanded");
+    if (kind == "Salamander") keys.insert(keys.end(), tail.begin(), tail.end());
+    if (kind == "Marten") keys.push_back("_footAnimationT");
+    if (is({"Wolf", "Wolverine"})) keys.push_back("_prevAction");
+    keys.insert(keys.end(), {"_action", "_lowPassedSpeed", "_bobFactor", "_legMovements",
+                             "_ankleJointIndices", "_kneeDescendantJointIndices"});
+    if (bear) keys.push_back("_backKneeDescendantJointIndices");
+    keys.push_back("_ankleDescendantJoints");
+    if (bear)
+        keys.insert(keys.end(), {"_backTargetPosition", "_targetBackPathOffset", "_startBackPathOffset"});
+    else
+        keys.insert(keys.end(), {"_noseTargetPosition", "_targetNosePathOffset", "_startNosePathOffset"});
+    keys.insert(keys.end(), {"_actionT", "_pathOffset"});
+    if (kind == "Lynx") keys.insert(keys.end(), {"_bodyCenterInitialPos", "_bodyCenterCrouchPos"});
+    return keys;
+}
+
+// A walker of the class set up on its mesh and caught in mid-stride; its record, and the record of a
+// fresh walker of the class that has read it back.
+struct RecordPair {
+    std::string written;
+    std::string readBack;
+    std::vector<std::string> keys;
+};
+template <class A>
+RecordPair MidStrideRecord(const char* mesh, float scale, const std::string& reordered = {}) {
+    const Path ground = Testing::SlopedGround(20.0f);
+    Mesh m = Testing::LoadAnimalMesh(mesh);
+    m.scaleUniform(scale);
+    m.mirrorX();
+    A a;
+    a.setup(m, ground, 900.0f);
+    EXPECT_EQ(a.error, "") << mesh;
+    a.speed = 150.0f;
+    a.startMoving();
+    TreeGameState state;
+    // Walked until a foot is in the air.
+    for (int i = 0; i < 12 || (a._legMovements.empty() && i < 240); ++i) {
+        if constexpr (std::is_same_v<A, WolfWalkAnimator>)
+            a.update(m, ground, 1.0f / 60.0f, state);
+        else
+            a.update(m, ground, 1.0f / 60.0f);
+    }
+    a._crouchAnimationStartPose = m.pose; // saved by the lynx only
+    rapidjson::Document document;
+    const JSONValue record = a.JSONRepresentation(document.GetAllocator(), state);
+    RecordPair pair{ToText(record), {}, Keys(record)};
+    rapidjson::Document parsed;
+    parsed.Parse((reordered.empty() ? pair.written : reordered).c_str());
+    A b;
+    b.setupFromJSON(parsed, state);
+    rapidjson::Document again;
+    pair.readBack = ToText(b.JSONRepresentation(again.GetAllocator(), state));
+    return pair;
+}
+
+// Every walker writes its keys in the record's order, its own among them, and reads back what it wrote.
+TEST(WalkAnimatorRecord, EveryWalkerWritesItsKeysInTheRecordsOrderAndReadsThemBack) {
+    struct Case {
+        const char* kind;
+        RecordPair (*record)(const char*, float, const std::string&);
+        const char* mesh;
+        float scale;
+    };
+    const Case cases[] = {
+        {"Deer", MidStrideRecord<DeerWalkAnimator>, "deer", 0.55f},
+        {"Reindeer", MidStrideRecord<ReindeerWalkAnimator>, "reindeer", 0.4f},
+        {"Moose", MidStrideRecord<MooseWalkAnimator>, "moose", 0.62f},
+        {"Bear", MidStrideRecord<BearWalkAnimator>, "bear", 0.6f},
+        {"Fox", MidStrideRecord<FoxWalkAnimator>, "fox", 0.5f},
+        {"Lynx", MidStrideRecord<LynxWalkAnimator>, "lynx", 0.5f},
+        {"Wolf", MidStrideRecord<WolfWalkAnimator>, "wolf", 0.8f},
+        {"Wolverine", MidStrideRecord<WolverineWalkAnimator>, "wolverine", 0.5f},
+        {"Beaver", MidStrideRecord<BeaverWalkAnimator>, "beaver", 0.5f},
+        {"Badger", MidStrideRecord<BadgerWalkAnimator>, "badger", 0.5f},
+        {"Hedgehog", MidStrideRecord<HedgehogWalkAnimator>, "hedgehog", 0.17f},
+        {"WildBoar", MidStrideRecord<WildBoarWalkAnimator>, "wild_boar", 0.5f},
+        {"Marten", MidStrideRecord<MartenWalkAnimator>, "marten", 0.17f},
+        {"Salamander", MidStrideRecord<SalamanderWalkAnimator>, "salamander", 0.1f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const RecordPair pair = c.record(c.mesh, c.scale, {});
+        EXPECT_EQ(pair.keys, RecordKeysOf(c.kind));
+        EXPECT_EQ(pair.readBack, pair.written);
+    }
+}
+
+// A record written in the order of earlier saves (the bear's rub and the wolverine's action before the
+// last change after every other key) reads as the same walker.
+TEST(WalkAnimatorRecord, ARecordInTheEarlierOrderReadsTheSame) {
+    struct Case {
+        const char* kind;
+        RecordPair (*record)(const char*, float, const std::string&);
+        const char* mesh;
+        float scale;
+        std::vector<std::string> movedToTheEnd;
+    };
+    const Case cases[] = {
+        {"Bear",
+         MidStrideRecord<BearWalkAnimator>,
+         "bear",
+         0.6f,
+         {"_headToBackTargetRotation", "_backTargetPosition", "_targetBackPathOffset",
+          "_startBackPathOffset"}},
+        {"Wolverine", MidStrideRecord<WolverineWalkAnimator>, "wolverine", 0.5f, {"_prevAction"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const std::string written = c.record(c.mesh, c.scale, {}).written;
+        rapidjson::Document document;
+        document.Parse(written.c_str());
+        for (const std::string& key : c.movedToTheEnd) {
+            rapidjson::Value value(document[key.c_str()], document.GetAllocator());
+            document.RemoveMember(key.c_str());
+            document.AddMember(rapidjson::Value(key.c_str(), document.GetAllocator()), value,
+                               document.GetAllocator());
+        }
+        const std::string earlier = ToText(document);
+        ASSERT_NE(earlier, written);
+        EXPECT_EQ(c.record(c.mesh, c.scale, earlier).readBack, written);
     }
 }
 

@@ -17,6 +17,7 @@
 #include <glm/gtc/constants.hpp>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -618,6 +619,7 @@ TEST(WalkAnimatorJoints, KeepIKHandleLengthsPullsStretchedLegsBack) {
 struct WalkLog {
     int stepsStarted[4] = {0, 0, 0, 0};
     int outOfTurn = 0; // steps started at once by an overstretched leg
+    std::array<bool, 4> stepped{}; // each foot has landed from a step
 };
 
 WalkLog WalkAndWatch(Walker& w, const Path& ground, float seconds) {
@@ -652,10 +654,13 @@ WalkLog WalkAndWatch(Walker& w, const Path& ground, float seconds) {
                         << "back foot " << k << " started at step " << s;
                 }
             }
-            // The hoof stays on or above the ground.
+            // The hoof stays on or above the ground once its foot has landed from a step (set up on a
+            // slope, a foot stands at its rest offset under the root until then).
+            if (wasUp && up == a._legMovements.end()) log.stepped[k] = true;
             const int32_t toe = *a._ankleDescendantJoints.at(ankle).begin();
             const float groundY = ground.closestPointNearX(w.joint(toe)).y;
-            EXPECT_LT(w.joint(toe).y, groundY + 1.0f) << "hoof " << k << " in the ground at step " << s;
+            if (log.stepped[k])
+                EXPECT_LT(w.joint(toe).y, groundY + 1.0f) << "hoof " << k << " in the ground at step " << s;
             if (up == a._legMovements.end() && !wasUp)
                 EXPECT_EQ(w.joint(ankle), planted[ankle]) << "foot " << k << " slid at step " << s;
             if (up == a._legMovements.end()) planted[ankle] = w.joint(ankle);
@@ -1042,7 +1047,9 @@ template <class Animator> struct SolvingEveryWalk : Animator {
         if (!this->error.empty()) return;
         this->runAction(mesh, ground, dt);
         const int32_t nose = this->traits().moveToNoseTarget;
-        if (this->_action == WalkActionCode::kMoveForwards || (nose != -1 && this->_action == nose)) {
+        const int32_t approach = this->traits().walksAndSwaysIn;
+        if (this->_action == WalkActionCode::kMoveForwards || (nose != -1 && this->_action == nose) ||
+            (approach != -1 && this->_action == approach)) {
             if (this->traits().deerHeadBob) this->bobHead(mesh);
             if (this->traits().sway) this->traits().sway(*this, mesh);
         }
@@ -1050,25 +1057,6 @@ template <class Animator> struct SolvingEveryWalk : Animator {
             this->wrapLoopWalk(mesh, ground, dt);
         mesh.solveIK(-1);
         this->advanceFeetInTheAir(mesh, dt);
-    }
-};
-
-// The newt's step as it ran when its walk solved the legs, the step solved them again before the feet
-// in the air solved them once more, and it kept nothing between steps: the reference for its update,
-// which leaves the walk's legs to the step's close as the shared step does.
-struct NewtSolvingEveryWalk : SalamanderWalkAnimator {
-    void referenceUpdate(Mesh& mesh, const Path& ground, float dt) {
-        static_cast<SalamanderWalkAnimator&>(*this) =
-            SalamanderWalkAnimator(static_cast<const SalamanderWalkAnimator&>(*this));
-        if (!error.empty()) return;
-        if (action() == Action::MoveForwards) {
-            stepTo(mesh, ground, _pathOffset + dt * speed, false, dt);
-            sway(mesh);
-        } else {
-            runAction(mesh, ground, dt);
-        }
-        mesh.solveIK(-1);
-        advanceFeetInTheAir(mesh, dt);
     }
 };
 
@@ -1131,8 +1119,7 @@ void ExpectStepsMatchTheReference(const char* meshName, float scale, Args... arg
 
 // A walk leaves its legs to the step's closing solve and reuses what it kept from earlier steps: the
 // step must come out as the step that solves them after every walk and keeps nothing, for every walker
-// that takes the shared step (with and without its own sway, head bob, level walking or tilt filter)
-// and for the newt's own step.
+// (with and without its own sway, head bob, level walking, tilt filter or gait).
 TEST(WalkAnimatorGait, TheStepMatchesTheStepThatSolvesAfterEveryWalk) {
     ExpectStepsMatchTheReference<DeerFamilyWalkAnimator>("deer", 0.55f, std::cref(DeerWalkTraits()));
     ExpectStepsMatchTheReference<DeerFamilyWalkAnimator>("reindeer", 0.4f, std::cref(ReindeerWalkTraits()));
@@ -1146,7 +1133,7 @@ TEST(WalkAnimatorGait, TheStepMatchesTheStepThatSolvesAfterEveryWalk) {
     ExpectStepsMatchTheReference<LynxWalkAnimator>("lynx", 0.5f);
     ExpectStepsMatchTheReference<BearWalkAnimator>("bear", 0.6f);
     ExpectStepsMatchTheReference<BeaverWalkAnimator>("beaver", 0.5f);
-    ExpectStepsMatchTheReference<SalamanderWalkAnimator, NewtSolvingEveryWalk>("salamander", 0.1f);
+    ExpectStepsMatchTheReference<SalamanderWalkAnimator>("salamander", 0.1f);
 }
 
 // The distance to the ground below a point is the first ground the straight-down ray meets, wherever

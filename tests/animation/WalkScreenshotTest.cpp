@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -62,12 +63,22 @@ TEST(WalkScreenshot, DeerWalksOverHillsIntoALake) {
 
     std::vector<Mesh> moments;
     int step = 0;
+    // Set up on a slope, the feet stand at their rest offsets under the root until each has stepped.
+    std::set<int32_t> up;
+    std::set<int32_t> stepped;
     for (const int stop : {60 * 2, 60 * 5 + 9, 60 * 8, 60 * 11, 60 * 13 + 20, 60 * 15}) {
         while (step < stop) {
             deer.step();
             ++step;
+            for (const int32_t ankle : deer.animator._ankleJointIndices) {
+                if (deer.animator._legMovements.count(ankle))
+                    up.insert(ankle);
+                else if (up.count(ankle))
+                    stepped.insert(ankle); // landed
+            }
             // A hoof on the ground may dip its tip into a slope (hooves keep their rest angle), never more.
             for (const int32_t ankle : deer.animator._ankleJointIndices) {
+                if (!stepped.count(ankle)) continue;
                 for (const int32_t hoof : deer.animator._ankleDescendantJoints.at(ankle)) {
                     const float depth = deer.joint(hoof).y - ground.pointAtX(deer.joint(hoof).x).y;
                     EXPECT_LT(depth, 0.7f * glm::length(deer.restOffset(hoof) - deer.restOffset(ankle)))

@@ -3,6 +3,7 @@
 // tests render short stretches of the mixed output and check that sound is there where something
 // plays and that it is silent where nothing does.
 #include "audio/AudioManager.h"
+#include "HeadlessDriver.h"
 #include "audio/KeptSounds.h"
 #include "TestPaths.h"
 
@@ -538,6 +539,22 @@ TEST(AudioOutputTest, WithoutASoundCardTheGameFallsBackAndKeepsTime) {
         audio.update(game);
     }
     EXPECT_TRUE(audio.isSongPlaying(game.settings.currentSongIndex));
+}
+
+// A headless game asked for no sound (the replays of outside files) never sets up the sound library,
+// and its frames run on with every player doing nothing.
+TEST(AudioOutputTest, ASilentHeadlessGameOpensNoOutputAndPlaysOn) {
+    HeadlessOptions options;
+    options.silent = true;
+    HeadlessGame game(std::move(options));
+    AudioManager& audio = *game.game.audioManager;
+    EXPECT_TRUE(audio.isSilent());
+    EXPECT_FALSE(audio.loading()) << "no load is put off for a later frame either";
+    game.state().running = true;
+    EXPECT_EQ(game.runSteps(5), 5);
+    audio.playBuild();
+    EXPECT_TRUE(audio.isSilent());
+    EXPECT_FALSE(audio.usesLoopback());
 }
 
 // A tree world heard through a silent audio output.

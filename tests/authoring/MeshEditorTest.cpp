@@ -219,7 +219,9 @@ TEST(MeshEditorFiles, AnExistingFileIsReplacedOnlyAfterTheUserAgrees) {
     EXPECT_EQ(text, MeshFileText(editor.mesh));
 }
 
-TEST(MeshEditorFiles, AnSvgDrawingIsImportedButNotSavedUntilTheGameCouldReadIt) {
+// A drawing without joints is a mesh the game reads (drawn from its rest vertices), so it is saved as
+// imported.
+TEST(MeshEditorFiles, AnSvgDrawingIsImportedAndSavedAsTheGameReadsIt) {
     MeshEditorFolders f;
     WriteMeshEditorFile(f.folder / "user/shape.svg",
                         "<svg width='140'><polygon points='0,0 10,0 0,10' fill='#804020'/></svg>");
@@ -229,11 +231,12 @@ TEST(MeshEditorFiles, AnSvgDrawingIsImportedButNotSavedUntilTheGameCouldReadIt) 
     EXPECT_EQ(editor.mesh.triangles.size(), 1u);
     EXPECT_EQ(editor.mesh.vertices[1].position, vec2(100, 0));
     EXPECT_EQ(editor.filePath, "kept");
-    EXPECT_FALSE(SaveToTypedPath(editor, f.context, "user:shape.json"));
-    EXPECT_NE(editor.status.find("vertices need joints"), std::string::npos) << editor.status;
-    EXPECT_FALSE(fs::exists(f.folder / "user/shape.json"));
-    editor.mesh.joints.push_back(Joint{"Root", vec2(0), -1});
-    EXPECT_TRUE(SaveToTypedPath(editor, f.context, "user:shape.json")) << editor.status;
+    ASSERT_TRUE(SaveToTypedPath(editor, f.context, "user:shape.json")) << editor.status;
+    std::string text;
+    ReadFileToString(f.folder / "user/shape.json", text);
+    Mesh read;
+    EXPECT_EQ(MeshFromJSONText(text, read), "");
+    EXPECT_EQ(read.triangles.size(), 1u);
 }
 
 TEST(MeshEditorFiles, PathsOutsideTheTwoFoldersAreRefused) {

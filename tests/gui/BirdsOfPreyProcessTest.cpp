@@ -12,6 +12,7 @@
 #include "entities/birds/Owl.h"
 #include "entities/mammals/Hare.h"
 #include "entities/mammals/MammalTestWorld.h"
+#include "entities/mammals/Marten.h"
 #include "entities/mammals/Vole.h"
 #include "gui/AnimalPanelProcess.h"
 #include "serialization/WorldFile.h"
@@ -98,6 +99,90 @@ void MakeSky(const std::string& path) {
 }
 
 class BirdsOfPreyProcessTest : public AnimalPanelProcessTest {};
+class EagleAndMartenProcessTest : public AnimalPanelProcessTest {};
+
+// The meadow of the eagle and the marten: the marten's range in view with the sky over it, and a spruce
+// far west beyond the view, its broad branch the only perch.
+const ScriptedView kMartenView{vec2(200.0f, -500.0f), 0.5f};
+constexpr float kFarPerchX = -1800.0f;
+constexpr float kMartenWestEdge = -400.0f;
+constexpr float kMartenEastEdge = 1600.0f;
+
+// A marten walking east at 500, and an eagle over it with one automatic hunt for the year: it dives on
+// the marten at once and, holding it, turns west for the far perch.
+void MakeMartenMeadow(const std::string& path) {
+    testing::MammalTestWorld world;
+    TreeGameState& state = world.game();
+    world.scriptedMeadow(0.0f, kMartenView.camera, kMartenView.scale, 20000);
+    // The ground reaches two view widths beyond the view on both sides, so the game need not grow it
+    // (a marten's walk is kept as an arc length along it).
+    world.flatGround(0.0f, -12000.0f, 12000.0f);
+    world.normalSoil();
+    world.game().world.unlockedChunksWest = 3;
+    world.game().world.unlockedChunksEast = 3;
+    Tree& tree = world.plant(T::Spruce, vec2(kFarPerchX, 0.0f));
+    testing::MammalTestWorld::SetPath(tree.treeBranches[0],
+                                      {vec2(kFarPerchX, 0.0f), vec2(kFarPerchX, kPerchY - 60.0f)});
+    Branch& perch = testing::MammalTestWorld::AddBranch(
+        tree, tree.treeBranches, 0, {vec2(kFarPerchX - 250.0f, kPerchY), vec2(kFarPerchX + 250.0f, kPerchY)});
+    for (BranchSegmentData& segment : perch.perSegmentData)
+        segment.smoothSunshine = vec2(1.0f, 1.0f);
+    EntityInfo& eagle = world.infoOf(T::Eagle);
+    eagle.dynamicInfo.habitatEdgeWest = -2300.0f;
+    eagle.dynamicInfo.habitatEdgeEast = 1900.0f;
+    eagle.dynamicInfo.unlockedCount = 1;
+    EntityInfo& marten = world.infoOf(T::Marten);
+    marten.dynamicInfo.habitatEdgeWest = kMartenWestEdge;
+    marten.dynamicInfo.habitatEdgeEast = kMartenEastEdge;
+    marten.dynamicInfo.unlockedCount = 1;
+    marten.dynamicInfo.autoAbilitiesPerYear = 0; // it keeps to the ground
+    world.put<Marten>(T::Marten, 500.0f, 1.0f);
+    state.world.cameraCenter = vec2(200.0f, -700.0f);
+    ASSERT_TRUE(Eagle::Spawn(state, true, vec2(0.0f), 0.0f));
+    world.run(1);
+    eagle.dynamicInfo.autoAbilitiesPerYear = 1;
+    state.world.cameraCenter = kMartenView.camera;
+    fs::create_directories(fs::path(path).parent_path());
+    ASSERT_EQ(SaveWorldToFile(path, state), "");
+}
+
+// The eagle's white head in the sky (the marten hangs below it, the ground far below), as a screen
+// point; (-1, -1) when it does not show.
+vec2 EagleHead(const Picture& picture) {
+    const int groundY = static_cast<int>(kMartenView.toScreen(vec2(0.0f, -40.0f)).y);
+    double x = 0.0;
+    double y = 0.0;
+    int n = 0;
+    for (int py = 0; py < groundY; ++py)
+        for (int px = 0; px < picture.width; ++px) {
+            const unsigned char* c = &picture.rgb[(static_cast<std::size_t>(py) * picture.width + px) * 3];
+            if (c[0] > 215 && c[1] > 205 && c[2] > 180 && c[0] >= c[2] + 10) {
+                x += px;
+                y += py;
+                ++n;
+            }
+        }
+    return n < 5 ? vec2(-1.0f) : vec2(static_cast<float>(x / n), static_cast<float>(y / n));
+}
+
+// The marten's brown on the ground (the band just over the ground line): the mean screen x of its
+// pixels, or -1 while fewer than 20 show there.
+float MartenOnGroundX(const Picture& picture) {
+    const vec2 a = kMartenView.toScreen(vec2(kMartenView.camera.x - 2200.0f, -90.0f));
+    const vec2 b = kMartenView.toScreen(vec2(kMartenView.camera.x + 2200.0f, -2.0f));
+    double x = 0.0;
+    int n = 0;
+    for (int py = std::max(0, static_cast<int>(a.y)); py < std::min(picture.height, static_cast<int>(b.y));
+         ++py)
+        for (int px = 0; px < picture.width; ++px) {
+            const unsigned char* c = &picture.rgb[(static_cast<std::size_t>(py) * picture.width + px) * 3];
+            if (c[0] > 80 && c[0] < 140 && c[1] > 45 && c[1] < 90 && c[2] < 60) {
+                x += px;
+                ++n;
+            }
+        }
+    return n < 20 ? -1.0f : static_cast<float>(x / n);
+}
 
 TEST_F(BirdsOfPreyProcessTest, BothFlyTheyCaptureAndCarryTheirPreyAndTheEagleEatsOnItsPerch) {
     MakeSky(_forests + "Sky.zip");
@@ -129,6 +214,58 @@ TEST_F(BirdsOfPreyProcessTest, BothFlyTheyCaptureAndCarryTheirPreyAndTheEagleEat
     EXPECT_NE(log.find("bp gained: 200, source: Eagle, activity: Capture, target: Hare"), std::string::npos);
     EXPECT_NE(log.find("bp gained: 100, source: Owl, activity: Capture, target: Vole"), std::string::npos);
     EXPECT_NE(log.find("source: Eagle, activity: Hunt, target: Hare"), std::string::npos);
+}
+
+// The eagle dives on a marten walking east and carries it off west to its far perch: the marten turns
+// in its talons. Pressed in mid-air (the world stopped, the eagle pressed where the picture shows its
+// head), the eagle lets the marten go; it falls, lands and walks on west, the way it was turned, until
+// the west edge of its range turns it (its first turn after the fall). Pictures of the eagle with the
+// marten, of the drop and of the marten walking west on the ground are kept for a look.
+TEST_F(EagleAndMartenProcessTest, AnEagleTakesAMartenAndTheMartenLetGoWalksTheOtherWay) {
+    MakeMartenMeadow(_forests + "Martens.zip");
+    if (HasFatalFailure()) return;
+    GameOnOwnDisplay run(_home, {{"WILDMERE_START_LEVEL", "Martens"}, {"WILDMERE_LOG_DEBUG", "1"}});
+    ASSERT_EQ(run.problem(), "");
+    ASSERT_TRUE(run.waitForPlay()) << run.output();
+    // Holding it, the eagle turns west for its perch in its next step, and is still far from it a second
+    // later.
+    ASSERT_TRUE(run.waitFor("A Eagle captured a Marten", 300s)) << run.output();
+    ASSERT_TRUE(run.waitForPlayedSeconds(1)) << run.output();
+
+    // The world stopped, the eagle is pressed where the picture shows its head.
+    ASSERT_TRUE(run.pause());
+    const Picture carried = run.shoot(PicturePath(_folder, "eagle_carries_marten.png"));
+    const vec2 head = EagleHead(carried);
+    ASSERT_GE(head.x, 0.0f) << "the eagle shows in the sky";
+    ASSERT_TRUE(run.input("mousemove " + std::to_string(static_cast<int>(head.x)) + " " +
+                          std::to_string(static_cast<int>(head.y))));
+    ASSERT_TRUE(run.press("click 1", "A Eagle let its prey go at a click")) << run.output();
+    EXPECT_NE(run.output().find(") goes to Eagle"), std::string::npos) << run.output();
+    run.shoot(PicturePath(_folder, "marten_let_go.png"));
+    EXPECT_EQ(CountText(run.outputPath(), "Marten turned at"), 0) << "it has not walked yet";
+
+    // It falls, lands and walks west: its first turn is at the west edge of its range.
+    ASSERT_TRUE(run.input("mousemove 640 60"));
+    ASSERT_TRUE(run.resume());
+    const Picture landed = run.shootUntil(PicturePath(_folder, "marten_landed.png"),
+                                          [](const Picture& p) { return MartenOnGroundX(p) >= 0.0f; });
+    const float landedX = MartenOnGroundX(landed);
+    ASSERT_GE(landedX, 0.0f) << "the marten walks on the ground";
+    ASSERT_TRUE(run.waitForPlayedSeconds(2)) << run.output();
+    const Picture walking =
+        run.shootUntil(PicturePath(_folder, "marten_walks_west.png"), [&](const Picture& p) {
+            const float x = MartenOnGroundX(p);
+            return x >= 0.0f && x < landedX - 10.0f;
+        });
+    EXPECT_LT(MartenOnGroundX(walking), landedX - 10.0f) << "it walks west, the way the eagle turned it";
+    EXPECT_EQ(CountText(run.outputPath(), "Marten turned at"), 0) << "on its first way after the fall";
+    ASSERT_TRUE(run.waitForWorld([&] { return CountText(run.outputPath(), "Marten turned at") > 0; }, 120.0));
+    const std::string log = run.output();
+    EXPECT_NE(log.find("Marten turned at the west edge of its habitat"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Marten turned at the east edge of its habitat"), std::string::npos) << log;
+
+    run.game().signal(SIGTERM);
+    EXPECT_EQ(run.game().waitForExit(60s), 0) << run.output();
 }
 
 } // namespace

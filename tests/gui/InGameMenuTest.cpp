@@ -116,6 +116,60 @@ TEST_F(InGameMenuTest, ExitingToTheMenuResetsTheInterfaceAfterTheFramesSave) {
     EXPECT_TRUE(std::filesystem::exists(SaveFilePath(false, "level_a_new_seed", ".zip").path));
 }
 
+// A save leaves the clock as it found it: a game the player paused with Space stays paused through an
+// autosave and through Ctrl+S, and one left running runs on. Only the menu's save, whose resume waits
+// behind the saving cover, starts the clock once the file is written.
+TEST_F(InGameMenuTest, ASaveLeavesAPausedGamePausedAndOnlyTheMenusSaveResumesIt) {
+    world.playLevel("level_a_new_seed");
+    const auto frameUntilSaved = [&](const std::function<void(ImGuiIO&)>& input) {
+        frame(input);
+        EXPECT_TRUE(state().isSaving);
+        WaitForSaves(state());
+        frame();
+        EXPECT_FALSE(state().isSaving);
+    };
+    const auto ctrlS = [](bool down) {
+        return [down](ImGuiIO& io) {
+            io.KeyCtrl = down;
+            io.KeysDown[static_cast<int>(Key::S)] = down;
+        };
+    };
+    for (const bool running : {false, true}) {
+        SCOPED_TRACE(running ? "running" : "paused");
+        state().running = running;
+        state().settings.autoSaveIntervalInMinutes = 1;
+        state().time = 200.0f;
+        state().nextAutoSaveTime = 100.0f; // due
+        frameUntilSaved(nullptr);
+        EXPECT_TRUE(state().isAutoSaving);
+        EXPECT_EQ(state().running, running) << "after an autosave";
+        state().settings.autoSaveIntervalInMinutes = 0;
+
+        frameUntilSaved(ctrlS(true));
+        frame(ctrlS(false));
+        EXPECT_FALSE(state().isAutoSaving) << "Ctrl+S saved by hand";
+        EXPECT_EQ(state().running, running) << "after Ctrl+S";
+    }
+
+    // The menu's save: the menu paused the game, and it goes on once the save is written.
+    openMenu();
+    frame();
+    ASSERT_FALSE(state().running);
+    state().ui.requests = {};
+    gui.NextFrame();
+    ImGui::Begin("##host");
+    state().ui.requests.save = true;
+    state().ui.requests.resume = true;
+    PostDueSave(state(), true);
+    ShowSavingIndicator(state());
+    CarryOutFrameRequests(state());
+    ImGui::End();
+    EXPECT_FALSE(state().running) << "paused behind the saving cover while the file is written";
+    WaitForSaves(state());
+    frame();
+    EXPECT_TRUE(state().running) << "resumed once written";
+}
+
 TEST_F(InGameMenuTest, RestartingALevelGivesAFreshWorldOfItsTerrain) {
     CampaignLevel& level = world.playLevel("level_a_new_seed");
     world.run(30);
@@ -242,7 +296,9 @@ TEST_F(InGameMenuTest, TheQuestionsAndTheSettingsLeaveTheMenusEntriesInSight) {
     world.playLevel("level_a_new_seed");
     openMenu();
     frame();
-    const auto [entriesMin, entriesMax] = WhiteSpan("/InGameMenu_");
+    const std::pair<ImVec2, ImVec2> entries = WhiteSpan("/InGameMenu_");
+    const ImVec2 entriesMin = entries.first;
+    const ImVec2 entriesMax = entries.second;
     ASSERT_LT(entriesMin.y, entriesMax.y) << "the entries are drawn";
     const auto apart = [&](const ImGuiWindow* box) {
         return box->Pos.x >= entriesMax.x || box->Pos.x + box->Size.x <= entriesMin.x ||

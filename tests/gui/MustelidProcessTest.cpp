@@ -3,8 +3,8 @@
 // marten walking there, and the earthworms, hedgehog and snake a badger needs. The player clicks the
 // marten away from the birch (it says it must be close to a tree with prey), then beside the birch (it
 // climbs to the squirrel; a picture is kept of it in the tree), and buys a badger in the animal panel
-// with a yearly allowance of digs: it digs into a hill, and its den shows as a dark tunnel in the
-// hillside (a picture is kept). The game tells what its animals do through its debug lines
+// with a yearly allowance of digs: it digs into the east hill, and its den shows as a dark tunnel in
+// the hillside (a picture is kept). The game tells what its animals do through its debug lines
 // (WILDMERE_LOG_DEBUG); pictures are kept for a look (WILDMERE_TEST_PICTURES).
 //
 // The marten is in the saved valley rather than bought: its habitat asks for chaffinches, which are not
@@ -32,16 +32,19 @@ using T = EntityType;
 
 const ScriptedView kValleyView{vec2(0.0f, -300.0f), 0.55f};
 
-// The valley, saved at `path`: flat from -600 to 600, a steep hill rising 600 on each side. The birch
-// stands at -300 with its branch 350 up reaching east; the marten walks between the hills' feet, which
-// are too steep for it, so it passes the birch again and again.
+// The valley, saved at `path`: nearly flat from -600 to 600, a steep hill rising 600 on each side. The
+// birch stands at -300 with its branch 350 up reaching east; the marten walks between the hills' feet,
+// which are too steep for it, so it passes the birch again and again. Toward the east hill's foot the
+// floor falls by 6 to the west: a badger there finds the hill whichever way it faces (ahead, or behind
+// it where the ground ahead lies lower).
 void MakeValley(const std::string& path) {
     testing::MustelidWorld world;
     TreeGameState& state = world.game();
     world.scriptedMeadow(0.0f, kValleyView.camera, kValleyView.scale, 200000);
     world.groundOf([](float x) {
         const float a = std::abs(x);
-        return a <= 600.0f ? 0.0f : a <= 800.0f ? -300.0f : -600.0f;
+        if (a > 600.0f) return a <= 800.0f ? -300.0f : -600.0f;
+        return x <= 200.0f ? 6.0f : x <= 400.0f ? 3.0f : 0.0f;
     });
     Tree& birch = world.birchWithBranch(-300.0f, -350.0f, 300.0f, 2000.0f);
     world.squirrelOnBranch(birch, 250.0f);
@@ -74,6 +77,9 @@ void MakeValley(const std::string& path) {
     }
     world.badgerInfo().dynamicInfo.autoAbilitiesPerYear = 4;
     ASSERT_TRUE(state.habitatSupports(world.badgerInfo(), 1));
+    // The badger keeps to the east hill's foot, where every one of its tries for a den (every four
+    // seconds) finds the hill.
+    world.badgerInfo().dynamicInfo.habitatEdgeWest = 440.0f;
     // Putting the marten down moved the view over it: the player's view is the valley's.
     state.world.cameraCenter = kValleyView.camera;
     fs::create_directories(fs::path(path).parent_path());
@@ -124,10 +130,10 @@ TEST_F(MustelidProcessTest, AMartenWarnsAwayFromPreyClimbsToASquirrelAndABadgerD
     EXPECT_TRUE(upInTheTree(inTree)) << "the marten climbs the birch";
     ASSERT_TRUE(run.waitFor("A marten caught a Squirrel", 180s)) << run.output();
 
-    // The badger, bought near the middle of the view, digs into whichever hill it meets first.
+    // The badger, bought near the middle of the view, walks to the east hill's foot and digs into it.
     ASSERT_TRUE(buy(run, "badger", "Badger")) << run.output();
-    // It looks for a hill every few world seconds and finds one only near the valley's ends: the wait
-    // runs at three times the speed, and the den is looked at in speed 1 again.
+    // It looks for a hill every four world seconds: the wait runs at three times the speed, and the den
+    // is looked at in speed 1 again.
     ASSERT_TRUE(HoldKeyUntil(run.display(), run.outputPath(), "2", "Speed 3: effective speed", 60s))
         << run.output();
     ASSERT_TRUE(run.waitFor("A badger digs a den from x", 300s)) << run.output();

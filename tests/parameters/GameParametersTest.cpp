@@ -2,6 +2,7 @@
 
 #include "parameters/GraphJson.h"
 #include "parameters/ParameterSet.h"
+#include "parameters/Path.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +150,21 @@ TEST(GameParametersLoading, EmptyDocumentYieldsDefaultsAndGainsEveryKeyOnce) {
             EXPECT_EQ(stop.color, vec4(0.0f));
             EXPECT_EQ(stop.x, 0.0f);
         }
+    }
+    // But the ant hills, which a transparent colour would hide, are white, and the added key says so.
+    ASSERT_EQ(p.animals.ant.hillColor.size(), 2u);
+    EXPECT_EQ(EvaluateGradient(p.animals.ant.hillColor, 0.3f), vec4(1.0f));
+    const Parameter* hill = Find(set, "animals.ant.hillColor");
+    ASSERT_NE(hill, nullptr);
+    ASSERT_FALSE(hill->keyFrames.empty());
+    EXPECT_EQ(hill->keyFrames[0].stops.size(), 2u);
+    EXPECT_EQ(hill->keyFrames[0].stops[1].color, vec4(1.0f));
+    // A document without the parameter at all, read without adding keys, leaves them white too.
+    {
+        auto plain = std::make_unique<GameParameters>();
+        ParameterSet bare;
+        plain->load(bare);
+        EXPECT_EQ(EvaluateGradient(plain->animals.ant.hillColor, 0.7f), vec4(1.0f));
     }
     EXPECT_EQ(p.game.colors.grass.current.size(), 2u) << "the blended gradient is never read";
     EXPECT_EQ(p.game.colors.grass.current[1].color, vec4(1.0f));

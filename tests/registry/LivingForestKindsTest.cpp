@@ -45,12 +45,7 @@ TEST(LivingForestKinds, EveryBuiltKindHasOneRow) {
 // deep pond) and the habitat of every animal supports one, so no row of the table is left empty.
 TEST(LivingForestKinds, EveryRowPlacesAtLeastOneInAReducedForest) {
     TreeTestWorld forest;
-    const bench::LivingLayout layout = bench::LivingLayoutFor(100);
-    bench::PlantLivingForestOf(forest, layout);
-    for (Tree& tree : AllTrees(forest.game().world))
-        for (int round = 0; round < 12; ++round)
-            forest.growShape(tree, 25.0f);
-    bench::PrepareLivingForest(forest);
+    const bench::LivingLayout layout = bench::PlantReducedLivingForest(forest);
     const std::vector<bench::LivingRowResult> rows = bench::PopulateLivingRows(forest, layout, 1);
     ASSERT_EQ(rows.size(), bench::LivingKinds().size());
     for (const bench::LivingRowResult& row : rows)

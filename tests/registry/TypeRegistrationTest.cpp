@@ -84,7 +84,7 @@ TEST(RegistrationViews, EachLayerDrawsItsKindsInTheFramesOrderWithTheirFill) {
           {T::Wolverine, P}}},
         {DrawLayer::WaterFront, {{T::WaterBody, N}}},
         {DrawLayer::GroundFill, {{T::Ground, N}}},
-        {DrawLayer::Underground, {{T::Birch, N}, {T::Mycelium, N}, {T::Vole, N}, {T::Badger, P}}},
+        {DrawLayer::Underground, {{T::Birch, N}, {T::Mycelium, N}}},
         {DrawLayer::Soil, {{T::Stone, N}, {T::Groundwater, N}}},
         {DrawLayer::SoilBands, {{T::Ground, N}}},
         {DrawLayer::GroundFace, {{T::Ground, N}}},

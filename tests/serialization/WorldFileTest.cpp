@@ -281,6 +281,32 @@ TEST_F(WorldFileTest, TheRecordListsOnlySavedContainersWithEntitiesInTypeOrder) 
     EXPECT_EQ(document["world"]["_dynamicEntityInfo"].Size(), saved->world._dynamicEntityInfo.size());
 }
 
+TEST_F(WorldFileTest, AContainerEmptiedBeforeTheSaveHandsOutNoIdItHadHandedOut) {
+    // A link kept somewhere may still name an entity that has gone: a new one must not answer to it.
+    EntityVectorV2& oaks = Container(*saved, EntityType::Oak);
+    const uint64_t next = oaks.nextEntityId();
+    while (!oaks.empty())
+        oaks.deleteEntityWithId<Mushroomlike>(oaks.idOfEntityAtIndex(0));
+    rapidjson::Document document = MakeWorldDocument(*saved);
+    const JSONValue* oakRecord = nullptr;
+    for (const JSONValue& pair : document["world"]["entities"].GetArray())
+        if (std::string(pair[0].GetString()) == "Oak") oakRecord = &pair[1];
+    ASSERT_NE(oakRecord, nullptr) << "an emptied container keeps its record";
+    EXPECT_EQ((*oakRecord)["_entities"].Size(), 0u);
+
+    for (const char* name : {"emptied.zip", "emptied.json"}) {
+        SCOPED_TRACE(name);
+        const std::string path = folder / name;
+        ASSERT_EQ(SaveWorldToFile(path, *saved), "");
+        auto loaded = MakeState();
+        ASSERT_EQ(LoadWorldFromFile(path, *loaded), "");
+        EntityVectorV2& loadedOaks = Container(*loaded, EntityType::Oak);
+        EXPECT_EQ(loadedOaks.size(), 0);
+        loadedOaks.addEntity<Mushroomlike>();
+        EXPECT_EQ(loadedOaks.lastEntityId(), next);
+    }
+}
+
 TEST_F(WorldFileTest, ARecordWithOnlySomeMembersKeepsTheSetUpValuesAndSkipsUnknownContainers) {
     const std::string path = folder / "partial.json";
     WriteTextFile(path, R"({"world": {"balancePoints": 42, "hasClickedOnAnimalOrPlant": 1, "entities": [

@@ -306,5 +306,24 @@ TEST(TextLinks, AKeyListedTwiceTakesItsLinksFromTheRowItsTextComesFrom) {
     EXPECT_LT(table.links("m")->at(0).endI, static_cast<int32_t>(std::string(table.text("m")).size()));
 }
 
+// A text is a C string to whoever shows it and ends at a NUL byte, while its links were found over the
+// whole cell: a cell holding one is left out (English answers), and so is a row whose key holds one,
+// so no link reaches past the text shown.
+TEST(TextLinks, ACellHoldingANulByteIsLeftOutWithItsLinks) {
+    LogCapture log;
+    Localization table;
+    const std::string nul(1, '\0');
+    table.setupFromText(
+        kHeader + Row("k", "See [oaks](E:Oak).", "Se" + nul + " [ekar](E:Oak) och [vatten](E:WaterBody).") +
+        Row("a" + nul + "b", "Hidden") + Row("m", "Plain"));
+    table.setLanguage(static_cast<int>(Language::Swedish));
+    EXPECT_STREQ(table.text("k"), "See oaks.");
+    EXPECT_EQ(table.links("k"), nullptr);
+    EXPECT_NE(log.text().find("'k' in language 2 holds a NUL byte"), std::string::npos) << log.text();
+    EXPECT_NE(log.text().find("the key on line 3 holds a NUL byte"), std::string::npos) << log.text();
+    EXPECT_STREQ(table.text("m"), "Plain") << "the rows after it are read";
+    EXPECT_EQ(table.keys().size(), 2u);
+}
+
 } // namespace
 } // namespace Process

@@ -134,7 +134,9 @@ TEST(ConvexFill, WritesWhatTheLibraryWritesForEveryShape) {
                 {"huge", {{-3e19f, 0}, {3e19f, 1}, {3e19f, 2e19f}, {0, 3e19f}}},
                 {"not a number", {{1, 1}, {nan, 4}, {7, 2}, {3, 8}}},
             };
-            for (const auto& [name, p] : rare) {
+            for (const auto& shape : rare) {
+                const char* const name = shape.first;
+                const std::vector<ImVec2>& p = shape.second;
                 ExpectSameAsLibrary(
                     frame, std::string("triangle, ") + name, antiAliased, filler, true,
                     [&](ImDrawList& l) {

@@ -113,6 +113,14 @@ class MeshBuilder:
         self.tri(a, b, c, color)
         self.tri(a, c, d, color)
 
+    def vertex_first(self, p):
+        """Moves the vertex at p to index 0 (the triangles follow), for a drawing that reads that vertex."""
+        i = next(k for k, (q, _) in enumerate(self.verts) if math.dist(q, p) < 1e-6)
+        order = [i] + [k for k in range(len(self.verts)) if k != i]
+        new_index = {old: new for new, old in enumerate(order)}
+        self.verts = [self.verts[k] for k in order]
+        self.tris = [(color, tuple(new_index[k] for k in tri)) for color, tri in self.tris]
+
     def chain(self, points, widths, color, binds):
         for i in range(len(points) - 1):
             self.limb(points[i], points[i + 1], widths[i], widths[i + 1], color, binds[i], binds[i + 1])
@@ -379,13 +387,23 @@ def anim_howl(m, p):
 
 
 def anim_attack(m, p):
+    """The wolverine's lunge: it gathers, springs half its length forward with its forepaws reaching and
+    lands there, all four feet down by frame 34; from frame 37 the walker holds them to the ground (its
+    rule counts frames by the animation's length times the time into it, so the lunge lasts 45 frames at
+    45 a second: one second, the feet held for its last sixth)."""
     H, L = p["leg"], p["length"]
-    m.anim("attack", 24, rot={"Neck": [(0, 0), (8, 0.2), (14, -0.45), (24, 0)],
-                              "Body Center": [(0, 0), (8, 0.12), (14, -0.1), (24, 0)]},
-           root_x=[(0, 0), (6, L * 0.08), (14, -L * 0.45), (24, 0)],
-           root_y=[(0, 0), (6, H * 0.15), (12, -H * 0.35), (24, 0)],
-           ik_x={0: [(0, 0), (14, -L * 0.55), (24, 0)], 1: [(0, 0), (14, -L * 0.5), (24, 0)]},
-           ik_y={0: [(0, 0), (10, -H * 0.6), (18, 0)], 1: [(0, 0), (10, -H * 0.5), (18, 0)]})
+    d = L * 0.55
+    m.anim("attack", 45, fps=45,
+           rot={"Neck": [(0, 0), (10, 0.2), (22, -0.45), (37, -0.25), (45, 0)],
+                "Body Center": [(0, 0), (10, 0.12), (22, -0.1), (37, 0), (45, 0)]},
+           root_x=[(0, 0), (10, L * 0.08), (26, -d * 0.7), (37, -d), (45, -d)],
+           root_y=[(0, 0), (10, H * 0.15), (22, -H * 0.35), (37, 0), (45, 0)],
+           ik_x={0: [(0, 0), (10, 0), (30, -d), (45, -d)], 1: [(0, 0), (11, 0), (31, -d), (45, -d)],
+                 2: [(0, 0), (14, 0), (33, -d), (45, -d)], 3: [(0, 0), (15, 0), (34, -d), (45, -d)]},
+           ik_y={0: [(0, 0), (10, 0), (20, -H * 0.6), (30, 0), (45, 0)],
+                 1: [(0, 0), (11, 0), (21, -H * 0.5), (31, 0), (45, 0)],
+                 2: [(0, 0), (14, 0), (24, -H * 0.45), (33, 0), (45, 0)],
+                 3: [(0, 0), (15, 0), (25, -H * 0.4), (34, 0), (45, 0)]})
 
 
 def anim_lunge(m, p):
@@ -581,9 +599,15 @@ def vole():
 
 def squirrel(golden=False):
     color = rgb(235, 180, 40) if golden else rgb(185, 85, 35)
-    m = small_mammal(dict(length=150, leg=25, body=80, head=38, color=color,
-                          belly=rgb(250, 240, 200) if golden else rgb(245, 235, 220),
-                          tail=(150, 60), tail_color=shade(color, 1.1 if golden else 1.0), ear_len=1.1, ear_tuft=True))
+    p = dict(length=150, leg=25, body=80, head=38, color=color,
+             belly=rgb(250, 240, 200) if golden else rgb(245, 235, 220),
+             tail=(150, 60), tail_color=shade(color, 1.1 if golden else 1.0), ear_len=1.1, ear_tuft=True)
+    m = small_mammal(p)
+    # A carried seed is drawn at the first vertex: the lower corner of the snout, where small_mammal
+    # puts it.
+    L, B, R = p["length"], p["body"], p["head"]
+    hx, hy = -L * 0.45, -p["leg"] - B * 0.5 - B * 0.35
+    m.vertex_first((hx - R * 0.7, hy + R * 0.5))
     return m
 
 
@@ -699,8 +723,10 @@ def eagle():
 
 
 def owl():
-    order = ["Root", "Body", "Neck", "Head", "Nose", "Tail", "Near Shoulder", "Near Elbow", "Near Tip", "Foot",
-             "Far Shoulder", "Face", "Far Elbow", "Far Tip"]
+    # The owl tells which way it faces from joints 11 and 5: it faces +x when 11 (its tail) lies left of 5
+    # (its face). Its talons are joint 9.
+    order = ["Root", "Body", "Neck", "Head", "Nose", "Face", "Near Shoulder", "Near Elbow", "Near Tip", "Foot",
+             "Far Shoulder", "Tail", "Far Elbow", "Far Tip"]
     extra = {"Face": ((-210, -170), "Head")}
     m = bird(dict(length=300, body=260, head=95, beak=18, color=rgb(140, 110, 80), wing=rgb(115, 90, 65),
                   belly=rgb(215, 195, 165), face=rgb(220, 205, 180), beak_color=rgb(70, 60, 50), span=700,
@@ -959,9 +985,12 @@ def snail():
     shell = [rgb(160, 100, 50), rgb(200, 140, 70), rgb(140, 85, 45), rgb(210, 160, 90)]
     for k, r in enumerate((130, 95, 60, 30)):
         m.ellipse((20 + k * 6, -120 + k * 8), r, r * 0.92, shell[k], "Root", n=14)
-    m.anim("eat", 30, rot={"Head": [(0, 0), (10, -0.15), (20, 0.05), (30, 0)]})
-    m.anim("contract", 30, rot={"Head": [(0, 0), (30, 0.3)], "Eye Stalk": [(0, 0), (30, 1.2)]},
-           dist={"Head": [(0, 0), (30, -80)], "Eye Stalk": [(0, 0), (30, -60)]})
+    # The snail plays its animations unmirrored whichever way it faces, so they only lengthen and shorten
+    # bones (a turn of a bone would bend the other way on a snail facing east): creeping, the head
+    # reaches out and draws back and the horns with it; curling up, both draw in towards the shell.
+    m.anim("eat", 30, dist={"Head": [(0, 0), (10, 10), (20, -4), (30, 0)],
+                            "Eye Stalk": [(0, 0), (10, -8), (20, 4), (30, 0)]})
+    m.anim("contract", 30, dist={"Head": [(0, 0), (30, -80)], "Eye Stalk": [(0, 0), (30, -60)]})
     return m
 
 

@@ -23,6 +23,8 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <utility>
 
@@ -142,8 +144,10 @@ struct ReaderReplay::Parts {
         SetAssetFolder(assets.string() + "/");
     }
 
+    // No reader of outside files is among the sounds, and nothing listens: the game runs silent.
     HeadlessGame& freshGame(HeadlessOptions options = {}) {
         game.reset();
+        options.silent = true;
         game = std::make_unique<HeadlessGame>(std::move(options));
         return *game;
     }
@@ -223,11 +227,24 @@ std::string ReaderReplay::replay(ReaderKind kind, const std::string& input, int 
         Localization& texts = game.state().localization;
         if (texts.keys().empty()) note("the text table holds no text");
         RunFrames(game, frames, problems);
-        // The frame's readouts fill the table's formats with the game's numbers, in every language.
+        // The frame's readouts fill the table's formats with the game's numbers, in every language; the
+        // links of every text lie within the text that is shown.
         const int shown = texts.language();
         for (int language = 0; language < kLanguageCount; ++language) {
             texts.setLanguage(language);
             DateText(game.state());
+            for (const std::string_view key : texts.keys(static_cast<Language>(language))) {
+                const std::string name(key);
+                const std::vector<Link>* links = texts.links(name.c_str());
+                if (links == nullptr) continue;
+                const std::size_t shownLength = std::strlen(texts.text(name.c_str()));
+                for (const Link& link : *links)
+                    if (link.startI < 0 || link.endI < link.startI - 1 ||
+                        static_cast<int64_t>(link.endI) + 1 > static_cast<int64_t>(shownLength))
+                        problems.push_back(
+                            fmt::format("a link of '{}' in language {} spans {} to {} of a text of {} bytes",
+                                        name, language, link.startI, link.endI, shownLength));
+            }
         }
         texts.setLanguage(shown);
         break;

@@ -3,6 +3,10 @@
 //
 //     wildmere_replay <asset folder> <work folder> <frames> <file or folder>...
 //
+// or writes the seeds of the fuzz run over every kind's records (RecordSeeds.h) into a folder:
+//
+//     wildmere_replay --record-seeds <folder>
+//
 // The reader is the one the file names start with ("settings--…"). Each replay must finish within two
 // seconds of processor time and grow the process by at most 512 MB; a larger single allocation
 // is caught by the address sanitizer when ASAN_OPTIONS sets max_allocation_size_mb (the walk sets it).
@@ -13,6 +17,7 @@
 // time and growth it took. Exit status: 0 fine, 1 a promise was broken, 2 past the deadline, 3 the
 // process grew too much, 4 a file names no reader or another reader than the first, 5 wrong arguments.
 #include "ReaderReplay.h"
+#include "RecordSeeds.h"
 
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
@@ -73,6 +78,7 @@ void StopDeadline() {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--record-seeds") return Process::WriteRecordSeeds(argv[2]);
     if (argc < 5) {
         std::fprintf(stderr, "usage: %s <asset folder> <work folder> <frames> <file or folder>...\n",
                      argv[0]);

@@ -54,6 +54,13 @@ bool IsFreeOrFlying(Action action) {
     return action == Action::Flying || action == Action::Sitting;
 }
 
+// Whether the mesh's joints are those of `file`, by name, in the same places.
+bool BirdOfPreyJointsNamedAs(const Mesh& mesh, const Mesh& file) {
+    return file.joints.empty() ||
+           std::equal(mesh.joints.begin(), mesh.joints.end(), file.joints.begin(), file.joints.end(),
+                      [](const Joint& a, const Joint& b) { return a.name == b.name; });
+}
+
 } // namespace
 
 const char* BirdOfPreyActionToString(BirdOfPrey::Action action, bool withCaptured) {
@@ -135,10 +142,20 @@ void BirdOfPrey::placeNew(TreeGameState& state, bool fromAnimalList) {
 
 void BirdOfPrey::afterReading(TreeGameState& state) {
     posePending = false; // the saved mesh is posed
-    if (meshUsable()) return;
-    const std::string problem = CheckBirdMesh(mesh, rules().meshNeeds);
-    LOG_ERROR("The saved mesh of a {:s} is unusable ({:s}): dressed afresh from '{:s}'",
-              EntityTypeToString(rules().type), problem, rules().meshFile);
+    const BirdOfPreyRules& kind = rules();
+    if (!meshUsable()) {
+        const std::string problem = CheckBirdMesh(mesh, kind.meshNeeds);
+        LOG_ERROR("The saved mesh of a {:s} is unusable ({:s}): dressed afresh from '{:s}'",
+                  EntityTypeToString(kind.type), problem, kind.meshFile);
+    } else if (BirdOfPreyJointsNamedAs(mesh, state.loadMesh(kind.meshFile, 1.0f))) {
+        return;
+    } else {
+        // Its joints are read by their places (the talons, the face, the tail): a mesh saved from an
+        // older file with its joints in other places would hold its prey by the wrong joint or face
+        // backwards.
+        LOG_INFO("A {:s} was saved with an older mesh: dressed afresh from '{:s}'",
+                 EntityTypeToString(kind.type), kind.meshFile);
+    }
     dressMesh(state);
     pose(state);
 }
@@ -154,8 +171,10 @@ void BirdOfPrey::update(TreeGameState& state) {
     previousAction = action;
 
     EntityInfo& info = kind.info(state);
-    if (IsFreeOrFlying(action) && position.y < kBirdOfPreyHuntCeilingY && HasAutoActivityLeft(info) &&
-        t - lastHuntT > kBirdOfPreyHuntSpacing) {
+    // A bird that carries its prey (flying on while no perch will do) takes no other: a dive would
+    // leave the one it holds hanging in the air and snatch the next before it reached it.
+    if (IsFreeOrFlying(action) && !isCarrying() && position.y < kBirdOfPreyHuntCeilingY &&
+        HasAutoActivityLeft(info) && t - lastHuntT > kBirdOfPreyHuntSpacing) {
         UseAutoActivity(info);
         lastHuntT = t;
         action = Action::Diving;
@@ -321,10 +340,10 @@ void BirdOfPrey::capture(TreeGameState& state, Entity& prey) {
 }
 
 void BirdOfPrey::endDive() {
+    // The prey stays named but is not held: nothing acts on a named prey that is not held (the next dive
+    // chooses afresh), and a bird that gave up on a fish under the water climbs out at its own speed, as
+    // one carrying a fish does, the floor rising to the water only once it names no prey.
     action = Action::Flying;
-    // An abandoned dive holds nothing: a target kept named would, among other things, let the bird
-    // fly under a pond's surface (the floor rises to the water only while it has no target).
-    dropDiveTarget();
 }
 
 void BirdOfPrey::dropDiveTarget() {
@@ -364,7 +383,12 @@ void BirdOfPrey::pose(TreeGameState& state) {
     poseInputs.sway = vec2(0.0f);
     if (poseInputs.sitting) {
         const PerchPlace place = FindPerch(state, perch());
-        if (place) poseInputs.sway = PerchSway(state, place, perch(), position);
+        if (place) {
+            poseInputs.sway = PerchSway(state, place, perch(), position);
+            // The eagle sits where it alighted, the owl on the branch itself: it alights up to its
+            // arrival reach from the point.
+            if (rules().sitsOnPerchPoint) poseInputs.position = PerchPoint(place, perch());
+        }
     }
     posePending = true;
 }
@@ -480,9 +504,12 @@ void CheckBirdsOfPreyAfterLoading(TreeGameState& state, EntityType type) {
                 std::find(kind.prey.begin(), kind.prey.end(), bird->diveTargetEntityType) != kind.prey.end();
             if (!known ||
                 FindLiving(state, bird->diveTargetEntityType, bird->diveTargetEntityId) == nullptr) {
-                LOG_ERROR("A saved {:s} named a prey that is not there ({:s} {:d}): dropped",
-                          EntityTypeToString(type), EntityTypeToString(bird->diveTargetEntityType),
-                          bird->diveTargetEntityId);
+                // A bird that gave up on its prey keeps it named, and the prey may be gone since: only a
+                // held one that is missing is an error of the file.
+                if (bird->hasCapturedTarget || !known)
+                    LOG_ERROR("A saved {:s} named a prey that is not there ({:s} {:d}): dropped",
+                              EntityTypeToString(type), EntityTypeToString(bird->diveTargetEntityType),
+                              bird->diveTargetEntityId);
                 bird->diveTargetEntityType = EntityType::None;
                 bird->diveTargetEntityId = 0;
                 bird->hasCapturedTarget = false;

@@ -37,6 +37,7 @@ struct BirdOfPreyRules {
     int32_t flightAnimation = 0; // the looped wing cycle, also the hanging pose of a captured bird
     int32_t perchAnimation = 0;
     bool perchAnimationPlays = false; // looped while sitting, or held at its first frame
+    bool sitsOnPerchPoint = false;    // perched, its body sits on the branch's point, not at its position
     float cruiseHeight = 1000.0f;     // above the ground
     float speed = 300.0f;             // flying and diving, per second
     bool climbsOutOfWater = false;    // flying to a perch from inside a water body, it rises straight up

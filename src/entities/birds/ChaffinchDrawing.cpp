@@ -151,10 +151,13 @@ void DrawChaffinchNests(const DrawState& state, ImDrawList* drawList, const Draw
         if (!FinchPointNearView(state, nest.position)) continue;
         const vec2 p = nest.position + FinchNestSway(state, nest, nest.position);
         const float g = nest.isFlipped ? -1.0f : 1.0f;
+        // The mesh is flipped about its box's centre and set down by the nest's point, the centre
+        // and a little towards its opening and up: the cup sits on the branch, not around its point.
+        const vec2 shift(centre.x + p.x + 10.0f * g, centre.y + p.y - 10.0f);
         mesh.posedVertices.resize(mesh.vertices.size());
         for (std::size_t k = 0; k < mesh.vertices.size(); ++k) {
             const vec2 v = mesh.vertices[k].position;
-            mesh.posedVertices[k] = vec2((v.x - centre.x) * g + p.x + 10.0f * g, v.y - centre.y + p.y - 10.0f);
+            mesh.posedVertices[k] = vec2((v.x - centre.x) * g + centre.x + shift.x, v.y + shift.y);
         }
         mesh.draw(state.view, drawList);
         if (IsHovered(state, EntityType::ChaffinchNest, nests.idOfEntityAtIndex(i)))

@@ -43,6 +43,7 @@ const BirdOfPreyRules kEagleRules{
     .flightAnimation = 1,
     .perchAnimation = 0,
     .perchAnimationPlays = false,
+    .sitsOnPerchPoint = false,
     .cruiseHeight = 1300.0f,
     .speed = 330.0f,
     .climbsOutOfWater = true,

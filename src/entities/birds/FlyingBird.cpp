@@ -7,6 +7,7 @@
 #include "entities/AnimalKitGroundBound.h"
 #include "entities/mammals/Deer.h"
 #include "entities/mammals/GroundWalker.h"
+#include "entities/mammals/Marten.h"
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/WaterBody.h"
 #include "entities/trees/LivingTrees.h"
@@ -205,11 +206,16 @@ bool HangPrey(TreeGameState& state, Entity& prey, EntityType preyType, vec2 grip
     prey.position = prey.boundsMin + inBounds;
     if (prey.directionX == facing) return true;
     const bool turnsWalker = std::find(turnWalkers.begin(), turnWalkers.end(), preyType) != turnWalkers.end();
+    // A walker turned in the air turns its mesh and its steps too, so it walks on the way it now faces
+    // once it is let go.
     if (turnsWalker && preyType == EntityType::Deer &&
         state.world.untypedContainer(EntityType::Deer).holdsClass<Deer>()) {
         Deer& deer = static_cast<Deer&>(prey);
         TurnWalker(deer.mesh, deer.animator, deer.directionX);
     }
+    if (turnsWalker && preyType == EntityType::Marten &&
+        state.world.untypedContainer(EntityType::Marten).holdsClass<Marten>())
+        static_cast<Marten&>(prey).turnWhileCarried(facing);
     prey.directionX = facing;
     return true;
 }

@@ -140,8 +140,8 @@ PreyRef NearestPrey(TreeGameState& state, std::span<const EntityType> kinds, vec
 
 // A carried prey hangs from the grip point `grip`: its bounds' middle under the grip in x, `hang` of its
 // height (0 top, 1 bottom) at the grip's height; its position keeps its place in its bounds. It faces the
-// way its carrier does; a walker that is turned so also turns its mesh and its steps (deer; and the
-// marten once it walks here) when `turnWalkers` lists its kind. False (nothing moved) when its bounds
+// way its carrier does; a walker that is turned so also turns its mesh and its steps (deer, marten)
+// when `turnWalkers` lists its kind. False (nothing moved) when its bounds
 // are empty.
 bool HangPrey(TreeGameState& state, Entity& prey, EntityType preyType, vec2 grip, float hang, float facing,
               std::span<const EntityType> turnWalkers);

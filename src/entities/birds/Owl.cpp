@@ -32,11 +32,12 @@ const BirdOfPreyRules kOwlRules{
     .type = T::Owl,
     .meshFile = Owl::kMeshFile,
     .meshScale = 0.2f,
-    // The talons are joint 9, the face 11 and the tail 5; "fly" and "sit".
+    // The talons are joint 9, the face 5 and the tail 11; "fly" and "sit".
     .meshNeeds = {.joints = 12, .triangles = 1, .animations = 2},
     .flightAnimation = 0,
     .perchAnimation = 1,
     .perchAnimationPlays = true,
+    .sitsOnPerchPoint = true,
     .cruiseHeight = 1000.0f,
     .speed = 230.0f,
     .climbsOutOfWater = false,
@@ -51,8 +52,9 @@ const BirdOfPreyRules kOwlRules{
     .hang = 0.5f,
     .turnsCarriedWalkers = kOwlTurnsWalkers,
     .perchedLastTriangle = -1,
-    .frontJoint = 11, // the face
-    .backJoint = 5,   // the tail
+    // It faces +x when its tail (11) lies left of its face (5).
+    .frontJoint = 5, // the face
+    .backJoint = 11, // the tail
     .hoverTint = 0x14FFFFFF,
     .higherClickWhileCarryingHeavy = false,
     .info = &OwlInfo,

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <set>
 
 namespace Process {
@@ -193,6 +194,7 @@ bool WoodGrouse::layEgg(TreeGameState& state, std::optional<vec2> clickPoint) {
     const vec2 back = JointPosition(body, "Back");
     const vec2 root = JointPosition(body, "Root");
     if (backI < 0 || rootI < 0 || back == root) {
+        std::fputs("Found no joints or collapsed joints!\n", stdout);
         LOG_WARN("A wood grouse lays no egg: its mesh lacks the back or root joint, or they coincide");
         return false;
     }

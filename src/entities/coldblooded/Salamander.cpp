@@ -17,6 +17,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 
 namespace Process {
 
@@ -65,8 +66,10 @@ bool Salamander::Spawn(TreeGameState& state, bool fromAnimalList, const vec2&, f
     Salamander& newt = state.world.container<Salamander>(EntityType::Salamander).addEntity<Salamander>();
     newt.dress(state, d);
     newt.animator.setup(newt.mesh, ground, offset);
-    if (!newt.animator.error.empty())
+    if (!newt.animator.error.empty()) {
+        std::printf("Error loading animator: %s\n", newt.animator.error.c_str());
         LOG_ERROR("A newt's legs could not be set up: {:s}", newt.animator.error);
+    }
     newt.animator.speed = d * kNewtWalkSpeed;
     newt.animator.startMoving();
     newt.directionX = d;

@@ -3,6 +3,7 @@
 // animator that does not fit is set up afresh on the ground under the newt.
 #include "GameWorld.h"
 #include "TreeGameState.h"
+#include "animation/WalkAnimatorRecord.h"
 #include "entities/SavedMesh.h"
 #include "entities/coldblooded/Salamander.h"
 #include "entities/terrain/Ground.h"
@@ -57,9 +58,9 @@ void Salamander::setupFromJSON(const JSONValue& value, TreeGameState& state) {
     const Path& ground = state.world.ground().path;
     const JSONValue* saved = FindMember(value, "animator");
     // A record without its animator, or with one that does not fit, walks on from the ground under it.
-    const bool fresh = saved == nullptr ||
-                       !ReadSalamanderWalkAnimatorRecord(animator, *saved, mesh, ground, ground.distanceAtX(position.x))
-                            .empty();
+    const bool fresh =
+        saved == nullptr ||
+        !ReadWalkAnimatorRecord(animator, *saved, mesh, ground, ground.distanceAtX(position.x)).empty();
     if (saved == nullptr) animator.setup(mesh, ground, ground.distanceAtX(position.x));
     if (fresh) {
         animator.speed = (directionX >= 0.0f ? 1.0f : -1.0f) * 60.0f;

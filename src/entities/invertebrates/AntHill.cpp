@@ -23,6 +23,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -77,6 +78,9 @@ struct KeptAntsOut {
 KeptAntsOut keptAntsOut;
 WILDMERE_PROCESS_RESET("the ant hills' kept counts of their ants", [] { keptAntsOut = KeptAntsOut(); });
 
+uint64_t antHillPlacesTried = 0;
+WILDMERE_PROCESS_RESET("the count of places tried for ant hills", [] { antHillPlacesTried = 0; });
+
 // Adds the ants at [from, to) to the counts of their hills. An ant's hint names its hill's index while
 // the id there is still its hill's; otherwise its hill is looked up by id among the hills (sorted by
 // id, each beside its index, once a hint misses) and the hint takes the index found, as the ant's own
@@ -105,6 +109,10 @@ void CountAntsOf(EntityVectorV2& hills, Ant* from, Ant* to, std::vector<int>& ou
 }
 
 } // namespace
+
+uint64_t AntHillPlacesTried() {
+    return antHillPlacesTried;
+}
 
 const std::vector<int>& AntsOutByHill(GameWorld& world, EntityVectorV2& hills) {
     KeptAntsOut& kept = keptAntsOut;
@@ -282,6 +290,7 @@ HillPlan PlanHill(TreeGameState& state, bool inView) {
         }
         const float offset = random.uniform(lo, hi);
         const vec2 point = path.pointAtDistance(offset);
+        ++antHillPlacesTried;
         if (!HillPlaceAllowed(state, ground, point)) continue;
         plan.groundOffset = offset;
         plan.position = point;
@@ -296,8 +305,12 @@ void RaiseHill(AntHill& hill, const HillPlan& plan, bool moveThere) {
     const vec2 position = hill.position;
     const float groundOffset = hill.groundOffset;
     const uint64_t warningCircleId = hill.warningCircleId;
+    const float placementRetryT = hill.placementRetryT;
+    const bool placementStuck = hill.placementStuck;
     hill = AntHill();
     hill.warningCircleId = warningCircleId;
+    hill.placementRetryT = placementRetryT;
+    hill.placementStuck = placementStuck;
     hill.maxSize = plan.maxSize;
     hill.colorMixFactor = plan.colorMixFactor;
     hill.maxAntCount = plan.maxAntCount;
@@ -396,12 +409,26 @@ bool AntHill::Spawn(TreeGameState& state, bool fromAnimalList, const vec2&, floa
 bool AntHill::PlaceHill(TreeGameState& state, bool inView, AntHill* existing) {
     const HillPlan plan = PlanHill(state, inView);
     if (existing != nullptr) {
-        // A hill that finds no new place rises again where it stood.
-        if (!plan.placed) LOG_DEBUG("An ant hill found no new place and rises again where it stood");
+        // A hill that finds no new place rises again where it stood. One that must move (it stands in
+        // water) waits there before it looks again, and says so once until it finds a place.
+        if (!plan.placed) {
+            if (!existing->placementStuck) {
+                std::fputs("Couldn't find ant hill pos!\n", stdout);
+                LOG_INFO("An ant hill at ({:.0f}, {:.0f}) found no place to move to in {:d} tries; it stays "
+                         "and looks again every {:.0f} s",
+                         existing->position.x, existing->position.y, kPlacementAttempts, kStuckRetrySeconds);
+            }
+            existing->placementStuck = true;
+            existing->placementRetryT = state.world.t + kStuckRetrySeconds;
+        } else {
+            existing->placementStuck = false;
+            existing->placementRetryT = 0.0f;
+        }
         RaiseHill(*existing, plan, plan.placed);
         return plan.placed;
     }
     if (!plan.placed) {
+        std::fputs("Couldn't find ant hill pos!\n", stdout);
         LOG_INFO("Found no place for an ant hill in {:d} tries; none was placed", kPlacementAttempts);
         return false;
     }
@@ -510,9 +537,13 @@ void AntHill::updateWithAntsOut(TreeGameState& state, int antsOut) {
     // Back on the ground, which may have been raised or lowered under it.
     if (const Path* ground = GroundPathOf(state)) SetOnGround(*ground, *this);
 
-    if (static_cast<float>(antCount) < maxAntCount && AntSpawnDue(state, *this)) spawnAnt(state);
+    // A hill that must move but found nowhere to go waits where it is, without ants, until it looks
+    // again: a stuck hill's step stays as cheap as any other's.
+    const bool waitingToMove = old && size == 0.0f && world.t < placementRetryT;
+    if (!waitingToMove && static_cast<float>(antCount) < maxAntCount && AntSpawnDue(state, *this))
+        spawnAnt(state);
 
-    if (old && size == 0.0f) {
+    if (old && size == 0.0f && !waitingToMove) {
         // Its own id is looked up only here: the ant just sent out, if any, went to a container of
         // its own, so the hill is where it was.
         const uint64_t id = Hills(world).idOfEntity(*this);

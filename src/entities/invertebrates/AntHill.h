@@ -43,6 +43,8 @@ class AntHill : public Entity {
   public:
     // Tries at finding a place for a new or moving hill.
     static constexpr int kPlacementAttempts = 200;
+    // World seconds a hill that found no place to move to waits before it looks again.
+    static constexpr float kStuckRetrySeconds = 10.0f;
     // How far around a tree (in x) a hill may rise, and how far from the hill the ground must be
     // free of steep steps.
     static constexpr float kTreeReach = 700.0f;
@@ -69,6 +71,11 @@ class AntHill : public Entity {
         float fromOffset = 0.0f;
         float toOffset = 0.0f;
     } keptFoot;
+    // A hill that must move (drowned) and finds no dry place stays where it stands, sends no ants and
+    // looks again only from this world time on, saying so once until it finds a place. Not saved: a
+    // loaded hill looks once at once.
+    float placementRetryT = 0.0f;
+    bool placementStuck = false;
 
     // The kind's spawn: a new hill near the view when bought, anywhere in its range otherwise. False,
     // with no hill added, when no place for one is found.
@@ -104,6 +111,9 @@ class AntHill : public Entity {
     // is on it. A hill outside every container (the kind's picture) is drawn plainly.
     void draw(const DrawState& state, ImDrawList* drawList, float scale, bool highlight) const;
 };
+
+// How many places the hills' placement has tried since the process started: the work a placement did.
+uint64_t AntHillPlacesTried();
 
 // The count of each hill's ants out now (those of the ant container with its id), by the hill's index,
 // as the hills' pass reads it: kept from the last call, with only the ants sent out since counted while

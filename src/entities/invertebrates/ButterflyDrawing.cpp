@@ -56,23 +56,28 @@ void Butterfly::draw(const DrawState& state, ImDrawList* drawList, Mesh& mesh) c
     const vec4 g = EvaluateGradient(state.parameters.animals.butterfly.color, noiseOffsetX / kButterflyColorRange);
     const ImU32 light = PackColor(g);
     const ImU32 dark = PackColor(vec4(0.75f * g.r, 0.75f * g.g, 0.75f * g.b, 0.75f * g.a + 0.25f));
-    const bool hovered = DrawnEntityOf(state, EntityType::Butterfly, *this).hovered;
     const int32_t count = static_cast<int32_t>(corners.size());
-    for (std::size_t i = 0; i < mesh.triangles.size(); ++i) {
-        const Triangle& triangle = mesh.triangles[i];
-        const auto& [a, b, c] = triangle.indices;
-        // A damaged mesh file may name vertices it does not have.
-        if (a < 0 || b < 0 || c < 0 || a >= count || b >= count || c >= count) continue;
-        ImU32 color = PackColor(triangle.color);
-        if (i == 0 || i == 1) color = dark;
-        if (i == 2 || i == 5) color = light;
-        const ImVec2 pa = corners[static_cast<std::size_t>(a)];
-        // Mirroring turns the winding over; the corners are swapped to keep it.
-        const ImVec2 pb = corners[static_cast<std::size_t>(f > 0.0f ? b : c)];
-        const ImVec2 pc = corners[static_cast<std::size_t>(f > 0.0f ? c : b)];
-        drawList->AddTriangleFilled(pa, pb, pc, color);
-        if (hovered) drawList->AddTriangleFilled(pa, pb, pc, kButterflyHoverTint);
-    }
+    // Every triangle in order, in the colour `color` gives it.
+    const auto fill = [&](const auto& color) {
+        for (std::size_t i = 0; i < mesh.triangles.size(); ++i) {
+            const Triangle& triangle = mesh.triangles[i];
+            const auto& [a, b, c] = triangle.indices;
+            // A damaged mesh file may name vertices it does not have.
+            if (a < 0 || b < 0 || c < 0 || a >= count || b >= count || c >= count) continue;
+            const ImVec2 pa = corners[static_cast<std::size_t>(a)];
+            // Mirroring turns the winding over; the corners are swapped to keep it.
+            const ImVec2 pb = corners[static_cast<std::size_t>(f > 0.0f ? b : c)];
+            const ImVec2 pc = corners[static_cast<std::size_t>(f > 0.0f ? c : b)];
+            drawList->AddTriangleFilled(pa, pb, pc, color(i, triangle));
+        }
+    };
+    fill([&](std::size_t i, const Triangle& triangle) {
+        if (i == 0 || i == 1) return dark;
+        if (i == 2 || i == 5) return light;
+        return PackColor(triangle.color);
+    });
+    if (DrawnEntityOf(state, EntityType::Butterfly, *this).hovered)
+        fill([](std::size_t, const Triangle&) { return kButterflyHoverTint; });
 }
 
 void DrawButterflies(const DrawState& state, ImDrawList* drawList, const DrawPass&) {

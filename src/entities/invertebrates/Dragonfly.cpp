@@ -15,6 +15,7 @@
 #include "registry/EntityTypeRecord.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Process {
 
@@ -26,6 +27,8 @@ constexpr float kDragonflyHalfWidth = 27.0f;
 constexpr float kDragonflyHalfHeight = 20.0f;
 // A dart goes up to this far to either side, and ends 100 to 500 above the ground or a pond.
 constexpr float kDartReach = 700.0f;
+constexpr float kDartLowest = 100.0f;
+constexpr float kDartHighest = 500.0f;
 constexpr float kClickMargin = 10.0f;
 
 EntityInfo& DragonflyInfo(TreeGameState& state) {
@@ -117,7 +120,8 @@ void Dragonfly::hover(TreeGameState& state, bool entered) {
     } else if (position.x < west && targetPosition.x < west) {
         targetPosition.x = 2.0f * west - targetPosition.x;
     }
-    targetPosition.y += random.uniform(-500.0f, -100.0f);
+    // From 100 to 500 above the floor, drawn from its lower end up.
+    targetPosition.y += random.uniform(-kDartLowest, -kDartHighest);
 }
 
 void Dragonfly::fly(TreeGameState& state) {
@@ -132,10 +136,16 @@ void Dragonfly::fly(TreeGameState& state) {
             targetEntityId = 0;
         }
     }
-    const float facing = directionX;
-    const bool arrived = FlyTowards(state, *this, targetPosition, speed);
-    directionX = facing; // the step's own movement turns it, below in update
-    if (!arrived) return;
+    // Unlike the other flying insects it tells its arrival from where the move took it, so it reaches a
+    // point (and takes a prey) in the step that brings it within two steps of it. The step's own
+    // movement turns it, below in update.
+    const float reach = 2.0f * speed * state.stepLength;
+    const vec2 toAim = targetPosition - position;
+    const float distance = std::sqrt(toAim.x * toAim.x + toAim.y * toAim.y);
+    // Already on the point: no way to go, and it has arrived.
+    if (distance > 0.0f) position += toAim / distance * (speed * state.stepLength);
+    const vec2 left = targetPosition - position;
+    if (!(left.x * left.x + left.y * left.y < reach * reach)) return;
 
     if (prey != nullptr) {
         const EntityType preyType = targetEntityType;

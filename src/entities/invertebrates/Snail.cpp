@@ -204,7 +204,7 @@ void Snail::update(TreeGameState& state) {
     const vec2 along = PathDirectionKept(ground, groundOffset, PathCursor{}, groundDirection);
     const float slope = std::atan2(along.y, along.x);
     if (std::isfinite(slope)) rotation -= kSnailTiltEase * (rotation - slope);
-    poseNote = {animation, animationT, directionX > 0.0f, position, rotation};
+    poseNote = {animation, animationT, position, rotation};
     posePending = true;
 
     if (action == Action::Walking && nextEatT <= t) eat(state);
@@ -219,8 +219,10 @@ Mesh& Snail::posedMesh() {
     // Posed afresh from the rest pose, then moved onto the ground and tilted.
     mesh.pose = mesh.joints;
     const bool loop = poseNote.animation == kSnailCreepAnimation;
+    // Its animations are played as made, whichever way it faces: they only stretch and draw in its
+    // neck and horns along their bones, which mirrors with the mesh.
     if (poseNote.animation >= 0)
-        mesh.applyAnimation(poseNote.animation, poseNote.time, loop, poseNote.mirrored, false, 0.0f);
+        mesh.applyAnimation(poseNote.animation, poseNote.time, loop, false, false, 0.0f);
     const int32_t root = mesh.rootJointIndex();
     const vec2 rest = root >= 0 ? mesh.joints[static_cast<std::size_t>(root)].position : vec2(0.0f);
     const float c = std::cos(poseNote.rotation);

@@ -78,11 +78,10 @@ class Snail : public Entity {
     void eat(TreeGameState& state);
 
     // What the mesh waits to be posed from, while `posePending`: an animation (none below 0) at a time,
-    // turned east or not, then hung on the place and tilted. Not saved: the record holds the posed mesh.
+    // then hung on the place and tilted. Not saved: the record holds the posed mesh.
     struct PoseNote {
         int32_t animation = -1;
         float time = 0.0f;
-        bool mirrored = false;
         vec2 position{0.0f, 0.0f};
         float rotation = 0.0f;
     };

@@ -1,7 +1,8 @@
 // The snail's saved record: the entity's keys, then its members in order, its own posed mesh among
-// them. A mesh the reader refuses (or a record without one) is dressed afresh from the kind's file at
-// the saved facing; an unknown action name reads as None, which the next step turns into creeping.
+// them. A mesh the reader refuses (or a record without one, or one of an older file whose animations
+// turn bones) is dressed afresh from the kind's file at the saved facing; an unknown action name reads as None, which the next step turns into creeping.
 #include "TreeGameState.h"
+#include "animation/Mesh.h"
 #include "entities/SavedMesh.h"
 #include "entities/invertebrates/Snail.h"
 #include "serialization/EntityJson.h"
@@ -29,6 +30,15 @@ const RecordDescription<Snail>& SnailRecord() {
     return record;
 }
 
+// A mesh saved from an older file turned its bones in its animations, which the snail now plays as made
+// whichever way it faces: facing east, it would curl its horns the wrong way.
+bool SnailMeshTurnsBones(const Mesh& mesh) {
+    for (const MeshAnimation& animation : mesh.animations)
+        for (const Curve& curve : animation.rotations)
+            if (!curve.empty()) return true;
+    return false;
+}
+
 } // namespace
 
 JSONValue Snail::JSONRepresentation(JSONAllocator& allocator, TreeGameState&) const {
@@ -42,7 +52,7 @@ JSONValue Snail::JSONRepresentation(JSONAllocator& allocator, TreeGameState&) co
 void Snail::setupFromJSON(const JSONValue& value, TreeGameState& state) {
     SnailRecord().read(value, *this);
     posePending = false; // the saved mesh is posed
-    if (mesh.joints.empty()) dress(state, directionX, scale);
+    if (mesh.joints.empty() || SnailMeshTurnsBones(mesh)) dress(state, directionX, scale);
 }
 
 WILDMERE_RECORD_CHECK(Snail, [](const JSONValue& value) { return SnailRecord().check(value); })

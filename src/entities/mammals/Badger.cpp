@@ -2,7 +2,6 @@
 
 #include "GameWorld.h"
 #include "TreeGameState.h"
-#include "audio/AudioManager.h"
 #include "base/Log.h"
 #include "entities/AnimalKit.h"
 #include "entities/birds/WoodGrouse.h"
@@ -32,6 +31,8 @@ constexpr float kBadgerFirstStep = 1.0f / 60.0f;
 // Its box around the root, in units of its scale.
 constexpr float kBadgerHalfWidth = 350.0f;
 constexpr float kBadgerHeight = 300.0f;
+constexpr WalkerBox kBadgerBox{-kBadgerHalfWidth, kBadgerHalfWidth, -kBadgerHalfWidth, kBadgerHalfWidth,
+                               kBadgerHeight};
 constexpr float kBadgerClickHalfWidth = 370.0f;
 constexpr float kBadgerClickHeight = 400.0f;
 // The mouth, where roots and stones are met and the dirt flies: ahead of and below the head.
@@ -77,8 +78,8 @@ vec2 Badger::spawnRange(TreeGameState& state, int excluded) {
 
 bool Badger::Spawn(TreeGameState& state, bool nearCamera, const vec2&, float) {
     BadgerParameters& values = BadgerValues(state);
-    const WalkerSpawn spawn =
-        ChooseWalkerSpawn(state, values.info, nearCamera, [&state] { return spawnRange(state, 0); });
+    const WalkerSpawn spawn = ChooseWalkerSpawn(state, SpawnCoin::HeadsFacesEast, nearCamera,
+                                                [&state] { return spawnRange(state, 0); });
     Badger& badger = state.world.container<Badger>(EntityType::Badger).addEntity<Badger>();
     badger.directionX = spawn.direction;
     badger.scale = state.world.random.uniformIn(values.sizeRange);
@@ -95,8 +96,8 @@ bool Badger::Spawn(TreeGameState& state, bool nearCamera, const vec2&, float) {
 // The step
 // ---------------------------------------------------------------------------------------------------
 
-vec2 Badger::mouth(const TreeGameState&) const {
-    return animator.headPosition(mesh) + vec2(directionX * kBadgerMouthAhead, kBadgerMouthBelow);
+vec2 Badger::mouthFacing(float facing) const {
+    return animator.headPosition(mesh) + vec2(facing * kBadgerMouthAhead, kBadgerMouthBelow);
 }
 
 void Badger::turn(TreeGameState& state) {
@@ -112,7 +113,11 @@ void Badger::update(TreeGameState& state) {
 
     animator.update(mesh, ground, state.stepLength);
     position = PosedRoot(mesh, animator, position);
-    if (!animator.error.empty()) return; // its mesh could not be bound: it stands where it is
+    if (!animator.error.empty()) {
+        // Its mesh could not be bound: it stands where it is, in its box, for the player to reach.
+        SetWalkerBounds(*this, kBadgerBox, scale, directionX);
+        return;
+    }
     directionX = animator.facingDirection(mesh);
     const bool walking = animator.action() == MustelidAction::MoveForwards;
     speed = walking ? animator.speed : 0.0f;
@@ -120,23 +125,15 @@ void Badger::update(TreeGameState& state) {
     const bool steep = walking && !isDigging() && !InDeepWater(animator.waterSurfaceY, position.y, kBadgerDeepWater) &&
                        state.world.ground().isSteepAt(position.x);
     const bool newlySteep = NewlySteep(steep, wasOnSteepSegment);
-    // The foot of a steep step is where a hill begins: the badger tries for a den there before it turns
-    // away. Tried only every few seconds, a badger walking to and fro between two steep steps at the
-    // same pace could be in the flat between them at every try, and never dig.
-    bool dugIn = false;
-    if (newlySteep && animator.waterSurfaceY == FLT_MAX && HasAutoActivityLeft(info)) {
-        lastChewT = t;
-        tryStartDen(state);
-        dugIn = isDigging();
-        if (dugIn) UseAutoActivity(info);
-    }
-    if (walking && !dugIn && GroundWalkerTurns(info, directionX, position.x, newlySteep, t, lastDirectionSwitchT)) {
+    // The mouth is where the badger faced when the step began, also when it turns round in this step.
+    const float facing = directionX;
+    if (walking && GroundWalkerTurns(info, directionX, position.x, newlySteep, t, lastDirectionSwitchT)) {
         LogTurn(EntityType::Badger, directionX, !BeyondHabitatEdge(info, directionX, position.x));
         TurnWalker(mesh, animator, directionX);
         if (isDigging()) isReturningFromDen = true; // turned inside the den: it walks out
     }
     animator.waterSurfaceY = WaterSurfaceUnder(state, position.x);
-    const vec2 m = mouth(state);
+    const vec2 m = mouthFacing(facing);
 
     const DirtParameters& dirt = state.parameters.animals.vole.dirt;
     if (isDigging() && dirt.birthRate > 0.0f && t - lastDirtTime > 1.0f / dirt.birthRate) {
@@ -145,12 +142,11 @@ void Badger::update(TreeGameState& state) {
         for (int i = 0; i < 3; ++i) {
             const float dy = state.world.random.range(-5.0f, 5.0f);
             const float dx = state.world.random.range(-5.0f, 5.0f);
-            particles.addEntity<DirtParticle>(m + vec2(dx, dy), state, directionX > 0.0f, true);
+            particles.addEntity<DirtParticle>(m + vec2(dx, dy), state, facing > 0.0f, true);
         }
     }
 
-    boundsMin = vec2(position.x - kBadgerHalfWidth * scale, position.y - kBadgerHeight * scale);
-    boundsMax = vec2(position.x + kBadgerHalfWidth * scale, position.y);
+    SetWalkerBounds(*this, kBadgerBox, scale, directionX);
 
     if (!isDigging() && animator.waterSurfaceY == FLT_MAX && HasAutoActivityLeft(info) &&
         t - lastChewT > kBadgerDenAttemptInterval) {
@@ -161,8 +157,8 @@ void Badger::update(TreeGameState& state) {
     if (isDigging()) {
         if (t - lastChewT > kBadgerDigCheckInterval) {
             lastChewT = t;
-            clearStones(state);
-            eatRoots(state);
+            clearStones(state, m);
+            eatRoots(state, m);
         }
         if (!isReturningFromDen) {
             if (BadgerSide(denPositionX - position.x) != denDirectionX) {
@@ -182,10 +178,9 @@ void Badger::update(TreeGameState& state) {
     }
 }
 
-void Badger::clearStones(TreeGameState& state) {
+void Badger::clearStones(TreeGameState& state, vec2 m) {
     EntityVectorV2& stones = state.world.untypedContainer(EntityType::Stone);
     if (!stones.holdsClass<Stone>()) return;
-    const vec2 m = mouth(state);
     for (int i = 0; i < stones.size(); ++i) {
         Stone& stone = stones.at<Stone>(i);
         if (!BadgerBoxesOverlap(stone.boundsMin, stone.boundsMax, boundsMin, boundsMax)) continue;
@@ -196,8 +191,7 @@ void Badger::clearStones(TreeGameState& state) {
     }
 }
 
-void Badger::eatRoots(TreeGameState& state) {
-    const vec2 m = mouth(state);
+void Badger::eatRoots(TreeGameState& state, vec2 m) {
     const float pointsPerRoot = state.parameters.animals.vole.rootChewingPoints;
     ForEachTree(state.world, [&](Tree& tree) {
         const int32_t index = RootWithinBite(tree, m);
@@ -205,8 +199,8 @@ void Badger::eatRoots(TreeGameState& state) {
         if (index < 0 || tree.rootBranches.isIndexMarkedForDeletion(index)) return;
         const int32_t count = EatRootSubtree(tree, index);
         const auto amount = static_cast<int32_t>(static_cast<float>(count) * pointsPerRoot);
-        LOG_DEBUG("A badger ate {:d} root branches of a {:s}", count, EntityTypeToString(tree.treeEntityType));
-        if (state.audio != nullptr && state.isRectOnScreen(boundsMin, boundsMax)) state.audio->playChewing(state);
+        LOG_DEBUG("A badger ate {:d} root branches of a {:s}", count,
+                  EntityTypeToString(tree.treeEntityType));
         state.registerBPGainedFromActivity(amount, EntityType::Badger, Activity::EatRoot, tree.treeEntityType, false,
                                            m, kBadgerTextSeconds);
     });
@@ -266,6 +260,10 @@ bool Badger::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
 void Badger::setPosition(TreeGameState& state, const vec2& point) {
     animator.digY = FLT_MAX;
     PlaceWalkerOnGround(state, mesh, animator, point.x);
+}
+
+bool BadgerIsDigging(const Entity& entity) {
+    return static_cast<const Badger&>(entity).isDigging();
 }
 
 } // namespace Process

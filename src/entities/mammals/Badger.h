@@ -53,13 +53,16 @@ class Badger : public Entity {
     void tryStartDen(TreeGameState& state);
 
   private:
-    vec2 mouth(const TreeGameState& state) const;
-    void clearStones(TreeGameState& state);
-    void eatRoots(TreeGameState& state);
+    // Where roots and stones are met and the dirt flies: ahead of and below the head, on the side it faced.
+    vec2 mouthFacing(float facing) const;
+    void clearStones(TreeGameState& state, vec2 mouth);
+    void eatRoots(TreeGameState& state, vec2 mouth);
     void turn(TreeGameState& state);
 };
 
 // The badgers' part of the frame: their dens over the hills' soil, then the badgers.
 void DrawBadgers(const DrawState& state, ImDrawList* drawList, const DrawPass& pass);
+// For the digging sound and the underground view: a badger digging its den.
+bool BadgerIsDigging(const Entity& entity);
 
 } // namespace Process

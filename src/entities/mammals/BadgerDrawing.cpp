@@ -1,11 +1,10 @@
 // The badger is its posed mesh; its den, while it digs, a dark tunnel in the hill drawn over the soil
-// with the badger inside it, and the roots it digs toward shown as looking below the surface shows them.
+// with the badger inside it.
 #include "GameWorld.h"
 #include "entities/AnimalKit.h"
 #include "entities/mammals/Badger.h"
 #include "entities/mammals/GroundWalker.h"
 #include "entities/terrain/Ground.h"
-#include "entities/trees/TreeRenderer.h"
 #include "registry/TypeRegistration.h"
 #include "view/DrawState.h"
 #include "widgets/DrawListAdditions.h"
@@ -42,7 +41,7 @@ template <class Visit> void ForEachBadger(const DrawState& state, Visit&& visit)
 } // namespace
 
 void Badger::render(const DrawState& state, ImDrawList* drawList) {
-    DrawWalker(state, drawList, EntityType::Badger, *this, EntityType::None, 0);
+    DrawWalker(state, drawList, EntityType::Badger, *this, EntityType::None, 0, kBrightHoverTint);
 }
 
 void Badger::renderDen(const DrawState& state, ImDrawList* drawList) const {
@@ -60,10 +59,8 @@ void Badger::renderDen(const DrawState& state, ImDrawList* drawList) const {
     if (ground.raycast(vec2(denPositionX, digY - kBadgerDenDrawnHeight), back, kBadgerDenRayMinDraw, kBadgerDenRayMaxDraw,
                        a) < 0.0f)
         return;
-    // The floor runs at the badger's feet, level with the ground it came in from: its ray only grazes that
-    // ground and may pass under it without a hit. The floor then leaves the hill at the entrance.
     if (ground.raycast(vec2(denPositionX, digY), back, kBadgerDenRayMinDraw, kBadgerDenRayMaxDraw, b) < 0.0f)
-        b = vec2(digStartPositionX, digY);
+        return;
     const float front = position.x + denDirectionX * kBadgerDenFront;
     const float edge = denDirectionX >= 0.0f ? std::max(a.x, b.x) : std::min(a.x, b.x);
     if (BadgerDrawnSide(-(front - edge)) == denDirectionX) return; // its front is not inside the hill yet, or any more
@@ -84,14 +81,6 @@ void Badger::renderDen(const DrawState& state, ImDrawList* drawList) const {
 }
 
 void DrawBadgers(const DrawState& state, ImDrawList* drawList, const DrawPass& pass) {
-    if (pass.layer == DrawLayer::Underground) {
-        bool digging = false;
-        ForEachBadger(state, [&](const Badger& badger) {
-            digging = digging || (badger.isDigging() && state.isRectOnScreen(badger.boundsMin, badger.boundsMax));
-        });
-        if (digging && !pass.undergroundView) TreeRenderer::drawRoots(state, drawList, true);
-        return;
-    }
     if (pass.layer == DrawLayer::OnGround) {
         // The dens over the soil, each digging badger inside its own.
         ForEachBadger(state, [&](const Badger& badger) { badger.renderDen(state, drawList); });

@@ -3,6 +3,7 @@
 #include "GameWorld.h"
 #include "TreeGameState.h"
 #include "animation/MeshJson.h"
+#include "animation/WalkAnimatorRecord.h"
 #include "entities/mammals/Badger.h"
 #include "entities/mammals/GroundWalker.h"
 #include "entities/terrain/Ground.h"
@@ -50,7 +51,7 @@ void Badger::setupFromJSON(const JSONValue& value, TreeGameState& state) {
     ReadWalkerMesh(value, mesh, state, kMeshFile, scale, directionX);
     if (const JSONValue* saved = FindMember(value, "animator")) {
         const Path& ground = state.world.ground().path;
-        if (!ReadBadgerWalkAnimatorRecord(animator, *saved, mesh, ground, ground.distanceAtX(position.x)).empty())
+        if (!ReadWalkAnimatorRecord(animator, *saved, mesh, ground, ground.distanceAtX(position.x)).empty())
             animator.speed = (directionX >= 0.0f ? 1.0f : -1.0f) * state.parameters.animals.badger.speedRange.x;
     }
     // A den that runs nowhere (a damaged record) is closed: the badger walks on the ground.

@@ -70,13 +70,14 @@ vec2 Bear::spawnRange(TreeGameState& state, int excluded) {
 }
 
 bool Bear::Spawn(TreeGameState& state, bool nearCamera, const vec2&, float) {
-    EntityInfo& info = state.parameters.animals.bear.info;
-    const WalkerSpawn spawn =
-        ChooseWalkerSpawn(state, info, nearCamera, [&state] { return spawnRange(state, 0); });
+    // Its size and pace are drawn before the coin and the spot.
+    const float scale = state.world.random.uniformIn(kBearScaleRange);
+    const float walk = state.world.random.uniformIn(kBearWalkSpeedRange);
+    const WalkerSpawn spawn = ChooseWalkerSpawn(state, SpawnCoin::HeadsFacesWest, nearCamera,
+                                                [&state] { return spawnRange(state, 0); });
     Bear& bear = state.world.container<Bear>(EntityType::Bear).addEntity<Bear>();
     bear.direction = spawn.direction;
-    bear.scale = state.world.random.uniformIn(kBearScaleRange);
-    const float walk = state.world.random.uniformIn(kBearWalkSpeedRange);
+    bear.scale = scale;
     DressWalker(state, bear.mesh, kMeshFile, bear.scale, spawn.direction);
     bear.animator.setup(bear.mesh, state.world.ground().path, spawn.pathOffset);
     if (!bear.animator.error.empty())
@@ -122,21 +123,24 @@ void Bear::update(TreeGameState& state) {
 
 bool Bear::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
     const bool deep = InDeepWater(animator.waterSurfaceY, position.y, kBearDeepWater);
-    return WalkerClick(state, EntityType::Bear, *this, mesh, point, testOnly, deep, [&] {
-        // Rearing, rubbing or coming down, the bear takes no notice of a click.
-        if (animator.action() != BearAction::MoveForwards) return;
-        Tree* tree = animator.error.empty() ? treeBehindBack(state) : nullptr;
-        if (tree == nullptr) {
-            poop(state, &point);
-            return;
-        }
-        animator.startRaisingBack();
-        backRubIsFromClick = true;
-        targetTreeEntityType = tree->treeEntityType;
-        targetTreeId = state.world.container<Tree>(tree->treeEntityType).idOfEntity<Tree>(*tree);
-        LOG_DEBUG("A bear rears up to rub its back on {:s} {}", EntityTypeToString(targetTreeEntityType),
-                  targetTreeId);
-    });
+    return WalkerClick(
+        state, EntityType::Bear, *this, mesh, point, testOnly, deep,
+        [&] {
+            // Rearing, rubbing or coming down, the bear takes no notice of a click.
+            if (animator.action() != BearAction::MoveForwards) return;
+            Tree* tree = animator.error.empty() ? treeBehindBack(state) : nullptr;
+            if (tree == nullptr) {
+                poop(state, &point);
+                return;
+            }
+            animator.startRaisingBack();
+            backRubIsFromClick = true;
+            targetTreeEntityType = tree->treeEntityType;
+            targetTreeId = state.world.container<Tree>(tree->treeEntityType).idOfEntity<Tree>(*tree);
+            LOG_DEBUG("A bear rears up to rub its back on {:s} {}", EntityTypeToString(targetTreeEntityType),
+                      targetTreeId);
+        },
+        MarkedByEraser::GoesOn);
 }
 
 Tree* Bear::treeBehindBack(TreeGameState& state) {

@@ -29,6 +29,8 @@ namespace {
 // Its box around the root and its click box, in units of its scale.
 constexpr float kBeaverHalfWidth = 350.0f;
 constexpr float kBeaverHeight = 400.0f;
+constexpr WalkerBox kBeaverBox{-kBeaverHalfWidth, kBeaverHalfWidth, -kBeaverHalfWidth, kBeaverHalfWidth,
+                               kBeaverHeight};
 constexpr float kBeaverClickHalfWidth = 370.0f;
 // A click with nothing to cut picks up a trunk lying this close to its head (and to its click box).
 constexpr float kBeaverTrunkReach = 80.0f;
@@ -61,8 +63,8 @@ vec2 Beaver::spawnRange(TreeGameState& state, int excluded) {
 
 bool Beaver::Spawn(TreeGameState& state, bool nearCamera, const vec2&, float) {
     BeaverParameters& values = BeaverValues(state);
-    const WalkerSpawn spawn =
-        ChooseWalkerSpawn(state, values.info, nearCamera, [&state] { return spawnRange(state, 0); });
+    const WalkerSpawn spawn = ChooseWalkerSpawn(state, SpawnCoin::HeadsFacesEast, nearCamera,
+                                                [&state] { return spawnRange(state, 0); });
     Beaver& beaver = state.world.container<Beaver>(EntityType::Beaver).addEntity<Beaver>();
     beaver.directionX = spawn.direction;
     beaver.scale = state.world.random.uniformIn(values.sizeRange);
@@ -97,7 +99,11 @@ void Beaver::update(TreeGameState& state) {
 
     animator.update(mesh, ground, state.stepLength);
     position = PosedRoot(mesh, animator, position);
-    if (!animator.error.empty()) return; // its mesh could not be bound: it stands where it is
+    if (!animator.error.empty()) {
+        // Its mesh could not be bound: it stands where it is, in its box, for the player to reach.
+        SetWalkerBounds(*this, kBeaverBox, scale, directionX);
+        return;
+    }
     directionX = animator.facingDirection(mesh);
     const bool walking = animator.action() == BeaverAction::MoveForwards;
     speed = walking ? animator.speed : 0.0f;
@@ -123,8 +129,7 @@ void Beaver::update(TreeGameState& state) {
         if (cutTreeId != 0) UseAutoActivity(info);
     }
 
-    boundsMin = vec2(position.x - kBeaverHalfWidth * scale, position.y - kBeaverHeight * scale);
-    boundsMax = vec2(position.x + kBeaverHalfWidth * scale, position.y);
+    SetWalkerBounds(*this, kBeaverBox, scale, directionX);
 
     if (cutTreeId != 0 && animator.action() == BeaverAction::MoveForwards) {
         fellTree(state);

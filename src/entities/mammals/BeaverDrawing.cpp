@@ -5,8 +5,7 @@
 namespace Process {
 
 void Beaver::render(const DrawState& state, ImDrawList* drawList) {
-    const uint64_t id = IdIfContained<Beaver>(DrawnContainer(state, EntityType::Beaver), *this);
-    DrawWalkerMesh(state, drawList, EntityType::Beaver, id, mesh, position, EntityType::None, 0, 0x1EFFFFFF);
+    DrawWalker(state, drawList, EntityType::Beaver, *this, EntityType::None, 0, kBrightHoverTint);
 }
 
 } // namespace Process

@@ -48,9 +48,8 @@ vec2 Deer::spawnRange(TreeGameState& state, int excluded) {
 }
 
 bool Deer::Spawn(TreeGameState& state, bool nearCamera, const vec2&, float) {
-    EntityInfo& info = state.parameters.animals.deer.info;
-    const WalkerSpawn spawn =
-        ChooseWalkerSpawn(state, info, nearCamera, [&state] { return spawnRange(state, 0); });
+    const WalkerSpawn spawn = ChooseWalkerSpawn(state, SpawnCoin::HeadsFacesWest, nearCamera,
+                                                [&state] { return spawnRange(state, 0); });
     Deer& deer = state.world.container<Deer>(EntityType::Deer).addEntity<Deer>();
     deer.directionX = spawn.direction;
     deer.scale = state.world.random.uniformIn(kDeerScaleRange);

@@ -51,8 +51,8 @@ vec2 Fox::spawnRange(TreeGameState& state, int excluded) {
 
 bool Fox::Spawn(TreeGameState& state, bool nearCamera, const vec2&, float) {
     FoxParameters& parameters = state.parameters.animals.fox;
-    const WalkerSpawn spawn =
-        ChooseWalkerSpawn(state, parameters.info, nearCamera, [&state] { return spawnRange(state, 0); });
+    const WalkerSpawn spawn = ChooseWalkerSpawn(state, SpawnCoin::HeadsFacesEast, nearCamera,
+                                                [&state] { return spawnRange(state, 0); });
     Fox& fox = state.world.container<Fox>(EntityType::Fox).addEntity<Fox>();
     fox.directionX = spawn.direction;
     fox.scale = state.world.random.uniformIn(parameters.sizeRange);

@@ -50,13 +50,17 @@ vec2 WalkerSpawnRange(TreeGameState& state, EntityType type, int excluded) {
     return range;
 }
 
-WalkerSpawn ChooseWalkerSpawn(TreeGameState& state, EntityInfo&, bool nearCamera,
-                              const std::function<vec2()>& area) {
+WalkerSpawn ChooseWalkerSpawn(TreeGameState& state, SpawnCoin coin, bool nearCamera,
+                              const std::function<vec2()>& area, NearCameraDraw nearDraw) {
     Random& random = state.world.random;
     WalkerSpawn spawn;
-    spawn.direction = random.chance(0.5f) ? -1.0f : 1.0f;
-    const float near = state.clampToWorldX().x + random.uniform(-kNearCamera, kNearCamera);
-    spawn.x = nearCamera ? near : random.uniformIn(area());
+    const float heads = coin == SpawnCoin::HeadsFacesWest ? -1.0f : 1.0f;
+    spawn.direction = random.chance(0.5f) ? heads : -heads;
+    if (nearCamera || nearDraw == NearCameraDraw::Always) {
+        const float near = state.clampToWorldX().x + random.uniform(-kNearCamera, kNearCamera);
+        if (nearCamera) spawn.x = near;
+    }
+    if (!nearCamera) spawn.x = random.uniformIn(area());
     vec2 onGround(0.0f);
     state.world.ground().path.sampleWithDistance(vec2(spawn.x, 0.0f), onGround, spawn.pathOffset);
     return spawn;
@@ -133,6 +137,7 @@ void MovePoseTo(Mesh& mesh, const WalkAnimator& animator, vec2 root) {
 
 void PlaceWalkerOnGround(TreeGameState& state, Mesh& mesh, WalkAnimator& animator, float x) {
     if (!animator.error.empty()) return; // its mesh could not be bound: nothing to stand
+    animator.digY = FLT_MAX;             // put down, a digger walks on the ground again
     float offset = 0.0f;
     state.world.ground().path.pointAtXWithDistance(x, offset);
     animator.stepTo(mesh, state.world.ground().path, offset, true, kFirstStepTime);
@@ -251,12 +256,15 @@ bool PosedMeshBounds(const Mesh& mesh, vec2& minCorner, vec2& maxCorner) {
 // ---------------------------------------------------------------------------------------------------
 
 bool WalkerClick(TreeGameState& state, EntityType type, Entity& animal, Mesh& mesh, vec2 point, bool testOnly,
-                 bool inDeepWater, const std::function<void()>& action) {
+                 bool inDeepWater, const std::function<void()>& action, MarkedByEraser marked) {
     mesh.updatePosedVertices();
     if (!mesh.containsPoint(point)) return false;
     if (inDeepWater && !state.isEraserSelected()) return false;
     if (testOnly) return true;
-    if (ClickWithEraser(state, type, animal) == EraserClick::NotHeld) action();
+    const EraserClick eraser = ClickWithEraser(state, type, animal);
+    if (eraser == EraserClick::NotHeld ||
+        (eraser == EraserClick::AlreadyMarked && marked == MarkedByEraser::GoesOn))
+        action();
     return true;
 }
 

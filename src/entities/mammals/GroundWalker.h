@@ -37,16 +37,21 @@ struct TreeGameState;
 vec2 WalkerSpawnRange(TreeGameState& state, EntityType type, int excluded);
 
 // Where a spawn puts the animal and which way it faces. The world's generator is drawn in this order:
-// the facing (always), a spot within 100 of the camera's centre clamped to the unlocked world (always),
-// then, unless `nearCamera`, a spot within `area` (which may draw itself, before its own uniform draw).
-// A kind's pending spawn direction, when set, is taken (reversed) and cleared.
+// a coin for the facing (always), a spot within 100 of the camera's centre clamped to the unlocked world
+// (always, or only for `nearCamera` where the kind says so), then, unless `nearCamera`, a spot within
+// `area` (which may draw itself, before its own uniform draw).
 struct WalkerSpawn {
     float direction = 1.0f;
     float x = 0.0f;
     float pathOffset = 0.0f;
 };
-WalkerSpawn ChooseWalkerSpawn(TreeGameState& state, EntityInfo& info, bool nearCamera,
-                              const std::function<vec2()>& area);
+// Which way a new animal faces when the coin comes up: west for the browsers, the bear and the
+// squirrel, east for every other kind.
+enum class SpawnCoin : uint8_t { HeadsFacesWest, HeadsFacesEast };
+enum class NearCameraDraw : uint8_t { Always, OnlyWhenNear };
+WalkerSpawn ChooseWalkerSpawn(TreeGameState& state, SpawnCoin coin, bool nearCamera,
+                              const std::function<vec2()>& area,
+                              NearCameraDraw near = NearCameraDraw::Always);
 
 // The way a mesh faces as it is modelled: +1 when its nose lies east of its root.
 float MeshFacing(const Mesh& mesh);
@@ -91,13 +96,12 @@ inline vec2 PosedRoot(const Mesh& mesh, const WalkAnimator& animator, vec2 fallb
 }
 // Moves every posed joint by the same amount, so the root lands on `root`.
 void MovePoseTo(Mesh& mesh, const WalkAnimator& animator, vec2 root);
-// Stands the animal on the ground at x at once, its feet down.
+// Stands the animal on the ground at x at once, its feet down (a digger no longer walks level).
 void PlaceWalkerOnGround(TreeGameState& state, Mesh& mesh, WalkAnimator& animator, float x);
 // The ground profile grew or shrank at arc length `from` (new terrain in the west, a terrain edit): the
-// animator's arc lengths at or beyond it move by delta, so the animal keeps its place.
+// animator's arc lengths at or beyond it move by delta, so the animal keeps its place. Each is tested by
+// itself: a target west of `from` (or a missed ray's -1) stays where it lies.
 void ShiftWalkAnimator(WalkAnimator& animator, float delta, float from);
-// The same for every animal of a kind whose class keeps its walk animator as `animator`.
-template <class T> void ShiftWalkersOfKind(TreeGameState& state, EntityType type, float delta, float from);
 
 // ---------------------------------------------------------------------------------------------------
 // Falling, carried, let go
@@ -141,16 +145,23 @@ void ReadWalkerMesh(const JSONValue& record, Mesh& mesh, TreeGameState& state, c
 // The click every walker shares (the posed mesh is brought up to date first, as the animal may not have
 // been drawn since its last step): false when the point misses the posed mesh or the animal stands in
 // deep water (unless the eraser is held); true for a test; with the eraser the animal is removed (its
-// kind's counters fall only when the mark is new); else `action` runs (a dropping, say).
+// kind's counters fall only when the mark is new); else `action` runs (a dropping, say). Where a kind's
+// eraser `goesOnWhenMarked`, an eraser click on an animal already marked runs `action` as well.
+enum class MarkedByEraser { Stops, GoesOn };
 bool WalkerClick(TreeGameState& state, EntityType type, Entity& animal, Mesh& mesh, vec2 point, bool testOnly,
-                 bool inDeepWater, const std::function<void()>& action);
+                 bool inDeepWater, const std::function<void()>& action,
+                 MarkedByEraser marked = MarkedByEraser::Stops);
+
+// The stronger hover tint of the smaller and paler mammals (the hare, vole, hedgehog, marten, badger,
+// lynx, wolverine and beaver), which the plain one would hardly lighten.
+inline constexpr uint32_t kBrightHoverTint = 0x1EFFFFFF;
 
 // Draws the posed mesh: under the pointer while the move tool drags it or its captor, not at all when no
 // vertex is on screen, and once more in the hover tint while it is hovered. The captor pair is (None,
 // 0) for a free animal. Birds and cold-blooded walkers are tinted a little more strongly.
 template <class T>
 void DrawWalker(const DrawState& state, ImDrawList* drawList, EntityType type, T& animal,
-                EntityType captorType, uint64_t captorId);
+                EntityType captorType, uint64_t captorId, uint32_t hoverTint = kHoverTint);
 void DrawWalkerMesh(const DrawState& state, ImDrawList* drawList, EntityType type, uint64_t id, Mesh& mesh,
                     vec2 position, EntityType captorType, uint64_t captorId, uint32_t hoverTint = kHoverTint);
 // The world's container of the kind.
@@ -162,18 +173,11 @@ EntityVectorV2& WalkersContainer(TreeGameState& state, EntityType type);
 
 namespace Process {
 
-template <class T> void ShiftWalkersOfKind(TreeGameState& state, EntityType type, float delta, float from) {
-    EntityVectorV2& animals = WalkersContainer(state, type);
-    if (!animals.holdsClass<T>()) return;
-    for (int i = 0; i < animals.size(); ++i)
-        ShiftWalkAnimator(animals.at<T>(i).animator, delta, from);
-}
-
 template <class T>
 void DrawWalker(const DrawState& state, ImDrawList* drawList, EntityType type, T& animal,
-                EntityType captorType, uint64_t captorId) {
+                EntityType captorType, uint64_t captorId, uint32_t hoverTint) {
     const uint64_t id = IdIfContained<T>(DrawnContainer(state, type), animal);
-    DrawWalkerMesh(state, drawList, type, id, animal.mesh, animal.position, captorType, captorId);
+    DrawWalkerMesh(state, drawList, type, id, animal.mesh, animal.position, captorType, captorId, hoverTint);
 }
 
 } // namespace Process

@@ -22,9 +22,11 @@ namespace Process {
 
 namespace {
 
-// The ground lies this far below a lake's surface before the hare swims instead of hopping.
+// Its feet this far below a lake's surface (walking down into the lake, or falling into it), the hare
+// swims instead of hopping; it swims on while the lake's bed lies that deep.
 constexpr float kHareSwimDepth = 28.0f;
-// Swimming, its root (the feet) is this far under the surface: the back, head and ears stay dry.
+// Swimming, its root (the feet) is this far under the surface: our hare's back, head and ears stay dry.
+// (Its feet any deeper, the water closes over its back.)
 constexpr float kHareSwimLevel = 12.0f;
 // The hop carries it this much further while it is in the air after a click.
 constexpr float kHareAirborneReach = 1.2f;
@@ -60,23 +62,24 @@ void PoseSharedHare(Mesh& mesh, const std::vector<vec2>& pose) {
         mesh.pose[i].position = pose[i];
 }
 
-// The surface of the last lake whose span holds x and whose bed there lies deep enough to swim;
-// nothing when the hare stands in no such water.
-bool HareSwimLevel(TreeGameState& state, float x, float& level) {
+// The surface of the last lake whose span holds the hare and in which it swims: one whose surface its
+// feet lie deep enough below, or, while it already swims (its feet held just under the surface), one
+// whose bed lies that deep under it. Nothing when it is in no such water.
+bool HareSwimLevel(TreeGameState& state, vec2 feet, bool swimming, float& level) {
     EntityVectorV2& water = state.world.untypedContainer(EntityType::WaterBody);
     if (!water.holdsClass<WaterBody>()) return false;
-    // The bed under x is read only once a lake's span holds x: on dry land nothing asks for it.
-    float bed = 0.0f;
-    bool bedRead = false;
+    // The bed under the hare is read only once a lake's span holds it: on dry land nothing asks for it.
+    float depthFrom = feet.y;
+    bool bedRead = !swimming;
     bool found = false;
     for (int i = 0; i < water.size(); ++i) {
         const WaterBody& body = water.at<WaterBody>(i);
-        if (!(body.positionWest.x < x && x < body.positionEast.x)) continue;
+        if (!(body.positionWest.x < feet.x && feet.x < body.positionEast.x)) continue;
         if (!bedRead) {
-            bed = state.world.ground().path.pointAtX(x).y;
+            depthFrom = state.world.ground().path.pointAtX(feet.x).y;
             bedRead = true;
         }
-        if (bed - kHareSwimDepth > body.surfaceY) {
+        if (depthFrom - kHareSwimDepth > body.surfaceY) {
             level = body.surfaceY;
             found = true;
         }
@@ -104,9 +107,8 @@ vec2 Hare::spawnRange(TreeGameState& state, int excluded) {
 }
 
 bool Hare::Spawn(TreeGameState& state, bool nearCamera, const vec2&, float) {
-    EntityInfo& info = HareValues(state).info;
-    const WalkerSpawn spawn =
-        ChooseWalkerSpawn(state, info, nearCamera, [&state] { return spawnRange(state, 0); });
+    const WalkerSpawn spawn = ChooseWalkerSpawn(state, SpawnCoin::HeadsFacesEast, nearCamera,
+                                                [&state] { return spawnRange(state, 0); });
     Hare& hare = state.world.container<Hare>(EntityType::Hare).addEntity<Hare>();
     hare.directionX = spawn.direction;
     hare.groundPosition = state.world.ground().path.pointAtDistance(spawn.pathOffset);
@@ -141,7 +143,7 @@ void Hare::step(TreeGameState& state, Mesh& mesh) {
 
     const bool wasUnderwater = isUnderwater;
     float swimLevel = 0.0f;
-    isUnderwater = HareSwimLevel(state, position.x, swimLevel);
+    isUnderwater = HareSwimLevel(state, position, wasUnderwater, swimLevel);
 
     const bool newlySteep = NewlySteep(!isUnderwater && ground.isSteepAt(position.x), wasOnSteepSegment);
     if (GroundWalkerTurns(info, directionX, position.x, newlySteep, t, lastDirectionSwitchT)) {

@@ -2,6 +2,7 @@
 // to its size; drawn under the pointer while it (or the bird carrying it) is dragged.
 #include "animation/Mesh.h"
 #include "entities/AnimalKit.h"
+#include "entities/mammals/GroundWalker.h"
 #include "entities/mammals/Hare.h"
 #include "view/DrawState.h"
 
@@ -43,7 +44,7 @@ void Hare::render(const DrawState& state, ImDrawList* drawList) {
     for (vec2& v : mesh.posedVertices)
         v = vec2(s.x + (v.x - root.x) * scale * directionX * z, s.y + (v.y - root.y) * scale * z);
     mesh.drawScreenSpace(drawList);
-    if (drawn.hovered) mesh.drawScreenSpaceTinted(drawList, kHoverTint);
+    if (drawn.hovered) mesh.drawScreenSpaceTinted(drawList, kBrightHoverTint);
 }
 
 } // namespace Process

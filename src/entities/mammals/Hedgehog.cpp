@@ -49,9 +49,8 @@ vec2 Hedgehog::spawnRange(TreeGameState& state, int excluded) {
 }
 
 bool Hedgehog::Spawn(TreeGameState& state, bool nearCamera, const vec2&, float) {
-    EntityInfo& info = state.parameters.animals.hedgehog.info;
-    const WalkerSpawn spawn =
-        ChooseWalkerSpawn(state, info, nearCamera, [&state] { return spawnRange(state, 0); });
+    const WalkerSpawn spawn = ChooseWalkerSpawn(state, SpawnCoin::HeadsFacesEast, nearCamera,
+                                                [&state] { return spawnRange(state, 0); });
     Hedgehog& hedgehog = state.world.container<Hedgehog>(EntityType::Hedgehog).addEntity<Hedgehog>();
     hedgehog.directionX = spawn.direction;
     DressWalker(state, hedgehog.mesh, kMeshFile, kScale, spawn.direction);
@@ -70,7 +69,12 @@ void Hedgehog::update(TreeGameState& state) {
 
     animator.update(mesh, ground, state.stepLength);
     position = PosedRoot(mesh, animator, position);
-    if (!animator.error.empty()) return; // its mesh could not be bound: it stands where it is
+    if (!animator.error.empty()) {
+        // Its mesh could not be bound: it stands where it is, and can still be clicked and erased there.
+        boundsMin = vec2(position.x - 300.0f * scale, position.y - 350.0f * scale);
+        boundsMax = vec2(position.x + 300.0f * scale, position.y);
+        return;
+    }
     directionX = animator.facingDirection(mesh);
     const bool walking = animator.action() == HedgehogAction::MoveForwards;
     speed = walking ? animator.speed : 0.0f;

@@ -5,7 +5,7 @@
 namespace Process {
 
 void Hedgehog::render(const DrawState& state, ImDrawList* drawList) {
-    DrawWalker(state, drawList, EntityType::Hedgehog, *this, EntityType::None, 0);
+    DrawWalker(state, drawList, EntityType::Hedgehog, *this, EntityType::None, 0, kBrightHoverTint);
 }
 
 } // namespace Process

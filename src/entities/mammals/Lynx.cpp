@@ -62,8 +62,8 @@ vec2 Lynx::spawnRange(TreeGameState& state, int excluded) {
 
 bool Lynx::Spawn(TreeGameState& state, bool nearCamera, const vec2&, float) {
     LynxParameters& parameters = state.parameters.animals.lynx;
-    const WalkerSpawn spawn =
-        ChooseWalkerSpawn(state, parameters.info, nearCamera, [&state] { return spawnRange(state, 0); });
+    const WalkerSpawn spawn = ChooseWalkerSpawn(state, SpawnCoin::HeadsFacesEast, nearCamera,
+                                                [&state] { return spawnRange(state, 0); });
     Lynx& lynx = state.world.container<Lynx>(EntityType::Lynx).addEntity<Lynx>();
     lynx.directionX = spawn.direction;
     lynx.scale = state.world.random.uniformIn(parameters.sizeRange);

@@ -5,15 +5,8 @@
 
 namespace Process {
 
-namespace {
-
-constexpr uint32_t kLynxHoverTint = 0x1EFFFFFF;
-
-} // namespace
-
 void Lynx::render(const DrawState& state, ImDrawList* drawList) {
-    const uint64_t id = IdIfContained<Lynx>(DrawnContainer(state, EntityType::Lynx), *this);
-    DrawWalkerMesh(state, drawList, EntityType::Lynx, id, mesh, position, EntityType::None, 0, kLynxHoverTint);
+    DrawWalker(state, drawList, EntityType::Lynx, *this, EntityType::None, 0, kBrightHoverTint);
 }
 
 } // namespace Process

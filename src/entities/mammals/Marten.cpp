@@ -99,9 +99,8 @@ vec2 Marten::spawnRange(TreeGameState& state, int excluded) {
 }
 
 bool Marten::Spawn(TreeGameState& state, bool nearCamera, const vec2&, float) {
-    EntityInfo& info = MartenValues(state).info;
-    const WalkerSpawn spawn =
-        ChooseWalkerSpawn(state, info, nearCamera, [&state] { return spawnRange(state, 0); });
+    const WalkerSpawn spawn = ChooseWalkerSpawn(state, SpawnCoin::HeadsFacesEast, nearCamera,
+                                                [&state] { return spawnRange(state, 0); });
     Marten& marten = state.world.container<Marten>(EntityType::Marten).addEntity<Marten>();
     marten.directionX = spawn.direction;
     marten.scale = kScale;

@@ -6,7 +6,8 @@
 namespace Process {
 
 void Marten::render(const DrawState& state, ImDrawList* drawList) {
-    DrawWalker(state, drawList, EntityType::Marten, *this, captorEntityType, captorEntityId);
+    DrawWalker(state, drawList, EntityType::Marten, *this, captorEntityType, captorEntityId,
+               kBrightHoverTint);
 }
 
 } // namespace Process

@@ -3,6 +3,7 @@
 #include "GameWorld.h"
 #include "TreeGameState.h"
 #include "animation/MeshJson.h"
+#include "animation/WalkAnimatorRecord.h"
 #include "entities/mammals/GroundWalker.h"
 #include "entities/mammals/Marten.h"
 #include "entities/terrain/Ground.h"
@@ -66,7 +67,7 @@ void Marten::setupFromJSON(const JSONValue& value, TreeGameState& state) {
     ReadWalkerMesh(value, mesh, state, kMeshFile, scale, directionX);
     if (const JSONValue* saved = FindMember(value, "animator")) {
         const Path& ground = state.world.ground().path;
-        if (!ReadMartenWalkAnimatorRecord(animator, *saved, mesh, ground, ground.distanceAtX(position.x)).empty()) {
+        if (!ReadWalkAnimatorRecord(animator, *saved, mesh, ground, ground.distanceAtX(position.x)).empty()) {
             // Set up afresh: it walks on the ground the way it faced.
             animator.speed = (directionX >= 0.0f ? 1.0f : -1.0f) * kWalkSpeed;
             if (this->state != State::Captured) this->state = State::WalkingOnGround;

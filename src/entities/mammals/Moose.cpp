@@ -45,9 +45,8 @@ vec2 Moose::spawnRange(TreeGameState& state, int excluded) {
 }
 
 bool Moose::Spawn(TreeGameState& state, bool nearCamera, const vec2&, float) {
-    EntityInfo& info = state.parameters.animals.moose.info;
-    const WalkerSpawn spawn =
-        ChooseWalkerSpawn(state, info, nearCamera, [&state] { return spawnRange(state, 0); });
+    const WalkerSpawn spawn = ChooseWalkerSpawn(state, SpawnCoin::HeadsFacesWest, nearCamera,
+                                                [&state] { return spawnRange(state, 0); });
     Moose& moose = state.world.container<Moose>(EntityType::Moose).addEntity<Moose>();
     moose.direction = spawn.direction;
     moose.scale = state.world.random.uniformIn(kMooseScaleRange);

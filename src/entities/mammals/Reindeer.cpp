@@ -43,7 +43,7 @@ const WalkerBox& Reindeer::Box() {
 
 bool Reindeer::Spawn(TreeGameState& state, bool nearCamera, const vec2&, float) {
     EntityInfo& info = state.parameters.animals.reindeer.info;
-    const WalkerSpawn spawn = ChooseWalkerSpawn(state, info, nearCamera, [&info] {
+    const WalkerSpawn spawn = ChooseWalkerSpawn(state, SpawnCoin::HeadsFacesWest, nearCamera, [&info] {
         return vec2(info.dynamicInfo.habitatEdgeWest, info.dynamicInfo.habitatEdgeEast);
     });
     Reindeer& reindeer = state.world.container<Reindeer>(EntityType::Reindeer).addEntity<Reindeer>();

@@ -169,7 +169,8 @@ bool Squirrel::Spawn(TreeGameState& state, bool nearCamera, const vec2&, float) 
         if (range.x == x && range.y == x) return vec2(std::max(x - 100.0f, west), std::min(x + 100.0f, east));
         return range;
     };
-    const WalkerSpawn spawn = ChooseWalkerSpawn(state, SquirrelInfo(state), nearCamera, area);
+    const WalkerSpawn spawn =
+        ChooseWalkerSpawn(state, SpawnCoin::HeadsFacesWest, nearCamera, area, NearCameraDraw::OnlyWhenNear);
     float direction = spawn.direction;
     if (nearCamera) {
         // Bought in the panel: it runs toward the trees, when they all stand on one side.

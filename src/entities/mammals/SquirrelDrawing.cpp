@@ -22,9 +22,6 @@ namespace {
 constexpr float kSquirrelMeshScale = 0.11f;
 // The world view culls a squirrel by its bounds widened by this much.
 constexpr float kSquirrelCullMargin = 10.0f;
-// The vertex at the lower front of the snout, where a carried seed is held. (The mesh's first vertex is
-// the tip of the tail, which would put the seed behind the squirrel.)
-constexpr std::size_t kSquirrelMouthVertex = 84;
 // The seed hangs a little below and in front of that point (world units, before the facing).
 constexpr vec2 kSquirrelSeedOffset{-6.0f, 14.0f};
 
@@ -51,9 +48,9 @@ void FillSquirrel(ImDrawList* drawList, const Mesh& mesh, const std::vector<vec2
 } // namespace
 
 vec2 SquirrelMouthRestPoint(const Mesh& mesh) {
+    // The meshes are made with the lower corner of the snout as their first vertex.
     if (mesh.vertices.empty()) return vec2(0.0f);
-    const std::size_t i = kSquirrelMouthVertex < mesh.vertices.size() ? kSquirrelMouthVertex : 0;
-    return mesh.vertices[i].position;
+    return mesh.vertices[0].position;
 }
 
 void DrawSquirrels(const DrawState& state, ImDrawList* drawList, const DrawPass&) {
@@ -103,9 +100,8 @@ void DrawSquirrels(const DrawState& state, ImDrawList* drawList, const DrawPass&
         screen.resize(mesh.vertices.size());
         for (std::size_t k = 0; k < mesh.vertices.size(); ++k)
             screen[k] = state.worldToScreen(place(mesh.vertices[k].position));
-        FillSquirrel(drawList, mesh, screen, sx < 0.0f, nullptr);
-        if (drawn.hovered) FillSquirrel(drawList, mesh, screen, sx < 0.0f, &kHoverTint);
 
+        // The seed first, held behind the snout: the head is drawn over its top.
         if (squirrel.hasSeed && HasSeedParameters(squirrel.treeEntityType)) {
             const TreeSeedParameters& seed = SeedParametersOf(state.parameters, squirrel.treeEntityType).seed;
             const vec2 at = place(SquirrelMouthRestPoint(mesh)) +
@@ -115,6 +111,8 @@ void DrawSquirrels(const DrawState& state, ImDrawList* drawList, const DrawPass&
                           seed.color, length, length * seed.widthToLength, static_cast<int>(seed.shapeIndex),
                           squirrel.seedRandomSeed);
         }
+        FillSquirrel(drawList, mesh, screen, sx < 0.0f, nullptr);
+        if (drawn.hovered) FillSquirrel(drawList, mesh, screen, sx < 0.0f, &kHoverTint);
     }
 }
 

@@ -78,8 +78,8 @@ vec2 Vole::spawnRange(TreeGameState& state, int excluded) {
 
 bool Vole::Spawn(TreeGameState& state, bool nearCamera, const vec2&, float) {
     VoleParameters& values = VoleValues(state);
-    const WalkerSpawn spawn =
-        ChooseWalkerSpawn(state, values.info, nearCamera, [&state] { return spawnRange(state, 0); });
+    const WalkerSpawn spawn = ChooseWalkerSpawn(state, SpawnCoin::HeadsFacesEast, nearCamera,
+                                                [&state] { return spawnRange(state, 0); });
     Vole& vole = state.world.container<Vole>(EntityType::Vole).addEntity<Vole>();
     vole.directionX = spawn.direction;
     vole.groundOffset = spawn.pathOffset;
@@ -335,6 +335,10 @@ bool Vole::canBeHunted(TreeGameState&) {
 
 bool VoleIsDigging(const Entity& entity) {
     return static_cast<const Vole&>(entity).isDigging();
+}
+
+bool VoleWorksUnderground(const Entity& entity) {
+    return static_cast<const Vole&>(entity).isUnderground();
 }
 
 void CheckVolesAfterLoading(TreeGameState& state) {

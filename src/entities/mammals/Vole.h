@@ -85,11 +85,12 @@ class Vole : public Entity {
 const char* VoleStateToString(Vole::State state);
 Vole::State VoleStateFromString(std::string_view name);
 
-// The voles' part of the frame: while one is underground on screen, the trees' roots with what lives
-// underground; their tunnels and then their bodies on the ground's face.
+// The voles' part of the frame: their tunnels and then their bodies on the ground's face.
 void DrawVoles(const DrawState& state, ImDrawList* drawList, const DrawPass& pass);
 // For the digging sound: a vole digging.
 bool VoleIsDigging(const Entity& entity);
+// For the underground view: a vole underground (digging down or up, or eating a root).
+bool VoleWorksUnderground(const Entity& entity);
 // After a world is read: a vole held by a captor that no longer lives is let go, and falls.
 void CheckVolesAfterLoading(TreeGameState& state);
 

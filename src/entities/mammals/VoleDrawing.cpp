@@ -2,8 +2,8 @@
 // little as it goes; its tunnel is a dark shaft with a round end under where it started digging.
 #include "GameWorld.h"
 #include "entities/AnimalKit.h"
+#include "entities/mammals/GroundWalker.h"
 #include "entities/mammals/Vole.h"
-#include "entities/trees/TreeRenderer.h"
 #include "parameters/GameParameters.h"
 #include "registry/EntityTypeRecord.h"
 #include "registry/TypeRegistration.h"
@@ -67,7 +67,7 @@ void Vole::render(const DrawState& state, ImDrawList* drawList) {
         angle = std::atan2(groundForward.y, groundForward.x) + wobble;
     }
     mesh.drawRestTransformedColored(at, scale, anchor, angle, drawList);
-    if (drawn.hovered) mesh.drawRestTransformed(at, scale, anchor, angle, drawList, kHoverTint);
+    if (drawn.hovered) mesh.drawRestTransformed(at, scale, anchor, angle, drawList, kBrightHoverTint);
 }
 
 void Vole::renderTunnel(const DrawState& state, ImDrawList* drawList) const {
@@ -82,15 +82,6 @@ void Vole::renderTunnel(const DrawState& state, ImDrawList* drawList) const {
 }
 
 void DrawVoles(const DrawState& state, ImDrawList* drawList, const DrawPass& pass) {
-    if (pass.layer == DrawLayer::Underground) {
-        // A vole at work underground shows the roots it digs toward, as looking below the surface does.
-        bool digging = false;
-        ForEachVole(state, [&](const Vole& vole) {
-            digging = digging || (vole.isUnderground() && state.isRectOnScreen(vole.boundsMin, vole.boundsMax));
-        });
-        if (digging && !pass.undergroundView) TreeRenderer::drawRoots(state, drawList, true);
-        return;
-    }
     // The shafts over the soil's bands (which would hide them), the voles over their shafts.
     ForEachVole(state, [&](const Vole& vole) { vole.renderTunnel(state, drawList); });
     ForEachVole(state, [&](Vole& vole) { vole.render(state, drawList); });

@@ -26,6 +26,8 @@ namespace {
 // Its box around the root and its wider click box, in units of its scale.
 constexpr float kWildBoarHalfWidth = 750.0f;
 constexpr float kWildBoarHeight = 883.2f;
+constexpr WalkerBox kWildBoarBox{-kWildBoarHalfWidth, kWildBoarHalfWidth, -kWildBoarHalfWidth,
+                                 kWildBoarHalfWidth, kWildBoarHeight};
 constexpr float kWildBoarClickHalfWidth = 990.0f;
 constexpr float kWildBoarClickHeight = 1104.0f;
 constexpr float kWildBoarSearchInterval = 3.0f;
@@ -63,8 +65,8 @@ vec2 WildBoar::spawnRange(TreeGameState& state, int excluded) {
 
 bool WildBoar::Spawn(TreeGameState& state, bool nearCamera, const vec2&, float) {
     WildBoarParameters& values = WildBoarValues(state);
-    const WalkerSpawn spawn =
-        ChooseWalkerSpawn(state, values.info, nearCamera, [&state] { return spawnRange(state, 0); });
+    const WalkerSpawn spawn = ChooseWalkerSpawn(state, SpawnCoin::HeadsFacesEast, nearCamera,
+                                                [&state] { return spawnRange(state, 0); });
     WildBoar& boar = state.world.container<WildBoar>(EntityType::WildBoar).addEntity<WildBoar>();
     boar.directionX = spawn.direction;
     boar.scale = state.world.random.uniformIn(values.sizeRange);
@@ -89,7 +91,11 @@ void WildBoar::update(TreeGameState& state) {
 
     animator.update(mesh, ground, state.stepLength);
     position = PosedRoot(mesh, animator, position);
-    if (!animator.error.empty()) return; // its mesh could not be bound: it stands where it is
+    if (!animator.error.empty()) {
+        // Its mesh could not be bound: it stands where it is, in its box, for the player to reach.
+        SetWalkerBounds(*this, kWildBoarBox, scale, directionX);
+        return;
+    }
     directionX = animator.facingDirection(mesh);
     const bool walking = animator.action() == WildBoarAction::MoveForwards;
     speed = walking ? animator.speed : 0.0f;
@@ -119,8 +125,7 @@ void WildBoar::update(TreeGameState& state) {
         rootUp(state);
     }
 
-    boundsMin = vec2(position.x - kWildBoarHalfWidth * scale, position.y - kWildBoarHeight * scale);
-    boundsMax = vec2(position.x + kWildBoarHalfWidth * scale, position.y);
+    SetWalkerBounds(*this, kWildBoarBox, scale, directionX);
 }
 
 bool WildBoar::findsFoodUnderHead(TreeGameState& state) const {

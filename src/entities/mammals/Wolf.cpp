@@ -73,8 +73,8 @@ vec2 Wolf::spawnRange(TreeGameState& state, int excluded) {
 
 bool Wolf::Spawn(TreeGameState& state, bool nearCamera, const vec2&, float) {
     WolfParameters& parameters = state.parameters.animals.wolf;
-    const WalkerSpawn spawn =
-        ChooseWalkerSpawn(state, parameters.info, nearCamera, [&state] { return spawnRange(state, 0); });
+    const WalkerSpawn spawn = ChooseWalkerSpawn(state, SpawnCoin::HeadsFacesEast, nearCamera,
+                                                [&state] { return spawnRange(state, 0); });
     Wolf& wolf = state.world.container<Wolf>(EntityType::Wolf).addEntity<Wolf>();
     wolf.directionX = spawn.direction;
     wolf.scale = state.world.random.uniformIn(parameters.sizeRange);
@@ -226,16 +226,18 @@ void Wolf::update(TreeGameState& state) {
 }
 
 bool Wolf::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
-    return WalkerClick(state, EntityType::Wolf, *this, mesh, point, testOnly,
-                       animator.waterSurfaceY != FLT_MAX, [this, &state] {
-                           if (animator.action() != WolfAction::MoveForwards) return;
-                           if (canSeePrey(state)) {
-                               startAttack(state);
-                           } else {
-                               LOG_DEBUG("A Wolf howls at a click");
-                               animator.setAction(WolfAction::Howl, state);
-                           }
-                       });
+    return WalkerClick(
+        state, EntityType::Wolf, *this, mesh, point, testOnly, animator.waterSurfaceY != FLT_MAX,
+        [this, &state] {
+            if (animator.action() != WolfAction::MoveForwards) return;
+            if (canSeePrey(state)) {
+                startAttack(state);
+            } else {
+                LOG_DEBUG("A Wolf howls at a click");
+                animator.setAction(WolfAction::Howl, state);
+            }
+        },
+        MarkedByEraser::GoesOn);
 }
 
 void Wolf::setPosition(TreeGameState& state, const vec2& point) {

@@ -56,8 +56,8 @@ vec2 Wolverine::spawnRange(TreeGameState& state, int excluded) {
 
 bool Wolverine::Spawn(TreeGameState& state, bool nearCamera, const vec2&, float) {
     WolverineParameters& parameters = state.parameters.animals.wolverine;
-    const WalkerSpawn spawn =
-        ChooseWalkerSpawn(state, parameters.info, nearCamera, [&state] { return spawnRange(state, 0); });
+    const WalkerSpawn spawn = ChooseWalkerSpawn(state, SpawnCoin::HeadsFacesEast, nearCamera,
+                                                [&state] { return spawnRange(state, 0); });
     Wolverine& wolverine = state.world.container<Wolverine>(EntityType::Wolverine).addEntity<Wolverine>();
     wolverine.directionX = spawn.direction;
     wolverine.scale = state.world.random.uniformIn(parameters.sizeRange);

@@ -5,10 +5,8 @@
 namespace Process {
 
 void Wolverine::render(const DrawState& state, ImDrawList* drawList) {
-    // A little more strongly tinted while hovered than the other mammals: its dark coat hides the usual
-    // tint.
-    const uint64_t id = IdIfContained<Wolverine>(DrawnContainer(state, EntityType::Wolverine), *this);
-    DrawWalkerMesh(state, drawList, EntityType::Wolverine, id, mesh, position, EntityType::None, 0, 0x1EFFFFFFu);
+    // Its dark coat hides the plain hover tint.
+    DrawWalker(state, drawList, EntityType::Wolverine, *this, EntityType::None, 0, kBrightHoverTint);
 }
 
 } // namespace Process

@@ -1,5 +1,5 @@
-// The wolverine's saved record: the entity's keys, its walk animator (with the action before the last
-// change) and its own mesh, then its members, the kinds it has eaten as a list of names.
+// The wolverine's saved record: the entity's keys, its walk animator (the action before the last change
+// among its keys) and its own mesh, then its members, the kinds it has eaten as a list of names.
 #include "TreeGameState.h"
 #include "base/Log.h"
 #include "entities/mammals/GroundWalker.h"
@@ -93,9 +93,6 @@ const RecordDescription<Wolverine>& WolverineMembers() {
 JSONValue Wolverine::JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const {
     JSONValue record = EntityRecord().write(*this, allocator);
     WriteWalkerBody(record, animator, mesh, allocator, state);
-    if (record.HasMember("animator") && record["animator"].IsObject())
-        record["animator"].AddMember("_prevAction", JSONValue(rapidjson::StringRef(animator.actionName(animator._prevAction))),
-                                     allocator);
     WolverineMembers().writeInto(*this, record, allocator);
     return record;
 }
@@ -104,11 +101,6 @@ void Wolverine::setupFromJSON(const JSONValue& value, TreeGameState& state) {
     EntityRecord().read(value, *this);
     WolverineMembers().read(value, *this);
     ReadWalkerBody(value, animator, mesh, state, kMeshFile, scale, directionX, position);
-    if (const JSONValue* a = FindMember(value, "animator"); a != nullptr && a->IsObject()) {
-        if (const JSONValue* previous = FindMember(*a, "_prevAction"); previous != nullptr && previous->IsString())
-            animator._prevAction =
-                animator.actionFromName(std::string_view(previous->GetString(), previous->GetStringLength()));
-    }
 }
 
 } // namespace Process

@@ -391,14 +391,14 @@ template <> struct LaneVectors<4> {
     }
     // Each lane's x, y, u and v side by side, lane l's four at `to + recordAt(l)`.
     [[gnu::always_inline]] static void interleave(const F& x, const F& y, const F& u, const F& v, float* to) {
-        const F xy0 = __builtin_shuffle(x, y, M{0, 4, 1, 5});
-        const F xy2 = __builtin_shuffle(x, y, M{2, 6, 3, 7});
-        const F uv0 = __builtin_shuffle(u, v, M{0, 4, 1, 5});
-        const F uv2 = __builtin_shuffle(u, v, M{2, 6, 3, 7});
-        const F r0 = __builtin_shuffle(xy0, uv0, M{0, 1, 4, 5});
-        const F r1 = __builtin_shuffle(xy0, uv0, M{2, 3, 6, 7});
-        const F r2 = __builtin_shuffle(xy2, uv2, M{0, 1, 4, 5});
-        const F r3 = __builtin_shuffle(xy2, uv2, M{2, 3, 6, 7});
+        const F xy0 = __builtin_shufflevector(x, y, 0, 4, 1, 5);
+        const F xy2 = __builtin_shufflevector(x, y, 2, 6, 3, 7);
+        const F uv0 = __builtin_shufflevector(u, v, 0, 4, 1, 5);
+        const F uv2 = __builtin_shufflevector(u, v, 2, 6, 3, 7);
+        const F r0 = __builtin_shufflevector(xy0, uv0, 0, 1, 4, 5);
+        const F r1 = __builtin_shufflevector(xy0, uv0, 2, 3, 6, 7);
+        const F r2 = __builtin_shufflevector(xy2, uv2, 0, 1, 4, 5);
+        const F r3 = __builtin_shufflevector(xy2, uv2, 2, 3, 6, 7);
         std::memcpy(to, &r0, sizeof r0);
         std::memcpy(to + 4, &r1, sizeof r1);
         std::memcpy(to + 8, &r2, sizeof r2);
@@ -428,14 +428,14 @@ template <> struct LaneVectors<8> {
     // As for four lanes, each half of the registers on its own (no shuffle crosses halves): the
     // records of lanes l and l + 4 share a vector.
     [[gnu::always_inline]] static void interleave(const F& x, const F& y, const F& u, const F& v, float* to) {
-        const F xy0 = __builtin_shuffle(x, y, M{0, 8, 1, 9, 4, 12, 5, 13});
-        const F xy2 = __builtin_shuffle(x, y, M{2, 10, 3, 11, 6, 14, 7, 15});
-        const F uv0 = __builtin_shuffle(u, v, M{0, 8, 1, 9, 4, 12, 5, 13});
-        const F uv2 = __builtin_shuffle(u, v, M{2, 10, 3, 11, 6, 14, 7, 15});
-        const F r0 = __builtin_shuffle(xy0, uv0, M{0, 1, 8, 9, 4, 5, 12, 13});
-        const F r1 = __builtin_shuffle(xy0, uv0, M{2, 3, 10, 11, 6, 7, 14, 15});
-        const F r2 = __builtin_shuffle(xy2, uv2, M{0, 1, 8, 9, 4, 5, 12, 13});
-        const F r3 = __builtin_shuffle(xy2, uv2, M{2, 3, 10, 11, 6, 7, 14, 15});
+        const F xy0 = __builtin_shufflevector(x, y, 0, 8, 1, 9, 4, 12, 5, 13);
+        const F xy2 = __builtin_shufflevector(x, y, 2, 10, 3, 11, 6, 14, 7, 15);
+        const F uv0 = __builtin_shufflevector(u, v, 0, 8, 1, 9, 4, 12, 5, 13);
+        const F uv2 = __builtin_shufflevector(u, v, 2, 10, 3, 11, 6, 14, 7, 15);
+        const F r0 = __builtin_shufflevector(xy0, uv0, 0, 1, 8, 9, 4, 5, 12, 13);
+        const F r1 = __builtin_shufflevector(xy0, uv0, 2, 3, 10, 11, 6, 7, 14, 15);
+        const F r2 = __builtin_shufflevector(xy2, uv2, 0, 1, 8, 9, 4, 5, 12, 13);
+        const F r3 = __builtin_shufflevector(xy2, uv2, 2, 3, 10, 11, 6, 7, 14, 15);
         std::memcpy(to, &r0, sizeof r0);
         std::memcpy(to + 8, &r1, sizeof r1);
         std::memcpy(to + 16, &r2, sizeof r2);

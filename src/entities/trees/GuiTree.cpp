@@ -25,6 +25,11 @@ namespace {
 constexpr uint64_t kReadSeed = 43663;
 // Bounds the leaf walk of a document with an absurd length against a tiny spacing.
 constexpr int kMostLeavesPerBranch = 4096;
+// The pictures hold a few dozen key frames and a few hundred leaves. Thousands of key frames are
+// damage (each piece between two is sampled when the path is built) and refuse the document; the
+// leaves of many long branches stop at this many.
+constexpr std::size_t kMostKeyFrames = 4096;
+constexpr int kMostLeavesPerPicture = 16384;
 constexpr const char* kNoBranches = "Tree doesn't have any branches (or potentially roots)";
 constexpr const char* kTooFewKeyFrames = "We need at least 2 keyframes per branch";
 constexpr const char* kOutOfRange = "A number of the tree document lies out of range";
@@ -256,6 +261,15 @@ void ReadTreeFromBranchKeyFrames(const std::string& text, const vec2& position, 
         tree.treeBranches = EntityVector<Branch>();
         tree.rootBranches = EntityVector<Branch>();
     };
+    std::size_t keyFrames = 0;
+    for (const char* list : {"treeBranches", "rootBranches"})
+        for (const auto& record : ReadArray(document, list).GetArray())
+            keyFrames += ReadArray(record, "t").Size();
+    if (keyFrames > kMostKeyFrames) {
+        error = "The tree document holds " + std::to_string(keyFrames) + " key frames, more than " +
+                std::to_string(kMostKeyFrames);
+        return;
+    }
     BuildBranchesFromKeyFrames(ReadArray(document, "treeBranches"), tree.treeBranches, position, values,
                                random, false, error);
     if (error.empty())
@@ -297,6 +311,7 @@ void BuildBranchesFromKeyFrames(const rapidjson::Value& records, EntityVector<Br
     branches.reserve(static_cast<int>(records.Size()));
     vec2 origin(0.0f);
     int32_t i = 0;
+    int leavesLeft = kMostLeavesPerPicture;
     for (const auto& record : records.GetArray()) {
         Branch& branch = branches.addEntity();
         branch.isRoot = isRoot;
@@ -332,8 +347,9 @@ void BuildBranchesFromKeyFrames(const rapidjson::Value& records, EntityVector<Br
             if (leaf.spacing > 0.0f && branch.widthToLength > 0.0f) {
                 float offset =
                     std::max(branch.length - leaf.maxBranchWidth / branch.widthToLength, leaf.spacing);
-                for (int leaves = 0; offset < branch.length && leaves < kMostLeavesPerBranch;
-                     offset += leaf.spacing, ++leaves) {
+                for (int leaves = 0;
+                     offset < branch.length && leaves < kMostLeavesPerBranch && leavesLeft > 0;
+                     offset += leaf.spacing, ++leaves, --leavesLeft) {
                     TreeLeaf& added = branch.addLeaf(random, leaf, offset);
                     added.size = added.maxSizeFactor * leaf.maxSize;
                     added.sunshine = 1.0f;

@@ -23,6 +23,7 @@
 #include <system_error>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -63,6 +64,18 @@ void StreamPath(const Path& path, JsonTextWriter& out) {
     out.key("_tolerance");
     out.number(path._tolerance, "_tolerance");
     out.endObject();
+}
+
+// The id a branch container hands out next: kept in its record, so that a branch made after a load
+// never takes the id of one that went before the save (a link kept elsewhere may still name it).
+constexpr const char* kNextBranchIdKey = "_nextEntityId";
+
+// The saved next id, or 0 when the record holds none that can be used (older saves have none; one near
+// the end of the range is damage, and its ids would run over).
+uint64_t SavedNextBranchId(const JSONValue& container) {
+    const JSONValue* next = FindMember(container, kNextBranchIdKey);
+    constexpr uint64_t kLargestUsable = uint64_t{1} << 62;
+    return next != nullptr && next->IsUint64() && next->GetUint64() < kLargestUsable ? next->GetUint64() : 0;
 }
 
 // ----- Checking a record from a file
@@ -223,6 +236,7 @@ JSONValue BranchContainerToJSON(const EntityVector<Branch>& branches, JSONAlloca
     for (int i = 0; i < branches.size(); ++i)
         ids.PushBack(JSONValue(branches.idOfEntityAtIndex(i)), allocator);
     AddMember(object, "_indexToEntityId", std::move(ids), allocator);
+    AddMember(object, kNextBranchIdKey, JSONValue(branches.nextEntityId()), allocator);
     return object;
 }
 
@@ -241,6 +255,8 @@ void StreamBranchContainer(const EntityVector<Branch>& branches, JsonTextWriter&
     for (int i = 0; i < branches.size(); ++i)
         out.uint64(branches.idOfEntityAtIndex(i));
     out.endArray();
+    out.key(kNextBranchIdKey);
+    out.uint64(branches.nextEntityId());
     out.endObject();
 }
 
@@ -248,11 +264,16 @@ void StreamBranchContainer(const EntityVector<Branch>& branches, JsonTextWriter&
 
 namespace {
 
+// The trees of a grown forest hold a few hundred branches and as many roots; tens of thousands in one
+// container are damage, whose check and read would take seconds.
+constexpr rapidjson::SizeType kMostBranchRecords = 16384;
+
 // The branches a container's check read aside, with their ids, kept for the read that follows while
 // a CheckedBranchesKept lives on this thread (a scratch that the last scope empties).
 struct BranchesReadAside {
     std::vector<Branch> branches;
     std::vector<uint64_t> ids;
+    uint64_t nextId = 0;
 };
 thread_local int checkedBranchesKeptScopes = 0;
 thread_local std::unordered_map<const JSONValue*, BranchesReadAside> checkedBranchesKept;
@@ -271,7 +292,7 @@ void BranchContainerFromJSON(const JSONValue& value, EntityVector<Branch>& branc
         // Read and checked already, from this very record.
         BranchesReadAside aside = std::move(kept->second);
         checkedBranchesKept.erase(kept);
-        branches.restore(std::move(aside.branches), aside.ids);
+        branches.restore(std::move(aside.branches), aside.ids, aside.nextId);
         return;
     }
     const JSONValue* records = FindArray(value, "_entities");
@@ -283,23 +304,27 @@ void BranchContainerFromJSON(const JSONValue& value, EntityVector<Branch>& branc
         BranchFromJSON((*records)[i], read[i]);
         ids[i] = (*idList)[i].GetUint64();
     }
-    branches.restore(std::move(read), ids);
+    branches.restore(std::move(read), ids, SavedNextBranchId(value));
 }
 
 std::string CheckBranchContainerJSON(const JSONValue& value) {
     if (!value.IsObject()) return "the container is not an object";
     const JSONValue* records = FindArray(value, "_entities");
     if (records == nullptr || records->Empty()) return "the container has no branches";
+    if (records->Size() > kMostBranchRecords)
+        return fmt::format("the container holds {} branches, more than {}", records->Size(),
+                           kMostBranchRecords);
     const JSONValue* idList = FindArray(value, "_indexToEntityId");
     if (idList == nullptr || idList->Size() < records->Size())
         return "the container has fewer ids than branches";
     std::vector<uint64_t> seen;
+    seen.reserve(records->Size());
+    std::unordered_set<uint64_t> distinct;
     for (rapidjson::SizeType i = 0; i < records->Size(); ++i) {
         const JSONValue& id = (*idList)[i];
         if (!id.IsUint64() || id.GetUint64() == 0 || id.GetUint64() == std::numeric_limits<uint64_t>::max())
             return fmt::format("the id of branch {} is not usable", i);
-        if (std::find(seen.begin(), seen.end(), id.GetUint64()) != seen.end())
-            return fmt::format("the id of branch {} is repeated", i);
+        if (!distinct.insert(id.GetUint64()).second) return fmt::format("the id of branch {} is repeated", i);
         seen.push_back(id.GetUint64());
         if (std::string error = CheckBranchRecord((*records)[i]); !error.empty())
             return fmt::format("branch {}: {}", i, error);
@@ -318,7 +343,8 @@ std::string CheckBranchContainerJSON(const JSONValue& value) {
     aside.restore(std::move(read), seen);
     std::string error = VerifyBranchContainer(aside, TreeCheck::Structure);
     if (error.empty() && checkedBranchesKeptScopes > 0)
-        checkedBranchesKept[&value] = BranchesReadAside{std::move(aside.entities()), std::move(seen)};
+        checkedBranchesKept[&value] =
+            BranchesReadAside{std::move(aside.entities()), std::move(seen), SavedNextBranchId(value)};
     return error;
 }
 

@@ -153,6 +153,17 @@ TEST(BirdOfPreyFlightTest, CruisesAtItsHeightTurnsAtTheRangeEdgeAndSitsOnTheBroa
         world.run(60);
         EXPECT_EQ(self().action, Action::Sitting);
         EXPECT_EQ(self().position, sat);
+
+        // Its body sways with the branch: the eagle's where it alighted, the owl's on the branch's own
+        // point, wherever the owl itself stands.
+        self().position += vec2(6.0f, -4.0f);
+        world.step();
+        const vec2 sway = PerchSway(world.game(), place, self().perch(), self().position);
+        const vec2 seat = c.type == T::Owl ? PerchPoint(place, self().perch()) : self().position;
+        const Mesh& body = self().posedMesh();
+        const vec2 root = body.pose[static_cast<std::size_t>(body.rootJointIndex())].position;
+        EXPECT_NEAR(root.x, seat.x + sway.x, 0.5f);
+        EXPECT_NEAR(root.y, seat.y + sway.y, 0.5f);
     }
 }
 
@@ -260,7 +271,7 @@ TEST(BirdOfPreyHuntTest, AnEagleCapturesAnOwlCarryingAVoleAndTheOwlHangsFacingIt
     world.run(20);
     // The owl hangs facing the eagle's way: its face on the side the eagle flies to.
     const Mesh& mesh = world.owl().posedMesh();
-    const bool faceEast = mesh.pose[11].position.x > mesh.pose[5].position.x;
+    const bool faceEast = mesh.pose[5].position.x > mesh.pose[11].position.x;
     EXPECT_EQ(faceEast, world.eagle().directionX > 0.0f);
     EXPECT_EQ(world.owl().directionX, world.eagle().directionX);
     // The vole still hangs from the owl's talons.
@@ -299,6 +310,80 @@ TEST(BirdOfPreyHuntTest, AClickOnACarryingBirdDropsItsPreyAndASecondOneStartsADi
     EXPECT_EQ(world.eagle().action, Action::Diving);
 }
 
+// A carried walker faces the way its captor flies: when the bird turns for its perch, a deer or a
+// marten in its talons turns its mesh and its steps with it, so once let go it walks on the way it was
+// turned, not the way it was taken.
+TEST(BirdOfPreyHuntTest, ACarriedDeerOrMartenTurnsWithItsCaptorAndWalksThatWayOnceLetGo) {
+    const struct {
+        T bird;
+        T prey;
+    } cases[] = {{T::Eagle, T::Deer}, {T::Eagle, T::Marten}, {T::Owl, T::Marten}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(EntityTypeToString(c.bird)) + " with a " + EntityTypeToString(c.prey));
+        BirdWorld world;
+        world.infoOf(T::Marten).dynamicInfo.habitatEdgeWest = -3000.0f;
+        world.infoOf(T::Marten).dynamicInfo.habitatEdgeEast = 3000.0f;
+        // The perch lies far west: a bird that seized its prey flying east turns back for it.
+        world.perchTree(-2500.0f);
+        Entity& prey = c.prey == T::Deer ? static_cast<Entity&>(world.put<Deer>(T::Deer, 250.0f, 1.0f))
+                                         : static_cast<Entity&>(world.put<Marten>(T::Marten, 250.0f, 1.0f));
+        const uint64_t preyId = world.idOf(c.prey);
+        BirdOfPrey& bird =
+            c.bird == T::Eagle
+                ? static_cast<BirdOfPrey&>(world.putBird<Eagle>(T::Eagle, vec2(0.0f, -500.0f), 1.0f))
+                : static_cast<BirdOfPrey&>(world.putBird<Owl>(T::Owl, vec2(0.0f, -400.0f), 1.0f));
+        world.run(2);
+        ASSERT_TRUE(bird.onClick(world.game(), bird.position, false));
+        ASSERT_TRUE(world.stepUntil(900, [&] { return bird.hasCapturedTarget; }));
+        ASSERT_EQ(bird.diveTargetEntityType, c.prey);
+        ASSERT_TRUE(world.stepUntil(300, [&] { return bird.directionX < 0.0f; })) << "it turns for its perch";
+        world.run(10);
+        Entity* held = FindLiving(world.game(), c.prey, preyId);
+        ASSERT_NE(held, nullptr);
+        EXPECT_EQ(held->directionX, -1.0f);
+
+        // Let go over open ground: it falls, lands and walks west. (A bird carrying a deer is clicked
+        // above its talons.)
+        ASSERT_TRUE(bird.onClick(world.game(), bird.position - vec2(0.0f, 50.0f), false));
+        world.run(240);
+        held = FindLiving(world.game(), c.prey, preyId);
+        ASSERT_NE(held, nullptr);
+        const float landedX = held->position.x;
+        world.run(120);
+        held = FindLiving(world.game(), c.prey, preyId);
+        ASSERT_NE(held, nullptr);
+        EXPECT_EQ(held->directionX, -1.0f);
+        EXPECT_LT(held->position.x, landedX - 10.0f) << "it walks on the way it was turned";
+    }
+}
+
+// A bird that carries its prey while no branch anywhere will do for a perch flies on with it; it
+// takes no other prey by itself meanwhile (a dive would leave the one it holds hanging in the air, or
+// seize the same one again and be paid twice).
+TEST(BirdOfPreyHuntTest, ABirdCarryingItsPreyWithNowhereToPerchTakesNoOtherByItself) {
+    BirdWorld world; // no tree at all
+    world.putHare(150.0f);
+    world.putHare(-1500.0f);
+    world.putBird<Eagle>(T::Eagle, vec2(0.0f, -500.0f), 1.0f);
+    world.run(2);
+    ASSERT_TRUE(world.eagle().onClick(world.game(), world.eagle().position, false));
+    ASSERT_TRUE(world.stepUntil(600, [&] { return world.eagle().hasCapturedTarget; }));
+    const uint64_t held = world.eagle().diveTargetEntityId;
+    DynamicEntityInfo& allowance = world.infoOf(T::Eagle).dynamicInfo;
+    allowance.autoAbilitiesPerYear = 4;
+    allowance.autoAbilitiesTriggeredThisYear = 0;
+    const int64_t before = world.balance();
+    world.run(600);
+    EXPECT_LT(world.eagle().position.y, -300.0f) << "high enough to hunt";
+    EXPECT_TRUE(world.eagle().isCarrying());
+    EXPECT_EQ(world.eagle().diveTargetEntityId, held);
+    EXPECT_EQ(allowance.autoAbilitiesTriggeredThisYear, 0);
+    EXPECT_EQ(world.game().world.statistics[StatisticType::AnimalsCapturedByEagle], 1);
+    EXPECT_EQ(world.balance(), before);
+    EXPECT_EQ(world.hare(0).state, Hare::State::Captured);
+    EXPECT_NE(world.hare(1).state, Hare::State::Captured);
+}
+
 TEST(BirdOfPreyHuntTest, APreyThatGoesIsDroppedAndAFallenPerchLetsTheCarriedPreyGo) {
     BirdWorld world;
     Tree& perch = world.perchTree(-2500.0f);
@@ -306,15 +391,16 @@ TEST(BirdOfPreyHuntTest, APreyThatGoesIsDroppedAndAFallenPerchLetsTheCarriedPrey
     world.putHare(150.0f);
     world.putBird<Eagle>(T::Eagle, vec2(0.0f, -500.0f), 1.0f);
     world.run(2);
-    // The target is erased during the dive: the eagle gives up and holds nothing.
+    // The target is erased during the dive: the eagle gives up; the prey stays named, held by nobody.
     world.eagle().onClick(world.game(), world.eagle().position, false);
     world.run(3);
     ASSERT_EQ(world.eagle().diveTargetEntityType, T::Hare);
     world.container(T::Hare).markEntityForDeletion<Hare>(world.hare());
     world.run(2);
     EXPECT_EQ(world.eagle().action, Action::Flying);
-    EXPECT_EQ(world.eagle().diveTargetEntityType, T::None);
-    EXPECT_EQ(world.eagle().diveTargetEntityId, 0u);
+    EXPECT_EQ(world.eagle().diveTargetEntityType, T::Hare);
+    EXPECT_FALSE(world.eagle().hasCapturedTarget);
+    EXPECT_FALSE(world.eagle().isCarrying());
 
     // Carrying to a perch whose tree goes: the prey is let go and the eagle flies on.
     world.putHare(world.eagle().position.x + 100.0f);
@@ -363,13 +449,14 @@ TEST(BirdOfPreyHuntTest, AnEagleTakesOnlyFishNearTheSurfaceAndGivesUpOnOneThatDi
     lake.run(2);
     ASSERT_EQ(eagle.diveTargetEntityType, T::Stickleback);
 
-    // The stickleback swims down out of reach: the dive ends and the eagle holds nothing.
+    // The stickleback swims down out of reach: the dive ends, the fish named but not held.
     Stickleback& fish = lake.at<Stickleback>(T::Stickleback);
     fish.position.y = 400.0f;
     fish.fitBounds(Stickleback::Model());
     lake.step();
     EXPECT_EQ(eagle.action, Action::Flying);
-    EXPECT_EQ(eagle.diveTargetEntityType, T::None);
+    EXPECT_EQ(eagle.diveTargetEntityType, T::Stickleback);
+    EXPECT_FALSE(eagle.isCarrying());
     // Over the lake and holding nothing, it keeps above the water's surface.
     for (int i = 0; i < 120; ++i) {
         lake.step();
@@ -394,8 +481,8 @@ TEST(BirdOfPreyMeshTest, TheMeshesHaveTheJointsTheBirdsReadAndAShortOneIsRefused
         shortMesh.pose.resize(5);
         EXPECT_NE(CheckBirdMesh(shortMesh, rules->meshNeeds), "");
     }
-    EXPECT_EQ(world.game().loadMesh(Owl::kMeshFile, 1.0f).joints[11].name, "Face");
-    EXPECT_EQ(world.game().loadMesh(Owl::kMeshFile, 1.0f).joints[5].name, "Tail");
+    EXPECT_EQ(world.game().loadMesh(Owl::kMeshFile, 1.0f).joints[5].name, "Face");
+    EXPECT_EQ(world.game().loadMesh(Owl::kMeshFile, 1.0f).joints[11].name, "Tail");
     EXPECT_GE(world.game().loadMesh(Eagle::kMeshFile, 1.0f).triangles.size(), 92u);
 
     // A bird whose mesh is short is neither posed nor drawn, and holds prey at its own position.
@@ -524,6 +611,20 @@ TEST(BirdOfPreySavingTest, ALoadedBirdWithAGonePerchOrPreyOrAShortMeshRecovers) 
     ASSERT_EQ(LoadWorld(third, SaveWorld(first)), "");
     EXPECT_TRUE(third.owl().meshUsable()) << "dressed afresh from the kind's file";
     third.run(3);
+
+    // So is one saved from an older file whose joints stood in other places (the owl's face and tail
+    // were 11 and 5): read as it is, it would face backwards. It keeps its facing.
+    BirdWorld fourth;
+    Mesh older = fourth.game().loadMesh(Owl::kMeshFile, 1.0f);
+    older.scaleUniform(0.2f);
+    std::swap(older.joints[5].name, older.joints[11].name);
+    older.pose = older.joints;
+    first.owl().mesh = older;
+    first.owl().directionX = 1.0f;
+    ASSERT_EQ(LoadWorld(fourth, SaveWorld(first)), "");
+    EXPECT_EQ(fourth.owl().mesh.joints[5].name, "Face");
+    const Mesh& redressed = fourth.owl().posedMesh();
+    EXPECT_GT(redressed.joints[5].position.x, redressed.joints[11].position.x) << "it faces east, as saved";
 }
 
 } // namespace

@@ -317,6 +317,28 @@ TEST(ChaffinchTest, TheViewDrawsBirdsAndBuiltNestsButNoBirdFromAMeshWithoutThree
     EXPECT_GT(sitting, 0);
     EXPECT_GT(nests(), 0);
 
+    // On a dead tree (no sway) the nest's mesh, flipped to its side, is set down at the nest's point
+    // plus its own box centre, 10 towards the side it faces and 10 up.
+    Tree* nestTree = world.container(world.nest().treeEntityType).findEntity<Tree>(world.nest().treeId);
+    ASSERT_NE(nestTree, nullptr);
+    nestTree->health = 0.0f;
+    for (const bool flipped : {false, true}) {
+        world.nest().isFlipped = flipped;
+        ASSERT_GT(nests(), 0);
+        const Mesh& cup = state.loadMesh(ChaffinchNest::kMeshFile, ChaffinchNest::kMeshScale);
+        const vec2 centre = (cup.minVertexPosition() + cup.maxVertexPosition()) * 0.5f;
+        vec2 low(1e9f);
+        vec2 high(-1e9f);
+        for (const vec2 v : cup.posedVertices) {
+            low = glm::min(low, v);
+            high = glm::max(high, v);
+        }
+        const float m = flipped ? -1.0f : 1.0f;
+        const vec2 at = world.nest().position;
+        EXPECT_NEAR((low.x + high.x) * 0.5f, at.x + 2.0f * centre.x + 10.0f * m, 1e-3f) << flipped;
+        EXPECT_NEAR((low.y + high.y) * 0.5f, at.y + 2.0f * centre.y - 10.0f, 1e-3f) << flipped;
+    }
+
     world.lookAt(vec2(450.0f, 5000.0f), 1.0f);
     EXPECT_EQ(birds(), 0) << "far out of view";
     world.lookAt(vec2(450.0f, -250.0f), 1.0f);

@@ -162,8 +162,12 @@ TEST(WoodGrouseTest, ABirdWithoutItsBackJointLaysNothingButTheClickIsStillTaken)
     world.step();
     const int32_t before = state.world.balancePoints;
     WoodGrouse& same = world.at<WoodGrouse>(T::WoodGrouse);
+    ::testing::internal::CaptureStdout();
     EXPECT_TRUE(same.onClick(state, BodyPoint(same), false));
     EXPECT_FALSE(same.layEgg(state, std::nullopt));
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "Found no joints or collapsed joints!\nFound no joints or collapsed joints!\n")
+        << "each try says why on the console";
     EXPECT_EQ(world.count(T::Egg), 0);
     EXPECT_EQ(state.world.balancePoints, before) << "no egg, no points";
 }

@@ -216,7 +216,10 @@ TEST(SalamanderTest, ANewtWhoseLegsCannotBeSetUpStaysUnposedAndSafe) {
         for (Joint& joint : cached.joints)
             for (const char* name : c.missing)
                 if (joint.name == name) joint.name = "Lost";
+        ::testing::internal::CaptureStdout();
         Salamander& newt = world.buy<Salamander>(T::Salamander, 0.0f);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+                  std::string("Error loading animator: ") + c.error + "\n");
         cached = original;
         EXPECT_EQ(newt.animator.error, c.error);
         const vec2 placed = newt.position;
@@ -255,7 +258,7 @@ TEST(SalamanderTest, NewtsReadBackTheSameAndGoOnTheSame) {
         damaged.insert(at + key.size(), "9");
     GroundLifeTestWorld third;
     ASSERT_EQ(testing::ReadWorldText(third, damaged), "");
-    EXPECT_EQ(Newt(third).animator.checkTailAgainstMesh(Newt(third).mesh), "");
+    EXPECT_EQ(Newt(third).animator.checkAgainstMesh(Newt(third).mesh), "");
     third.run(30);
     EXPECT_EQ(Newt(third).animator.error, "");
 }

@@ -2,6 +2,7 @@
 // steps (and in the view when bought), refuses a placement with nowhere to go and is then not paid for,
 // grows to its size, shrinks when old or drowned and rises anew elsewhere under its id, sends ants on
 // its own only in calm weather outside winter, and answers a click with ants and a point.
+#include "LogCapture.h"
 #include "entities/birds/FlyingBird.h"
 #include "entities/invertebrates/AntTestWorld.h"
 #include "entities/terrain/Ground.h"
@@ -122,6 +123,49 @@ TEST_F(AntHillTest, WithNowhereToRiseNoHillIsPlacedAndNothingIsCharged) {
     EXPECT_EQ(hillId(), id);
     EXPECT_EQ(hill().position.x, 500.0f);
     EXPECT_EQ(hill().size, 0.0f);
+}
+
+// A drowned hill with nowhere dry to go stays where it is and looks again only after a pause of world
+// time, saying so once: its steps in between try no place (the work a step does, not its time, is
+// counted) and send no ants. Once the water is gone it grows again where it stands.
+TEST(AntHillStuckTest, ADrownedHillWithNowhereToGoWaitsBeforeItLooksAgainAndSaysSoOnce) {
+    AntTestWorld world(false);
+    WaterBody& lake = world.addWater(-2500.0f, 2500.0f, -10.0f, 50.0f); // the whole range
+    world.hillAt(500.0f, 120.0f, 5.0f);
+    const int pause = static_cast<int>(AntHill::kStuckRetrySeconds / world.state().stepLength);
+    const uint64_t before = AntHillPlacesTried();
+    const auto tried = [&] { return AntHillPlacesTried() - before; };
+    Testing::LogCapture log;
+    ::testing::internal::CaptureStdout();
+
+    world.step();
+    EXPECT_EQ(tried(), static_cast<uint64_t>(AntHill::kPlacementAttempts));
+    world.run(pause - 2);
+    EXPECT_EQ(tried(), static_cast<uint64_t>(AntHill::kPlacementAttempts))
+        << "no place is tried while it waits";
+    world.run(4);
+    EXPECT_EQ(tried(), 2u * AntHill::kPlacementAttempts) << "it looks again after the pause";
+    world.run(pause);
+    EXPECT_EQ(tried(), 3u * AntHill::kPlacementAttempts);
+
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    const auto occurrences = [](const std::string& text, const std::string& part) {
+        int n = 0;
+        for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(occurrences(printed, "Couldn't find ant hill pos!"), 1) << printed;
+    EXPECT_EQ(occurrences(log.text(), "found no place to move to"), 1) << log.text();
+    EXPECT_EQ(world.count(EntityType::Ant), 0);
+    EXPECT_EQ(world.hill().position.x, 500.0f);
+    EXPECT_EQ(world.hill().size, 0.0f);
+
+    // The lake dries up: the hill rises where it stands.
+    lake.surfaceY = 100.0f;
+    world.run(60);
+    EXPECT_EQ(world.hill().position.x, 500.0f);
+    EXPECT_GT(world.hill().size, 0.0f);
 }
 
 TEST_F(AntHillTest, AHillGrowsAgesShrinksAndRisesAnewElsewhereUnderItsIdWithoutItsAnts) {

@@ -203,7 +203,7 @@ TEST_F(ButterflyTest, OnlyTheEraserTakesItInABoxThatGrowsAsTheViewZoomsOut) {
 }
 
 // Drawn from the shared mesh at a quarter of its size, facing the way it flies (mirrored when its x did
-// not grow), its wings in its own colour of the gradient; hovered, every triangle is drawn once more.
+// not grow), its wings in its own colour of the gradient; hovered, the figure is drawn once more.
 TEST_F(ButterflyTest, ItIsDrawnMirroredToItsFlightInItsOwnColourAndOnceMoreWhenHovered) {
     HeadlessGui gui;
     lookAt(vec2(0.0f, -300.0f), 1.0f);
@@ -246,7 +246,14 @@ TEST_F(ButterflyTest, ItIsDrawnMirroredToItsFlightInItsOwnColourAndOnceMoreWhenH
     EXPECT_GE(inOwnColour, 6) << "the fore wing's two triangles";
 
     const std::vector<ImDrawVert> hovered = drawn(b.position.x - 5.0f, true);
-    EXPECT_EQ(hovered.size(), 2 * right.size());
+    ASSERT_EQ(hovered.size(), 2 * right.size());
+    // The tint is a second pass over the whole figure: the plain figure first, then every triangle again
+    // in the faint white, so the tint lies over the wings rather than under the next triangle.
+    for (std::size_t i = 0; i < right.size(); ++i) {
+        EXPECT_EQ(hovered[i].col, right[i].col) << "vertex " << i;
+        EXPECT_EQ(hovered[right.size() + i].col & 0x00FFFFFFu, 0x00FFFFFFu) << "vertex " << i;
+        EXPECT_EQ(hovered[right.size() + i].pos.x, right[i].pos.x) << "vertex " << i;
+    }
     const Mesh& shared = state.loadMesh(Butterfly::kMeshFile, 1.0f);
     EXPECT_LT(std::abs(shared.posedVertices.front().x), 100.0f) << "the posed mesh stays in mesh units";
 }

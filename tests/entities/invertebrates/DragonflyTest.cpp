@@ -10,6 +10,7 @@
 #include "entities/invertebrates/Housefly.h"
 #include "entities/invertebrates/Mosquito.h"
 #include "model/EntityStats.h"
+#include "parameters/Random.h"
 #include "view/DrawState.h"
 #include "widgets/HeadlessGui.h"
 
@@ -106,6 +107,25 @@ TEST(DragonflyTest, ChasesAndEatsARestingMosquitoForItsPriceAndFifty) {
     EXPECT_GT(world.dragonfly().directionX, 0.0f) << "it faces the way it flew";
 }
 
+// It tells its arrival from where its move took it: a prey three and a half steps of flight away is
+// taken in the second step, the one that brings it within two steps of it.
+TEST(DragonflyTest, ItTakesItsPreyInTheStepThatBringsItWithinTwoStepsOfFlight) {
+    DragonflyWorld world;
+    TreeGameState& state = world.state();
+    Dragonfly& d = world.hoveringAt(vec2(0.0f, -300.0f));
+    const float flight = Dragonfly::kSpeed * state.stepLength;
+    world.restingAt<Mosquito>(T::Mosquito, vec2(3.5f * flight, -300.0f));
+    ASSERT_TRUE(d.onClick(state, d.position, false));
+    ASSERT_EQ(d.targetEntityType, T::Mosquito);
+    world.step();
+    EXPECT_EQ(world.count(T::Mosquito), 1) << "two and a half steps away after the first";
+    EXPECT_EQ(world.dragonfly().currentState, DragonflyState::FlyingToTargetPosition);
+    world.step();
+    EXPECT_EQ(world.count(T::Mosquito), 0) << "one and a half steps away after the second: taken";
+    EXPECT_EQ(world.dragonfly().currentState, DragonflyState::Hovering);
+    EXPECT_NEAR(world.dragonfly().position.x, 2.0f * flight, 1e-3f);
+}
+
 TEST(DragonflyTest, WithItsAllowanceSpentItOnlyDartsButAClickStillHunts) {
     DragonflyWorld world;
     TreeGameState& state = world.state();
@@ -158,8 +178,16 @@ TEST(DragonflyTest, DartsEndAHundredToFiveHundredAboveTheGroundAndComeBackInside
         again.position = vec2(1100.0f, -300.0f);
         again.currentState = again.lastState = DragonflyState::Hovering;
         again.nextMoveToTargetT = state.world.t;
+        // The dart's two draws: its x, then its height from the lower end of the span (100) up.
+        Random draws = state.world.random;
+        const float dx = draws.uniform(-700.0f, 700.0f);
+        const float up = draws.uniform(-100.0f, -500.0f);
         world.step();
         const vec2 aim = world.dragonfly().targetPosition;
+        if (1100.0f + dx <= 1000.0f) {
+            EXPECT_NEAR(aim.x, 1100.0f + dx, 1e-2f);
+            EXPECT_NEAR(aim.y, up, 1e-3f) << "over flat ground at 0";
+        }
         EXPECT_LE(aim.x, 1000.0f) << "beyond the east edge, aims east of it are mirrored back";
         EXPECT_GE(aim.x, 2.0f * 1000.0f - (1100.0f + 700.0f));
         EXPECT_GE(aim.y, -500.0f);

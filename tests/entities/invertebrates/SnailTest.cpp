@@ -294,6 +294,39 @@ TEST(SnailTest, AClickCurlsItForTenSecondsOnceForThirtyPointsThenItComesOutAndCr
     EXPECT_LT(snail.position.x, curledAt - 5.0f) << "creeps on west";
 }
 
+// A snail creeping or curling east is the mirror image of one doing the same west: its animations are
+// played as made whichever way it faces, so its mesh only lengthens and shortens its bones.
+TEST(SnailTest, ASnailFacingEastCreepsAndCurlsAsTheMirrorImageOfOneFacingWest) {
+    SnailWorld world;
+    TreeGameState& state = world.state();
+    world.put(-500.0f, -1.0f);
+    world.put(500.0f, 1.0f);
+    const auto compare = [&](const char* when) {
+        Mesh& west = world.snail(0).posedMesh();
+        const vec2 westAt = world.snail(0).position;
+        Mesh& east = world.snail(1).posedMesh();
+        const vec2 eastAt = world.snail(1).position;
+        ASSERT_EQ(west.pose.size(), east.pose.size());
+        for (std::size_t j = 0; j < west.pose.size(); ++j) {
+            const vec2 w = west.pose[j].position - westAt;
+            const vec2 e = east.pose[j].position - eastAt;
+            EXPECT_NEAR(e.x, -w.x, 1e-2f) << when << ", joint " << west.joints[j].name;
+            EXPECT_NEAR(e.y, w.y, 1e-2f) << when << ", joint " << west.joints[j].name;
+        }
+    };
+    for (int i = 0; i < 20; ++i) {
+        world.step();
+        compare("creeping");
+    }
+    for (int k = 0; k < 2; ++k)
+        ASSERT_TRUE(world.snail(k).onClick(state, world.snail(k).position - vec2(0.0f, 5.0f), false));
+    for (int i = 0; i < 60 * 14 && world.snail(0).action != Action::Walking; ++i) {
+        world.step();
+        compare(SnailActionToString(world.snail(0).action));
+    }
+    EXPECT_EQ(world.snail(1).action, Action::Walking) << "both came out together";
+}
+
 TEST(SnailTest, TheEraserTakesItAndAMovedSnailCreepsOnTheGroundWhereItIsPut) {
     SnailWorld world;
     TreeGameState& state = world.state();
@@ -386,6 +419,20 @@ TEST(SnailTest, ARecordWithAnUnknownActionOrNoMeshComesBackCreeping) {
     world.run(30);
     EXPECT_EQ(world.snail(1).action, Action::Walking) << "it does not stay frozen";
     EXPECT_GT(world.snail(1).position.x, at.x + 5.0f);
+
+    // A mesh saved from an older file, whose animations turned its bones, is dressed afresh too, facing
+    // the saved way.
+    Snail& older = world.snail(0);
+    older.mesh.animations[1].rotations.assign(older.mesh.joints.size(), Curve{});
+    older.mesh.animations[1].rotations.back() = Curve{KeyFrame{vec2(0.0f, 0.0f)}, KeyFrame{vec2(30.0f, 1.2f)}};
+    const JSONValue oldRecord = older.JSONRepresentation(document.GetAllocator(), state);
+    Snail& dressed = world.container(T::Snail).addEntity<Snail>();
+    dressed.setupFromJSON(oldRecord, state);
+    for (const MeshAnimation& animation : dressed.mesh.animations)
+        for (const Curve& curve : animation.rotations)
+            EXPECT_TRUE(curve.empty());
+    EXPECT_EQ(dressed.directionX, 1.0f);
+    EXPECT_GT(dressed.mesh.joints[2].position.x, dressed.mesh.joints[0].position.x) << "its head to the east";
 }
 
 } // namespace

@@ -1,14 +1,18 @@
 // The badger: beside a hill it digs a den, walking level into the hill, clearing the stones it meets
-// (500 each), eating the roots in its way and throwing dirt, turns at the den's end and walks out; the
-// den is drawn as a filled outline only while its front is inside the hill. On flat ground a click says
-// why nothing happens; a digging badger takes no click; and it reads back the same from a save, digging
-// or not.
+// (500 each), eating the roots in its way (silently) and throwing dirt, turns at the den's end and walks
+// out; the den is drawn as a filled outline only while its front is inside the hill and its floor meets
+// the hill's face, and while it digs in view the ground opens to show what lies below. By itself it
+// tries for a den every four seconds and nowhere else. On flat ground a click says why nothing happens;
+// a digging badger takes no click; and it reads back the same from a save, digging or not.
 #include "entities/mammals/MustelidTestWorld.h"
 
+#include "TestPaths.h"
+#include "audio/AudioManager.h"
 #include "entities/interface/HoveringText.h"
 #include "entities/terrain/Stone.h"
 #include "entities/trees/TreeSaving.h"
 #include "view/DrawState.h"
+#include "view/TreeGameRenderer.h"
 #include "widgets/HeadlessGui.h"
 
 namespace Process {
@@ -29,10 +33,18 @@ int DenVertices(MustelidWorld& w, const Badger& b) {
     return drawList->VtxBuffer.Size - before;
 }
 
+// Flat at 0 to x 200, a shallow hollow at the hill's foot (20 down at 400), then the hill: 300 up at
+// 600 and level at -600 beyond. A den dug from the hollow's slope has a floor that leaves the hill's face.
+void HillWithAHollowAtItsFoot(MustelidWorld& w) {
+    w.groundOf([](float x) {
+        return x <= 200.0f ? 0.0f : x <= 400.0f ? 20.0f : x <= 600.0f ? -300.0f : -600.0f;
+    });
+}
+
 TEST(BadgerTest, DigsADenIntoAHillClearingAStoneEatingARootAndWalksBackOut) {
     testing::HeadlessGui gui;
     MustelidWorld w;
-    w.hillEastOf(400.0f);
+    HillWithAHollowAtItsFoot(w);
     w.lookAt(vec2(600.0f, -200.0f), 0.5f);
     Stone& stone = w.addStone(vec2(620.0f, -40.0f), 20.0f, true);
     (void)stone;
@@ -80,7 +92,73 @@ TEST(BadgerTest, DigsADenIntoAHillClearingAStoneEatingARootAndWalksBackOut) {
     const float x = w.badger().position.x;
     w.run(30);
     EXPECT_LT(w.badger().position.x, x - 30.0f) << "it walks on, west, on the ground";
-    EXPECT_NEAR(w.badger().position.y, 0.0f, 2.0f);
+    EXPECT_NEAR(w.badger().position.y, w.ground().path.pointAtX(w.badger().position.x).y, 2.0f);
+}
+
+// The den's outline runs from where its roof leaves the hill to where its floor does; a floor that only
+// grazes level ground before the hill meets no face, and the den is not drawn.
+TEST(BadgerTest, ADenWhoseFloorMeetsNoHillFaceIsNotDrawn) {
+    testing::HeadlessGui gui;
+    MustelidWorld w;
+    w.hillEastOf(400.0f);
+    w.lookAt(vec2(600.0f, -200.0f), 0.5f);
+    Badger& b = w.putBadger(300.0f, 1.0f);
+    b.update(w.game());
+    ASSERT_TRUE(b.onClick(w.game(), ClickPointOf(b), false));
+    int drawn = 0;
+    ASSERT_TRUE(w.stepUntil([&] {
+        drawn = std::max(drawn, DenVertices(w, w.badger()));
+        return w.badger().isReturningFromDen;
+    }));
+    EXPECT_EQ(drawn, 0);
+}
+
+// While a badger digs in view the ground opens (roots, mycelium, stones and water below the surface);
+// a digging badger out of view, or a walking one in view, leaves it closed.
+TEST(BadgerTest, ADiggingBadgerInViewOpensTheGroundBelow) {
+    MustelidWorld w;
+    w.hillEastOf(400.0f);
+    w.lookAt(vec2(300.0f, -100.0f), 0.5f);
+    Badger& b = w.putBadger(300.0f, 1.0f);
+    b.update(w.game());
+    EXPECT_FALSE(UndergroundViewOn(w.game())) << "walking";
+    ASSERT_TRUE(b.onClick(w.game(), ClickPointOf(b), false));
+    w.step();
+    ASSERT_TRUE(w.badger().isDigging());
+    EXPECT_TRUE(UndergroundViewOn(w.game()));
+    w.lookAt(vec2(-3000.0f, -100.0f), 0.5f);
+    EXPECT_FALSE(UndergroundViewOn(w.game())) << "out of view";
+    w.lookAt(vec2(300.0f, -100.0f), 0.5f);
+    w.game().inputDisabled = true;
+    EXPECT_FALSE(UndergroundViewOn(w.game())) << "never behind a menu";
+}
+
+// The vole chews roots aloud; the badger, whose den is heard by its digging, eats them without a sound
+// of its own.
+TEST(BadgerTest, EatingTheRootsInItsWayMakesNoChewingSound) {
+    AudioManager audio; // outlives the world that plays through it
+    MustelidWorld w;
+    HillWithAHollowAtItsFoot(w);
+    w.lookAt(vec2(600.0f, -200.0f), 0.5f);
+    audio.output = AudioOutput::Loopback;
+    audio.assetFolder = std::string(WILDMERE_SOURCE_DIR) + "/assets/";
+    w.game().audio = &audio;
+    audio.setup(w.game());
+    ASSERT_TRUE(audio.chewingSound.loaded());
+    Tree& birch = w.plant(T::Birch, vec2(760.0f, -600.0f));
+    testing::TreeTestWorld::AddBranch(birch, birch.rootBranches, 0,
+                                      {vec2(760.0f, -590.0f), vec2(760.0f, 100.0f)});
+    const int roots = birch.rootBranches.size();
+    Badger& b = w.putBadger(300.0f, 1.0f);
+    b.update(w.game());
+    ASSERT_TRUE(b.onClick(w.game(), ClickPointOf(b), false));
+    bool chewed = false;
+    ASSERT_TRUE(w.stepUntil([&] {
+        chewed = chewed || audio.isPlaying(audio.chewingSound);
+        return w.badger().isReturningFromDen;
+    }));
+    ASSERT_LT(w.tree(T::Birch, 0).rootBranches.size(), roots) << "it ate the root in its way";
+    EXPECT_FALSE(chewed);
 }
 
 TEST(BadgerTest, ItsAllowanceDigsByItselfAndADiggingBadgerTakesNoClick) {
@@ -96,22 +174,23 @@ TEST(BadgerTest, ItsAllowanceDigsByItselfAndADiggingBadgerTakesNoClick) {
     EXPECT_FALSE(b.onClick(w.game(), ClickPointOf(b), true));
 }
 
-// Walking to and fro between two steep steps at one pace, a badger that tried only every few seconds
-// could be on the flat between them at every try. It tries where a steep step begins, too.
-TEST(BadgerTest, ItTriesForADenWhereItMeetsASteepStepWithoutWaitingForItsNextTry) {
+// A badger that has just tried for a den meets the hill's steep step within a second: it turns away from
+// it, and tries again only four seconds after its last try, wherever it then is.
+TEST(BadgerTest, ByItselfItTriesForADenOnlyEveryFourSeconds) {
     MustelidWorld w;
     w.hillEastOf(400.0f);
     w.badgerInfo().dynamicInfo.autoAbilitiesPerYear = 1;
     Badger& b = w.putBadger(300.0f, 1.0f);
-    b.lastChewT = w.game().world.t; // it has just tried, on the flat: its next try is seconds away
+    b.lastChewT = w.game().world.t; // it has just tried, on the flat
     const float triedAt = b.lastChewT;
-    // The steep step is a second or less away at its pace; the next timed try would be four.
-    ASSERT_TRUE(w.stepUntil([&] { return w.badger().isDigging(); }, 150));
-    EXPECT_LT(w.badger().lastChewT - triedAt, 3.0f) << "before its next timed try";
-    EXPECT_GT(w.badger().denDirectionX, 0.0f) << "into the hill ahead, not turned away from it";
-    EXPECT_GT(w.badger().digStartPositionX, 300.0f);
-    EXPECT_LT(w.badger().digStartPositionX, 480.0f) << "at the foot of the step";
-    EXPECT_EQ(w.badgerInfo().dynamicInfo.autoAbilitiesTriggeredThisYear, 1);
+    ASSERT_TRUE(w.stepUntil([&] { return w.badger().directionX < 0.0f || w.badger().isDigging(); }, 150));
+    EXPECT_FALSE(w.badger().isDigging()) << "it turned at the step without digging";
+    EXPECT_EQ(w.badger().lastChewT, triedAt);
+    ASSERT_TRUE(w.stepUntil([&] { return w.badger().lastChewT != triedAt; }, 400));
+    EXPECT_NEAR(w.badger().lastChewT - triedAt, 4.0f, 1.5f * w.game().stepLength) << "its next try";
+    EXPECT_FALSE(w.badger().isDigging()) << "by then it walked far from the hill";
+    EXPECT_EQ(w.badgerInfo().dynamicInfo.autoAbilitiesTriggeredThisYear, 0)
+        << "a try without a den uses nothing";
 }
 
 TEST(BadgerTest, OnFlatGroundAClickShowsTheWarningAboveTheClickAndNoDenStarts) {

@@ -118,7 +118,9 @@ TEST(DeerFamilyWalkTest, EachKindTurnsOnceAtItsHabitatEdgeAndWalksBack) {
 
 TEST(DeerFamilyWalkTest, ASteepStepTurnsTheDeerAndTheMooseOnceButNeverTheReindeer) {
     const std::pair<T, bool> cases[] = {{T::Deer, true}, {T::Moose, true}, {T::Reindeer, false}};
-    for (const auto& [type, turns] : cases) {
+    for (const auto& entry : cases) {
+        const T type = entry.first;
+        const bool turns = entry.second;
         SCOPED_TRACE(EntityTypeToString(type));
         MammalTestWorld world;
         // A cliff 300 high between x = 600 and 800.

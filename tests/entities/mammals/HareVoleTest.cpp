@@ -16,6 +16,7 @@
 #include "model/Achievement.h"
 #include "serialization/JsonValues.h"
 #include "serialization/WorldJson.h"
+#include "view/TreeGameRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -115,8 +116,8 @@ TEST(HareTest, AHareSwimsALakeAtItsSurfaceAndOnlyTheEraserReachesIt) {
     world.run(30);
     Hare& hare = world.hare();
     ASSERT_TRUE(hare.isUnderwater);
-    EXPECT_LT(hare.position.y, 30.0f) << "at the surface, not on the lake's bed 200 down";
-    EXPECT_GT(hare.position.y, 0.0f);
+    EXPECT_NEAR(hare.position.y, 12.0f, 0.01f)
+        << "its feet 12 under the surface, not on the lake's bed 200 down";
     const int droppings = world.count(T::PooBall);
     EXPECT_FALSE(hare.onClick(world.game(), hare.position - vec2(0.0f, 5.0f), false));
     EXPECT_EQ(world.count(T::PooBall), droppings);
@@ -124,6 +125,33 @@ TEST(HareTest, AHareSwimsALakeAtItsSurfaceAndOnlyTheEraserReachesIt) {
     ASSERT_GE(StepsUntil(world, 1800, [&] { return world.hare().position.x > 800.0f; }), 0);
     EXPECT_FALSE(world.hare().isUnderwater);
     EXPECT_NEAR(world.hare().position.y, 0.0f, 1.0f);
+}
+
+// Whether a hare swims is a matter of its own feet: one let go in the air over a deep lake falls until
+// its feet are more than 28 under the surface, and only then swims, its feet 12 under it.
+TEST(HareTest, AHareDroppedOverALakeFallsIntoItBeforeItSwims) {
+    SmallMammalWorld world;
+    world.lakeInAValley();
+    Hare& hare = world.putHare(0.0f, 1.0f);
+    hare.setPosition(world.game(), vec2(0.0f, -100.0f));
+    world.step();
+    EXPECT_FALSE(world.hare().isUnderwater) << "in the air above the water";
+    EXPECT_LT(world.hare().position.y, -90.0f);
+    float lowestInAir = -1000.0f;
+    ASSERT_GE(StepsUntil(world, 200,
+                         [&] {
+                             if (!world.hare().isUnderwater)
+                                 lowestInAir = std::max(lowestInAir, world.hare().position.y);
+                             return world.hare().isUnderwater;
+                         }),
+              0);
+    EXPECT_GT(lowestInAir, 28.0f) << "it fell through the surface, its feet deeper than 28";
+    EXPECT_LT(lowestInAir, 40.0f) << "and swam from the next step";
+    world.step();
+    EXPECT_NEAR(world.hare().position.y, 12.0f, 0.01f);
+    world.run(60);
+    EXPECT_TRUE(world.hare().isUnderwater) << "it swims on over the deep lake";
+    EXPECT_NEAR(world.hare().position.y, 12.0f, 0.01f);
 }
 
 TEST(HareTest, AHareEatsTheTallGrassItLandsAtAndIsPaidForTheMeal) {
@@ -207,13 +235,22 @@ TEST(VoleTest, AVoleDigsToARootEatsItAndThrowsDirtThatFallsAndFades) {
     Tree& tree = world.rootedTree(0.0f, 60.0f, -450.0f, -150.0f);
     const int roots = tree.rootBranches.size();
     world.putVole(-300.0f, 1.0f);
+    world.lookAt(vec2(-300.0f, 0.0f), 1.0f);
     world.infoOf(T::Vole).dynamicInfo.autoAbilitiesPerYear = 1;
     const int64_t before = state.world.balancePoints;
     const float healthBefore = tree.health;
+    world.step();
+    EXPECT_FALSE(UndergroundViewOn(state)) << "a vole walking on the ground";
     ASSERT_GE(StepsUntil(world, 600, [&] { return world.vole().state == Vole::State::DiggingDown; }), 0);
     EXPECT_EQ(world.infoOf(T::Vole).dynamicInfo.autoAbilitiesTriggeredThisYear, 1);
+    world.step();
+    EXPECT_TRUE(UndergroundViewOn(state)) << "a vole digging in view opens the ground";
     const vec2 top = world.vole().digStartPos;
     ASSERT_GE(StepsUntil(world, 3000, [&] { return world.vole().isEatingUnderground; }), 0);
+    EXPECT_TRUE(UndergroundViewOn(state)) << "and eating a root down there";
+    world.lookAt(vec2(3000.0f, 0.0f), 1.0f);
+    EXPECT_FALSE(UndergroundViewOn(state)) << "out of view";
+    world.lookAt(vec2(-300.0f, 0.0f), 1.0f);
     EXPECT_NEAR(world.vole().position.x, top.x, 0.01f) << "a straight shaft";
     EXPECT_GT(world.vole().position.y, 30.0f);
     EXPECT_GT(world.count(T::DirtParticle), 0) << "dirt flies while it digs";

@@ -8,13 +8,14 @@
 #include "entities/mammals/Bear.h"
 #include "entities/mammals/Deer.h"
 #include "entities/mammals/Fox.h"
+#include "entities/mammals/GroundWalker.h"
 #include "entities/mammals/Hedgehog.h"
 #include "entities/mammals/Lynx.h"
-#include "entities/mammals/GroundWalker.h"
+#include "entities/mammals/Marten.h"
 #include "entities/mammals/Moose.h"
 #include "entities/mammals/Reindeer.h"
-#include "entities/mammals/Wolverine.h"
 #include "entities/mammals/Wolf.h"
+#include "entities/mammals/Wolverine.h"
 #include "entities/terrain/PooBall.h"
 #include "entities/trees/TreeTestWorld.h"
 #include "registry/MakeEntityTypeRecord.h"
@@ -149,6 +150,7 @@ class MammalTestWorld : public TreeTestWorld {
     static float& Facing(Wolverine& w) { return w.directionX; }
     static float& Facing(Wolf& w) { return w.directionX; }
     static float& Facing(Lynx& l) { return l.directionX; }
+    static float& Facing(Marten& m) { return m.directionX; }
 };
 
 } // namespace Process::testing

@@ -400,6 +400,26 @@ TEST(SquirrelTest, ItIsDrawnFromItsMeshFacingEitherWayWithTheSeedAtItsMouth) {
     EXPECT_NEAR(east.width, west.width, 1.0f);
     EXPECT_LT(east.width, 40.0f * k) << "it is drawn about its own size";
     EXPECT_GT(signedAreas(1.0f, true).vertices, east.vertices) << "the carried seed is drawn too";
+
+    // The seed is drawn first, behind the snout: the body follows it, the same with the seed or without.
+    Squirrel& carrier = world.container(T::Squirrel).last<Squirrel>();
+    const auto drawn = [&](bool seed) {
+        carrier.hasSeed = seed;
+        ImDrawList* list = gui.DrawList();
+        const int first = list->VtxBuffer.Size;
+        DrawSquirrels(state, list, DrawPass{});
+        return std::vector<ImDrawVert>(list->VtxBuffer.Data + first,
+                                       list->VtxBuffer.Data + list->VtxBuffer.Size);
+    };
+    const std::vector<ImDrawVert> body = drawn(false);
+    const std::vector<ImDrawVert> withSeed = drawn(true);
+    ASSERT_GT(withSeed.size(), body.size());
+    const std::size_t seedVertices = withSeed.size() - body.size();
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        EXPECT_EQ(withSeed[seedVertices + i].pos.x, body[i].pos.x) << i;
+        EXPECT_EQ(withSeed[seedVertices + i].pos.y, body[i].pos.y) << i;
+        EXPECT_EQ(withSeed[seedVertices + i].col, body[i].col) << i;
+    }
 }
 
 } // namespace

@@ -112,6 +112,26 @@ TEST(TreeSaving, ABranchRecordKeepsItsIdsAndMeasuresItsLightAgain) {
         EXPECT_EQ(read[0].perSegmentData.size(), 2u);
         EXPECT_EQ(read[1].perSegmentData.size(), 3u);
     }
+
+    // A record that keeps its next id (every save makes one) hands out no id of a branch gone before the
+    // save, read either way; a next id near the end of the range (damage) is passed over, as is one of
+    // another kind.
+    const std::string withoutEnd(text, std::string(text).rfind('}'));
+    for (const auto& [next, expected] :
+         {std::pair<const char*, uint64_t>{"14", 14u}, {"4611686018427387904", 10u}, {"\"x\"", 10u}}) {
+        SCOPED_TRACE(next);
+        rapidjson::Document record;
+        ASSERT_EQ(ParseJsonText(withoutEnd + ", \"_nextEntityId\": " + next + "}", record), "");
+        EntityVector<Branch> direct;
+        BranchContainerFromJSON(record, direct);
+        EXPECT_EQ(direct.nextEntityId(), expected);
+        ASSERT_EQ(CheckBranchContainerJSON(record), "");
+        EntityVector<Branch> checked;
+        BranchContainerFromJSON(record, checked);
+        EXPECT_EQ(checked.nextEntityId(), expected);
+        rapidjson::Document out;
+        EXPECT_EQ(BranchContainerToJSON(checked, out.GetAllocator())["_nextEntityId"].GetUint64(), expected);
+    }
 }
 
 // A valid tree record to damage in one place at a time.

@@ -6,6 +6,7 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <string>
 
 namespace Process::testing {
@@ -28,21 +29,30 @@ inline std::string LoadWorld(TreeTestWorld& world, const std::string& text) {
     return GameWorldFromJSON(world.game().world, document, world.game());
 }
 
+// A saved text without the measured light of any branch segment (a load measures it afresh).
+inline std::string WithoutMeasuredLight(const std::string& text) {
+    // In one pass: a forest's text is megabytes, and erasing each entry in place moved the rest each time.
+    std::string kept;
+    kept.reserve(text.size());
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t next =
+            std::min(text.find("\"smoothSunshine\":[", at), text.find("\"sunshine\":[", at));
+        if (next == std::string::npos) break;
+        kept.append(text, at, next - at);
+        at = text.find(']', next) + 1;
+    }
+    kept.append(text, at, std::string::npos);
+    return kept;
+}
+
 // The saved text of a container; with `keepLight` false, the measured light of every segment is left
 // out (a load measures it afresh).
-inline std::string ContainerText(TreeTestWorld& world, EntityType type, bool keepLight) {
+inline std::string ContainerText(TestWorld& world, EntityType type, bool keepLight) {
     rapidjson::Document document;
     JSONValue value = world.container(type).JSONRepresentation(document.GetAllocator(), world.game());
-    std::string text = JsonToText(value);
-    if (keepLight) return text;
-    for (const std::string key : {"\"smoothSunshine\":[", "\"sunshine\":["}) {
-        std::size_t at = 0;
-        while ((at = text.find(key, at)) != std::string::npos) {
-            const std::size_t end = text.find(']', at);
-            text.erase(at, end - at + 1);
-        }
-    }
-    return text;
+    const std::string text = JsonToText(value);
+    return keepLight ? text : WithoutMeasuredLight(text);
 }
 
 // Where two texts part, with a little of each around it (an empty text when they agree).
