@@ -50,7 +50,8 @@ void PointerReportFile::update(const char* hostWindow) {
         report += fmt::format("window {:.0f} {:.0f} {:.0f} {:.0f} {:s}\n", std::floor(box.Min.x),
                               std::floor(box.Min.y), std::ceil(box.Max.x), std::ceil(box.Max.y), window.Name);
     }
-    if (const ImGuiWindow* modal = ImGui::GetTopMostPopupModal()) report += fmt::format("modal {:s}\n", modal->Name);
+    if (const ImGuiWindow* modal = ImGui::GetTopMostPopupModal())
+        report += fmt::format("modal {:s}\n", modal->Name);
     if (report == _written) return;
     // Written beside and moved into place, so a reader sees one whole report or the one before.
     const std::string next = _path + ".next";

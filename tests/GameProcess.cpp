@@ -10,7 +10,6 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <thread>
@@ -306,13 +305,15 @@ bool HoldKeyUntil(const std::string& display, const std::string& output, const s
     return answered();
 }
 
-bool PressDownColumn(const std::string& display, const std::string& output, const ColumnPress& press, int* at) {
+bool PressDownColumn(const std::string& display, const std::string& output, const ColumnPress& press,
+                     int* at) {
     for (int y = press.yFrom; y <= press.yTo; y += press.step) {
         // A press meant for the world never goes where the interface stands (a panel, a hint, a level's
         // first notice); the point is passed over once the game has drawn the frames a press there would
         // have waited for, so the column takes as long as before while the interface comes and goes.
         if (!ReadPointerReport(output).whyNotWorld(press.x, y).empty()) {
-            WaitForFrames(output, kFramesToAnswer, std::chrono::duration_cast<std::chrono::seconds>(press.perPress));
+            WaitForFrames(output, kFramesToAnswer,
+                          std::chrono::duration_cast<std::chrono::seconds>(press.perPress));
             continue;
         }
         const int successes = CountText(output, press.success);
@@ -721,86 +722,101 @@ constexpr const char* kInterfacePressLine = "on the screen goes to the interface
 std::string PressLineFrom(const std::string& output, size_t from) {
     const std::string all = ReadTextFile(output);
     if (from >= all.size()) return {};
-    const size_t world = all.find(kWorldPressLine, from);
-    const size_t screen = all.find(kInterfacePressLine, from);
-    const size_t at = std::min(world, screen);
+    const size_t at = std::min(all.find(kWorldPressLine, from), all.find(kInterfacePressLine, from));
     if (at == std::string::npos) return {};
-    const size_t start = all.rfind('\n', at);
     const size_t end = all.find('\n', at);
     if (end == std::string::npos) return {}; // the line is still being written
-    return all.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1));
+    const size_t newline = all.rfind('\n', at);
+    const size_t start = newline == std::string::npos ? 0 : newline + 1;
+    return all.substr(start, end - start);
 }
 
-std::string SpotText(int x, int y) {
-    return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+// What the game's line tells took a press on the world: the kind's name after "goes to", or that it
+// pans the view.
+std::string TakenBy(const std::string& line) {
+    const std::string goesTo = " goes to ";
+    const size_t at = line.rfind(goesTo);
+    return at == std::string::npos ? kPansTheView : line.substr(at + goesTo.size());
 }
+
+// A spot of the screen as the whole pixel xdotool moves to.
+struct Pixel {
+    int x;
+    int y;
+    explicit Pixel(vec2 spot)
+        : x(static_cast<int>(std::lround(spot.x))), y(static_cast<int>(std::lround(spot.y))) {}
+    std::string text() const { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+    std::string move() const { return "mousemove " + std::to_string(x) + " " + std::to_string(y); }
+};
 
 } // namespace
 
 ::testing::AssertionResult GameOnOwnDisplay::onWorld(vec2 spot) const {
-    const int x = static_cast<int>(std::lround(spot.x));
-    const int y = static_cast<int>(std::lround(spot.y));
+    const Pixel at(spot);
     // The game reports once it has drawn its first frame.
     WaitUntil([&] { return ReadPointerReport(_output).read; }, 60s);
-    const std::string why = ReadPointerReport(_output).whyNotWorld(x, y);
+    const std::string why = ReadPointerReport(_output).whyNotWorld(at.x, at.y);
     if (why.empty()) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "a press meant for the world at " << SpotText(x, y)
-                                         << " would land on the interface: " << why;
+    return ::testing::AssertionFailure()
+           << "a press meant for the world at " << at.text() << " would land on the interface: " << why;
 }
 
 ::testing::AssertionResult GameOnOwnDisplay::restPointerOnWorld(vec2 spot) {
-    const int x = static_cast<int>(std::lround(spot.x));
-    const int y = static_cast<int>(std::lround(spot.y));
+    const Pixel at(spot);
     if (!_debugLines)
         return ::testing::AssertionFailure() << "a press on the world is checked by the game's debug lines: "
                                                 "start the game without WILDMERE_LOG_DEBUG set to empty";
     if (::testing::AssertionResult free = onWorld(spot); !free) return free;
-    if (::testing::AssertionResult moved = input("mousemove " + std::to_string(x) + " " + std::to_string(y));
-        !moved)
-        return moved;
+    if (::testing::AssertionResult moved = input(at.move()); !moved) return moved;
     // The report is written after the frame that saw the pointer there, with what it found under it.
     PointerReport report;
     WaitUntil(
         [&] {
             report = ReadPointerReport(_output);
-            return report.x == x && report.y == y;
+            return report.x == at.x && report.y == at.y;
         },
         60s);
-    if (report.x != x || report.y != y)
-        return ::testing::AssertionFailure() << "the game's pointer did not come to " << SpotText(x, y)
-                                             << "; it tells " << SpotText(report.x, report.y);
-    if (const std::string why = report.whyNotWorld(x, y); !why.empty())
-        return ::testing::AssertionFailure() << "a press meant for the world at " << SpotText(x, y)
-                                             << " would land on the interface: " << why;
+    if (report.x != at.x || report.y != at.y)
+        return ::testing::AssertionFailure() << "the game's pointer did not come to " << at.text()
+                                             << "; it tells (" << report.x << ", " << report.y << ")";
+    if (const std::string why = report.whyNotWorld(at.x, at.y); !why.empty())
+        return ::testing::AssertionFailure()
+               << "a press meant for the world at " << at.text() << " would land on the interface: " << why;
     if (report.over != "world")
-        return ::testing::AssertionFailure() << "the pointer at " << SpotText(x, y) << " is over the "
-                                             << report.over << ", not the world";
+        return ::testing::AssertionFailure()
+               << "the pointer at " << at.text() << " is over the " << report.over << ", not the world";
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult GameOnOwnDisplay::pressDownOnWorld(vec2 spot, const std::string& button,
+                                                              int attempts, std::string& line) {
+    const Pixel at(spot);
+    line.clear();
+    if (::testing::AssertionResult resting = restPointerOnWorld(spot); !resting) return resting;
+    for (int attempt = 0; attempt < attempts && line.empty(); ++attempt) {
+        const size_t from = ReadTextFile(_output).size();
+        if (!Drive(_display.name(), button))
+            return ::testing::AssertionFailure() << "xdotool " << button << " failed";
+        WaitForAnswer(_output, [&] { return !(line = PressLineFrom(_output, from)).empty(); });
+    }
+    if (line.empty())
+        return ::testing::AssertionFailure()
+               << "xdotool " << button << " at " << at.text()
+               << " brought no line of the game's about a press; its last lines:\n"
+               << LastLines(_output);
+    if (line.find(kWorldPressLine) == std::string::npos)
+        return ::testing::AssertionFailure()
+               << "a press at " << at.text()
+               << " meant for the world went to the interface; the game said: " << line;
     return ::testing::AssertionSuccess();
 }
 
 ::testing::AssertionResult GameOnOwnDisplay::pressOnWorldTakenBy(vec2 spot, std::string& took) {
-    const int x = static_cast<int>(std::lround(spot.x));
-    const int y = static_cast<int>(std::lround(spot.y));
     took.clear();
-    if (::testing::AssertionResult resting = restPointerOnWorld(spot); !resting) return resting;
     std::string line;
-    for (int attempt = 0; attempt < 3 && line.empty(); ++attempt) {
-        const size_t from = ReadTextFile(_output).size();
-        if (!Drive(_display.name(), "click 1")) return ::testing::AssertionFailure() << "xdotool click 1 failed";
-        WaitForAnswer(_output, [&] { return !(line = PressLineFrom(_output, from)).empty(); });
-    }
-    if (line.empty())
-        return ::testing::AssertionFailure() << "three presses at " << SpotText(x, y)
-                                             << " brought no line of the game's about a press; its last lines:\n"
-                                             << LastLines(_output);
-    if (line.find(kWorldPressLine) == std::string::npos)
-        return ::testing::AssertionFailure() << "a press at " << SpotText(x, y)
-                                             << " meant for the world went to the interface; the game said: " << line;
-    const std::string goesTo = " goes to ";
-    if (const size_t at = line.rfind(goesTo); at != std::string::npos)
-        took = line.substr(at + goesTo.size());
-    else
-        took = kPansTheView;
+    if (::testing::AssertionResult reached = pressDownOnWorld(spot, "click 1", 3, line); !reached)
+        return reached;
+    took = TakenBy(line);
     // Drawn: the next input follows a frame that shows what the press did.
     WaitForFrames(_output);
     return ::testing::AssertionSuccess();
@@ -810,32 +826,27 @@ std::string SpotText(int x, int y) {
     std::string took;
     if (::testing::AssertionResult reached = pressOnWorldTakenBy(spot, took); !reached) return reached;
     if (target.empty() || took == target) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "a press at " << SpotText(static_cast<int>(std::lround(spot.x)),
-                                                                      static_cast<int>(std::lround(spot.y)))
-                                         << " meant for " << target << " went to " << took << "; the game's last lines:\n"
+    return ::testing::AssertionFailure() << "a press at " << Pixel(spot).text() << " meant for " << target
+                                         << " went to " << took << "; the game's last lines:\n"
                                          << LastLines(_output, 12);
 }
 
 ::testing::AssertionResult GameOnOwnDisplay::dragWorld(vec2 from, vec2 to) {
-    if (::testing::AssertionResult resting = restPointerOnWorld(from); !resting) return resting;
-    const size_t before = ReadTextFile(_output).size();
+    // One press down only: a second would come while the first is still held.
     std::string line;
-    if (!Drive(_display.name(), "mousedown 1")) return ::testing::AssertionFailure() << "xdotool mousedown 1 failed";
-    WaitForAnswer(_output, [&] { return !(line = PressLineFrom(_output, before)).empty(); });
-    if (line.size() < std::strlen(kPansTheView) ||
-        line.compare(line.size() - std::strlen(kPansTheView), std::strlen(kPansTheView), kPansTheView) != 0) {
+    if (::testing::AssertionResult reached = pressDownOnWorld(from, "mousedown 1", 1, line); !reached) {
         Drive(_display.name(), "mouseup 1");
-        return ::testing::AssertionFailure() << "a drag from " << SpotText(static_cast<int>(from.x), static_cast<int>(from.y))
-                                             << " did not take the view; the game said: "
-                                             << (line.empty() ? std::string("nothing about the press") : line);
+        return reached;
+    }
+    if (TakenBy(line) != kPansTheView) {
+        Drive(_display.name(), "mouseup 1");
+        return ::testing::AssertionFailure()
+               << "a drag from " << Pixel(from).text() << " did not take the view; the game said: " << line;
     }
     // The pointer moves in two steps, each drawn; the view follows it half the way a frame, so after a
     // dozen frames at rest it stands where the pointer took it.
-    const vec2 half = 0.5f * (from + to);
-    for (const vec2 at : {half, to})
-        if (::testing::AssertionResult moved = input("mousemove " + std::to_string(static_cast<int>(std::lround(at.x))) +
-                                                     " " + std::to_string(static_cast<int>(std::lround(at.y))));
-            !moved) {
+    for (const vec2 at : {0.5f * (from + to), to})
+        if (::testing::AssertionResult moved = input(Pixel(at).move()); !moved) {
             Drive(_display.name(), "mouseup 1");
             return moved;
         }
@@ -851,7 +862,9 @@ std::string SpotText(int x, int y) {
     const size_t from = ReadTextFile(_output).size();
     const int before = CountText(_output, expected);
     const auto answered = [&] { return CountText(_output, expected) > before; };
-    const auto onInterface = [&] { return ReadTextFile(_output).find(kInterfacePressLine, from) != std::string::npos; };
+    const auto onInterface = [&] {
+        return ReadTextFile(_output).find(kInterfacePressLine, from) != std::string::npos;
+    };
     ::testing::AssertionResult waited = waitForWorld(
         [&] {
             if (answered() || onInterface()) return true;
@@ -860,8 +873,7 @@ std::string SpotText(int x, int y) {
         },
         worldSeconds);
     if (onInterface())
-        return ::testing::AssertionFailure() << "a press at " << SpotText(static_cast<int>(std::lround(spot.x)),
-                                                                          static_cast<int>(std::lround(spot.y)))
+        return ::testing::AssertionFailure() << "a press at " << Pixel(spot).text()
                                              << " went to the interface (something came over the spot); the "
                                                 "game's last lines:\n"
                                              << LastLines(_output);

@@ -322,7 +322,8 @@ class GameOnOwnDisplay {
     // and then. The spot must lie on the world (see pressOnWorld), and every press must reach it; a press
     // is made again only once the game has drawn the frames that would have answered it. Fails with the
     // output's last lines.
-    ::testing::AssertionResult pressWhereItPasses(vec2 spot, const std::string& expected, double worldSeconds);
+    ::testing::AssertionResult pressWhereItPasses(vec2 spot, const std::string& expected,
+                                                  double worldSeconds);
     // Presses the world at `spot` on the screen, where a picture shows `target`, and checks the press went
     // there: a point the interface covers (a panel, the button column, a hint, an open question) is
     // refused before any press; the pointer rests on it until the game has drawn it there and tells it
@@ -372,6 +373,11 @@ class GameOnOwnDisplay {
   private:
     // Moves the pointer to `spot` and waits until the game tells it is there, over the world.
     ::testing::AssertionResult restPointerOnWorld(vec2 spot);
+    // Rests the pointer on the world at `spot` and gives xdotool `button` (a click, a press down) until the
+    // game writes its line about the press, at most `attempts` times; `line` is that line, and the result
+    // fails when it tells the interface took the press.
+    ::testing::AssertionResult pressDownOnWorld(vec2 spot, const std::string& button, int attempts,
+                                                std::string& line);
 
     std::string _output;
     bool _debugLines = false;

@@ -107,8 +107,9 @@ TEST_F(AntHillProcessTest, AnAntHillIsBoughtAndAClickOnItSendsOutThreeAntsForAPo
         ASSERT_TRUE(run.dragWorld(vec2(from, 150.0f), vec2(from + 640.0f - rose.x, 150.0f))) << run.output();
     }
     // Pressed where a picture shows the mound (it grows from nothing), well inside it.
-    const Picture view = run.shootUntil(PicturePath(_folder, "ant_hill.png"),
-                                        [](const Picture& p) { return FindHill(p).side >= kHillSquare; }, 120s);
+    const Picture view = run.shootUntil(
+        PicturePath(_folder, "ant_hill.png"),
+        [](const Picture& p) { return FindHill(p).side >= kHillSquare; }, 120s);
     const ColourSquare hill = FindHill(view);
     ASSERT_GE(hill.side, kHillSquare) << "the mound shows; see " << PicturePath(_folder, "ant_hill.png");
     ASSERT_TRUE(run.pressOnWorld(hill.middle, "AntHill"));

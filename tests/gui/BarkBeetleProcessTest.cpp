@@ -42,10 +42,12 @@ vec2 WoodToScreen(vec2 world) {
 // and waits for the game's answer.
 ::testing::AssertionResult PressStem(GameOnOwnDisplay& run, vec2 world, const std::string& answer) {
     const int before = CountText(run.outputPath(), answer);
-    if (::testing::AssertionResult pressed = run.pressOnWorld(WoodToScreen(world), "Birch"); !pressed) return pressed;
+    if (::testing::AssertionResult pressed = run.pressOnWorld(WoodToScreen(world), "Birch"); !pressed)
+        return pressed;
     if (WaitForCount(run.outputPath(), answer, before + 1, std::chrono::seconds(60)))
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "no '" << answer << "'; the game's last lines:\n" << LastLines(run.outputPath());
+    return ::testing::AssertionFailure() << "no '" << answer << "'; the game's last lines:\n"
+                                         << LastLines(run.outputPath());
 }
 
 void MakeWood(const std::string& path) {
@@ -98,8 +100,7 @@ TEST_F(BarkBeetleProcessTest, AHealthyTreeRefusesTheSwarmWithItsReasonAndAWeakOn
     // The message lasts two and a half seconds; a press again brings it back if a picture came late.
     bool seen = false;
     for (int attempt = 0; attempt < 3 && !seen; ++attempt) {
-        if (attempt > 0)
-            ASSERT_TRUE(PressStem(run, onHealthy, "Bark beetle swarm refused on a Birch"));
+        if (attempt > 0) ASSERT_TRUE(PressStem(run, onHealthy, "Bark beetle swarm refused on a Birch"));
         const Picture refusal = run.shootUntil(
             PicturePath(_folder, "swarm_refused.png"),
             [&](const Picture& p) { return SwarmRefusalRed(p, WoodToScreen(onHealthy)) > 40; }, 20s);

@@ -304,8 +304,8 @@ TEST_F(BearProcessTest, ABearBoughtInThePanelRubsItsBackOnTheBirchBehindItWhenCl
         const Picture still = ShootDisplay(run.display(), PicturePath(_folder, "bought_bear_walks.png"));
         if (seen(still)) {
             const int before = CountText(run.outputPath(), rears);
-            ASSERT_TRUE(run.pressOnWorld(LargestColourSquare(still, 80, top, still.width, groundY - 2, BearCoat).middle,
-                                         "Bear"));
+            ASSERT_TRUE(run.pressOnWorld(
+                LargestColourSquare(still, 80, top, still.width, groundY - 2, BearCoat).middle, "Bear"));
             reared = CountText(run.outputPath(), rears) > before;
             ASSERT_TRUE(run.input("mousemove 640 60"));
         }

@@ -84,7 +84,9 @@ TEST_F(BeeHiveProcessTest, AHiveIsBoughtOnTheBirchAndItsBeesFlyOut) {
     ASSERT_TRUE(run.waitFor("is built and sends out bees", 120s)) << run.output();
 
     // A press in the middle of the hive, where a picture shows it, sends one more bee for a point.
-    const auto hive = [](const Picture& p) { return LargestColourSquare(p, 0, 0, p.width, p.height, HiveGold); };
+    const auto hive = [](const Picture& p) {
+        return LargestColourSquare(p, 0, 0, p.width, p.height, HiveGold);
+    };
     const Picture built = run.shootUntil(PicturePath(_folder, "bee_hive_built.png"),
                                          [&](const Picture& p) { return hive(p).side >= 16; });
     const vec2 hiveOnScreen = hive(built).middle;

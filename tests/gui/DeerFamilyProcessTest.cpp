@@ -115,8 +115,8 @@ class DeerFamilyProcessTest : public AnimalPanelProcessTest {
     // the game says its body stands), presses the world well inside it and starts the clock again. `met`
     // tells whether the press went to the kind and brought one more `expected` line (a browser that
     // walked on between the game's line and the stopped clock may be missed).
-    ::testing::AssertionResult pressWhereSeen(GameOnOwnDisplay& run, vec2 near, T kind, const std::string& expected,
-                                              bool& met) {
+    ::testing::AssertionResult pressWhereSeen(GameOnOwnDisplay& run, vec2 near, T kind,
+                                              const std::string& expected, bool& met) {
         met = false;
         if (::testing::AssertionResult paused = run.pause(); !paused) return paused;
         const Picture still = ShootDisplay(run.display(), PicturePath(_folder, "browser_pressed.png"));
@@ -128,8 +128,9 @@ class DeerFamilyProcessTest : public AnimalPanelProcessTest {
             std::string took;
             if (::testing::AssertionResult pressed = run.pressOnWorldTakenBy(body.middle, took); !pressed)
                 return pressed;
-            met = took == EntityTypeToString(kind) &&
-                  WaitForAnswer(run.outputPath(), [&] { return CountText(run.outputPath(), expected) > before; });
+            met = took == EntityTypeToString(kind) && WaitForAnswer(run.outputPath(), [&] {
+                      return CountText(run.outputPath(), expected) > before;
+                  });
         }
         return run.resume();
     }

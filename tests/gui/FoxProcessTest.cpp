@@ -106,7 +106,8 @@ TEST_F(FoxProcessTest, AClickCurlsTheHedgehogThatFendsTheHuntingFoxOffAndAClickM
     for (int attempt = 0; attempt < 8 && !pounced; ++attempt) {
         ASSERT_TRUE(run.pause());
         const Picture still = ShootDisplay(run.display(), PicturePath(_folder, "fox_before_click.png"));
-        const ColourSquare fox = LargestColourSquare(still, 0, groundY - 200, still.width, groundY, FoxOrange);
+        const ColourSquare fox =
+            LargestColourSquare(still, 0, groundY - 200, still.width, groundY, FoxOrange);
         if (fox.side >= 5) {
             const int before = CountText(run.outputPath(), "A Fox pounces at a click");
             leaps = CountText(run.outputPath(), "A Fox leaps");

@@ -154,8 +154,9 @@ TEST_F(FrogAndDragonflyProcessTest,
     const float groundY = kPondsideView.toScreen(vec2(0.0f, 0.0f)).y;
     const float hunterScreenX = kPondsideView.toScreen(vec2(kHunterX, 0.0f)).x;
     const auto leaper = [&](const Picture& p) {
-        return LargestColourSquare(p, 80, static_cast<int>(groundY) - 90, static_cast<int>(hunterScreenX) - 110,
-                                   static_cast<int>(groundY), FrogOwnColour);
+        return LargestColourSquare(p, 80, static_cast<int>(groundY) - 90,
+                                   static_cast<int>(hunterScreenX) - 110, static_cast<int>(groundY),
+                                   FrogOwnColour);
     };
     const float outOfReachX = kPondsideView.toScreen(vec2(kSwarmWest - Frog::kTongueReach - 20.0f, 0.0f)).x;
     const auto clickable = [&](float x) {

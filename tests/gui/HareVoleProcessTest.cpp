@@ -123,7 +123,8 @@ TEST_F(HareVoleProcessTest, AVoleTunnelsUnderTheBirchAndAHareJumpsWhenClicked) {
 
     // The hare hops to and fro across the meadow's middle; the player clicks where it passes, for three
     // minutes of the world's time, however long a slow machine takes for them.
-    ASSERT_TRUE(run.pressWhereItPasses(MeadowToScreen(vec2(0.0f, kMeadowGround - 15.0f)), "Hare jumped at", 180.0));
+    ASSERT_TRUE(
+        run.pressWhereItPasses(MeadowToScreen(vec2(0.0f, kMeadowGround - 15.0f)), "Hare jumped at", 180.0));
     ASSERT_TRUE(run.waitForWorld(
         [&] { return CountText(run.outputPath(), "source: Hare, activity: Poop, target: Click") > 0; },
         30.0));

@@ -106,8 +106,8 @@ TEST_F(MustelidProcessTest, AMartenWarnsAwayFromPreyClimbsToASquirrelAndABadgerD
     run.shoot(PicturePath(_folder, "valley.png"));
 
     // Away from the birch: pressed where the marten passes, until one press meets it.
-    ASSERT_TRUE(
-        run.pressWhereItPasses(kValleyView.toScreen(vec2(350.0f, -40.0f)), "A marten found no tree with prey", 300.0));
+    ASSERT_TRUE(run.pressWhereItPasses(kValleyView.toScreen(vec2(350.0f, -40.0f)),
+                                       "A marten found no tree with prey", 300.0));
     run.shoot(PicturePath(_folder, "marten_warning.png"));
     // Beside the birch: it climbs to the squirrel.
     ASSERT_TRUE(run.pressWhereItPasses(kValleyView.toScreen(vec2(-250.0f, -40.0f)),

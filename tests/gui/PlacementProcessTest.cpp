@@ -56,9 +56,9 @@ TEST(PlacementProcessTest, APressWhereTheKindCannotGrowIsRefusedWithItsReasonAnd
     // for the altitude, and answer nothing new).
     const std::string tooDeep = "Click refused: too_deep_refusal";
     int deepY = -1;
-    ASSERT_TRUE(PressDownColumn(run.display(), run.outputPath(),
-                                {.x = x, .yFrom = groundY + 6, .yTo = groundY + 150, .step = 6, .success = tooDeep},
-                                &deepY))
+    ASSERT_TRUE(PressDownColumn(
+        run.display(), run.outputPath(),
+        {.x = x, .yFrom = groundY + 6, .yTo = groundY + 150, .step = 6, .success = tooDeep}, &deepY))
         << run.output();
     ASSERT_GE(deepY, 0) << run.output();
     // Kept for a look: the text fades within a second and a half, which a picture may miss when busy.

@@ -101,9 +101,10 @@ TEST_F(WoodpeckerSwanProcessTest, AWoodpeckerPecksAtTheBirchAndAClickMakesTheSwa
     const Picture still = ShootDisplay(run.display(), PicturePath(_folder, "swan_pressed.png"));
     const vec2 from = kLakeView.toScreen(vec2(-kSwanRange - 200.0f, -250.0f));
     const vec2 to = kLakeView.toScreen(vec2(kSwanRange + 200.0f, 0.0f));
-    const ColourSquare body = LargestColourSquare(
-        still, static_cast<int>(from.x), static_cast<int>(from.y), static_cast<int>(to.x), static_cast<int>(to.y),
-        [](const unsigned char* c) { return c[0] > 225 && c[1] > 225 && c[2] > 225; });
+    const ColourSquare body =
+        LargestColourSquare(still, static_cast<int>(from.x), static_cast<int>(from.y), static_cast<int>(to.x),
+                            static_cast<int>(to.y),
+                            [](const unsigned char* c) { return c[0] > 225 && c[1] > 225 && c[2] > 225; });
     ASSERT_GE(body.side, 8) << "the swan shows; see " << PicturePath(_folder, "swan_pressed.png");
     const std::string dips = "A Swan was clicked: it dips its head";
     ASSERT_TRUE(run.pressOnWorld(body.middle, "Swan"));
