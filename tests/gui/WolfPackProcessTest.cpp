@@ -145,14 +145,18 @@ TEST_F(WolfPackProcessTest, TwoBoughtWolvesFollowTheClickedWolfsHowlAndHowlAlong
         ASSERT_TRUE(press(run, "mousemove 465 353 click 1", "Bought 1 Wolf in the forest")) << run.output();
     ASSERT_TRUE(closeList(run)) << run.output();
 
-    // The standing wolf is pressed well inside its coat, where a picture shows it.
-    const Picture before = run.shoot(PicturePath(_folder, "wolf_standing.png"));
+    // The standing wolf is pressed well inside its coat, where a picture of the still world shows it: the
+    // bought wolves walk about it, and one aimed at from an older picture could have walked on.
+    ASSERT_TRUE(run.pause());
+    const Picture before = ShootDisplay(run.display(), PicturePath(_folder, "wolf_standing.png"));
     const int x = static_cast<int>(standing.x);
     const int y = static_cast<int>(standing.y);
-    const ColourSquare wolf = LargestColourSquare(before, x - 120, y - 100, x + 120, y + 100, WolfGrey);
+    const ColourSquare wolf = LargestColourSquare(before, x - 60, y - 60, x + 60, y + 60, WolfGrey);
     ASSERT_GE(wolf.side, 8) << "the standing wolf shows; see " << PicturePath(_folder, "wolf_standing.png");
     ASSERT_TRUE(run.pressOnWorld(wolf.middle, "Wolf"));
     ASSERT_TRUE(run.waitFor("A Wolf howls at a click", 60s)) << run.output();
+    ASSERT_TRUE(run.input("mousemove 640 60"));
+    ASSERT_TRUE(run.resume());
     // The pack stands while it howls, a few seconds of the world's time: it is pictured with the world's
     // clock stopped (see shootMoment), so a slow machine's pictures cannot all come after the howl.
     const Picture pack = run.shootMoment(

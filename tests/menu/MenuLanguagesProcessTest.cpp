@@ -96,16 +96,19 @@ TEST_F(MenuLanguagesProcessTest, AltXDrawsTheMenuInChineseAndJapaneseOnceTheirFo
     ASSERT_EQ(rows.size(), 5u);
     const Picture english = LoadPicture(picture("switch_english.png"));
 
-    // Held until the game answers, then let go: a press must move one language only.
+    // Held until the game answers, then let go: a press must move one language only. The answer comes in
+    // the frame that sees the key; one the game has not answered once it has drawn the frames that would
+    // have brought it was lost, and is let go and made again.
     const auto pressAltX = [&](int language) {
         const std::string answer = "Interface language " + std::to_string(language) + " from Alt+X";
+        const int before = CountText(run.outputPath(), answer);
         bool answered = false;
-        for (int attempt = 0; attempt < 3 && !answered; ++attempt) {
-            if (attempt > 0) Drive(run.display(), "keyup alt+x");
+        for (int attempt = 0; attempt < 5 && !answered; ++attempt) {
             Drive(run.display(), "search --name Wildmere windowfocus keydown alt+x");
-            answered = WaitForText(run.outputPath(), answer, 30s);
+            answered =
+                WaitForAnswer(run.outputPath(), [&] { return CountText(run.outputPath(), answer) > before; });
+            Drive(run.display(), "keyup alt+x");
         }
-        Drive(run.display(), "keyup alt+x");
         return answered;
     };
     const auto drawnInAnotherLanguage = [&](const Picture& menu, const Picture* other) {
