@@ -176,16 +176,16 @@ TEST_F(MenuLanguagesProcessTest, AChineseNameTypedIntoTheFieldIsDrawn) {
                            "Main menu: opened the create-forest window", 60s))
         << run.output();
 
-    // The proposed name goes; the field is empty. A click a busy game missed leaves the field without
-    // the keys, so each round clicks into it again (behind its text) before erasing.
-    // The keys go once the game has drawn the click (it has taken the field).
-    run.input("mousemove 700 122 click 1");
-    Drive(run.display(), "key End key --delay 100 --repeat 24 BackSpace");
-    const auto emptied = std::chrono::steady_clock::now() + 60s;
-    while (FieldTextWidth(ShootDisplay(run.display(), picture("create_forest_empty.png"))) > 2 &&
-           std::chrono::steady_clock::now() < emptied) {
-        run.input("mousemove 700 122 click 1");
-        Drive(run.display(), "key End key --delay 100 --repeat 8 BackSpace");
+    // The proposed name goes; the field is empty: all of it selected and erased, each key held over frames
+    // of the game's own (a key pressed and let go within one frame is not seen). A click a busy game
+    // missed leaves the field without the keys, so each round clicks into it again (behind its text); the
+    // keys go once the game has drawn the click (it has taken the field).
+    bool emptied = false;
+    for (int round = 0; round < 5 && !emptied; ++round) {
+        ASSERT_TRUE(run.input("mousemove 700 122 click 1"));
+        ASSERT_TRUE(HoldKey(run.display(), run.outputPath(), "ctrl+a"));
+        ASSERT_TRUE(HoldKey(run.display(), run.outputPath(), "BackSpace"));
+        emptied = FieldTextWidth(run.shoot(picture("create_forest_empty.png"))) <= 2;
     }
     ASSERT_LE(FieldTextWidth(LoadPicture(picture("create_forest_empty.png"))), 2) << "the field was emptied";
 
