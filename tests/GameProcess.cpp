@@ -265,15 +265,28 @@ bool Drive(const std::string& display, const std::string& command) {
     return std::system(("DISPLAY=" + display + " xdotool " + command + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+namespace {
+
+// After a press's answer: the game has drawn the frames after it, so it has seen the release too. The
+// answer comes in the frame that sees the press; a press and release of the next input coming before the
+// game drew a frame with the button up would read as the button held on, moved there (a slider dragged
+// to the next press's place).
+bool AnsweredAndLetGo(const std::string& output) {
+    WaitForFrames(output);
+    return true;
+}
+
+} // namespace
+
 bool DriveUntil(const std::string& display, const std::string& command, const std::string& output,
                 const std::string& expected, std::chrono::seconds limit) {
     const auto answered = [&] { return ReadTextFile(output).find(expected) != std::string::npos; };
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
         if (!Drive(display, command)) return false;
-        if (WaitForAnswer(output, answered, Remaining(deadline))) return true;
+        if (WaitForAnswer(output, answered, Remaining(deadline))) return AnsweredAndLetGo(output);
     }
-    return answered();
+    return answered() && AnsweredAndLetGo(output);
 }
 
 bool DriveUntilCount(const std::string& display, const std::string& command, const std::string& output,
@@ -282,9 +295,9 @@ bool DriveUntilCount(const std::string& display, const std::string& command, con
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
         if (!Drive(display, command)) return false;
-        if (WaitForAnswer(output, answered, Remaining(deadline))) return true;
+        if (WaitForAnswer(output, answered, Remaining(deadline))) return AnsweredAndLetGo(output);
     }
-    return answered();
+    return answered() && AnsweredAndLetGo(output);
 }
 
 bool HoldKey(const std::string& display, const std::string& output, const std::string& key) {
@@ -345,9 +358,9 @@ bool PressUntilMore(const std::string& display, const std::string& output, const
     const auto answered = [&] { return CountText(output, expected) > before; };
     for (int attempt = 0; attempt < attempts; ++attempt) {
         if (!Drive(display, command)) return false;
-        if (WaitForAnswer(output, answered, perAttempt)) return true;
+        if (WaitForAnswer(output, answered, perAttempt)) return AnsweredAndLetGo(output);
     }
-    return answered();
+    return answered() && AnsweredAndLetGo(output);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -642,7 +655,7 @@ std::string GameOnOwnDisplay::output() const {
 bool GameOnOwnDisplay::drive(const std::string& command, const std::string& expected,
                              std::chrono::seconds limit) {
     Drive(_display.name(), command);
-    return WaitForText(_output, expected, limit);
+    return WaitForText(_output, expected, limit) && AnsweredAndLetGo(_output);
 }
 
 ::testing::AssertionResult GameOnOwnDisplay::waitForPlay(std::chrono::seconds limit) const {
@@ -940,8 +953,7 @@ Picture GameOnOwnDisplay::shootMoment(const std::string& path, const std::functi
 
 ::testing::AssertionResult GameOnOwnDisplay::press(const std::string& command, const std::string& expected) {
     // Answered, and drawn: the next input follows a frame that shows what this one did.
-    if (PressUntilMore(_display.name(), _output, command, expected) && WaitForFrames(_output))
-        return ::testing::AssertionSuccess();
+    if (PressUntilMore(_display.name(), _output, command, expected)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << "xdotool " << command << " brought no '" << expected << "'; the game's last lines:\n"
            << LastLines(_output);

@@ -142,7 +142,9 @@ bool Drive(const std::string& display, const std::string& command);
 
 // Runs xdotool on the display until the game's output shows `expected`, pressing again when a press
 // went unanswered for kFramesToAnswer frames: the first frames of a window may come before the
-// interface takes input. Only for presses that do the same when repeated.
+// interface takes input. Only for presses that do the same when repeated. Like every wait for a press's
+// answer here, it returns once the game has drawn kFramesToShowInput frames after the answer, so the
+// press's release is seen before the next input comes.
 bool DriveUntil(const std::string& display, const std::string& command, const std::string& output,
                 const std::string& expected, std::chrono::seconds limit);
 
