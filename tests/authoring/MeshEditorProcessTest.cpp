@@ -19,8 +19,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
+#include <fstream>
 #include <sstream>
 
 namespace Process::Testing {
@@ -162,8 +162,8 @@ TEST(MeshEditorProcessTest, PoseUndoRedoAnimationSaveAndReopen) {
     std::error_code copied;
     std::filesystem::copy(WILDMERE_ASSET_DIR, assets, std::filesystem::copy_options::recursive, copied);
     ASSERT_FALSE(copied) << copied.message();
-    GameProcess host({ProgramBesideTests("wildmere_authoring"), "--mode", "meshes", "--assets", assets},
-                     environment, output);
+    GameProcess host({ProgramBesideTests("wildmere_authoring"), "--mode", "meshes", "--assets", assets}, environment,
+                     output);
     ASSERT_TRUE(host.spawned());
     ASSERT_TRUE(WaitForText(output, "Authoring: ready, mode meshes", 180s)) << LastLines(output);
     ASSERT_TRUE(WaitForFrames(output, 10, 180s)) << LastLines(output);
@@ -177,8 +177,7 @@ TEST(MeshEditorProcessTest, PoseUndoRedoAnimationSaveAndReopen) {
 
     // A click on the new-triangle gradient adds a colour where the bar already had it and opens its
     // picker; the gradient is kept in the user folder for the next run.
-    ASSERT_TRUE(PressUntilMore(run.display.name(), output, "mousemove 1064 343 click 1",
-                               "mesh editor preferences saved"))
+    ASSERT_TRUE(PressUntilMore(run.display.name(), output, "mousemove 1064 343 click 1", "mesh editor preferences saved"))
         << LastLines(output);
     ASSERT_TRUE(WaitForFrames(output)) << LastLines(output);
     ScreenshotOf(run.display.name(), PicturePath(run.home, "mesh_editor_gradient.png"));
@@ -232,28 +231,24 @@ TEST(MeshEditorProcessTest, PoseUndoRedoAnimationSaveAndReopen) {
         << LastLines(output);
     const int keyFrame = LastNumberAfter(output, "animation frame: ");
     ASSERT_GT(keyFrame, 0) << LastLines(output);
-    ASSERT_TRUE(PressUntilMore(run.display.name(), output, "mousemove 913 242 click 1", "pose reset"))
-        << LastLines(output);
+    ASSERT_TRUE(PressUntilMore(run.display.name(), output, "mousemove 913 242 click 1", "pose reset")) << LastLines(output);
     ASSERT_TRUE(PressUntilMore(run.display.name(), output,
                                "mousemove " + std::to_string(kInsertKeyX) + " 631 click 1",
                                "key frames recorded at frame " + std::to_string(keyFrame) + "\n"))
         << LastLines(output);
     // The neck's rotation curve opens in the curve list, its two keys editable there.
-    ASSERT_TRUE(
-        PressUntilMore(run.display.name(), output, "mousemove 950 690 click 1", "curve shown: Neck Rotation"))
+    ASSERT_TRUE(PressUntilMore(run.display.name(), output, "mousemove 950 690 click 1", "curve shown: Neck Rotation"))
         << LastLines(output);
     const Picture keyed = ShootDisplay(run.display.name(), PicturePath(run.home, "mesh_editor_keyed.png"));
     ASSERT_FALSE(keyed.empty());
     // Played, the neck swings between its two key frames: the canvas changes under the running frame.
-    ASSERT_TRUE(PressUntilMore(run.display.name(), output, "mousemove 1091 631 click 1",
-                               "animation playing from frame"))
+    ASSERT_TRUE(PressUntilMore(run.display.name(), output, "mousemove 1091 631 click 1", "animation playing from frame"))
         << LastLines(output);
     const Picture playing = ShootUntil(
         run.display.name(), PicturePath(run.home, "mesh_editor_playing.png"),
         [&](const Picture& p) { return CanvasPixelsChanged(keyed, p) > 200; }, 60s);
     EXPECT_GT(CanvasPixelsChanged(keyed, playing), 200) << "the played animation moves the neck";
-    ASSERT_TRUE(
-        PressUntilMore(run.display.name(), output, "mousemove 1091 631 click 1", "animation paused at frame"))
+    ASSERT_TRUE(PressUntilMore(run.display.name(), output, "mousemove 1091 631 click 1", "animation paused at frame"))
         << LastLines(output);
     // Save to a new file in the user folder, then open it again: the same mesh.
     // Save As asks for the path, offering the one typed in the file field; Return saves there.
