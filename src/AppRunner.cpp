@@ -1,6 +1,7 @@
 #include "AppRunner.h"
 
 #include "FrameSubmission.h"
+#include "PointerReport.h"
 #include "RenderThread.h"
 #include "base/Assert.h"
 #include "base/Log.h"
@@ -149,6 +150,8 @@ void ApplyStyle(const RunnerCallbacks& callbacks) {
 void ReadToolingEnvironment(RunnerParams& params) {
     if (const char* frames = std::getenv("WILDMERE_FRAME_FILE"); frames && *frames)
         params.frameCountPath = frames;
+    if (const char* pointer = std::getenv("WILDMERE_POINTER_FILE"); pointer && *pointer)
+        params.pointerReportPath = pointer;
     if (const char* limit = std::getenv("WILDMERE_FRAME_RATE_LIMIT"); limit && *limit) {
         const float parsed = std::strtof(limit, nullptr);
         // A value that is no positive number leaves the loop unlimited.
@@ -441,6 +444,9 @@ bool AwaitRenderThread() {
     return true;
 }
 
+// The window behind every other, filling the viewport, which the program draws its world in.
+constexpr const char* kHostWindow = "##WildmereHost";
+
 void BeginHostWindow() {
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(viewport->WorkPos);
@@ -451,7 +457,7 @@ void BeginHostWindow() {
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
                                    ImGuiWindowFlags_NoNavFocus | ImGuiWindowFlags_NoBackground;
-    ImGui::Begin("##WildmereHost", nullptr, flags);
+    ImGui::Begin(kHostWindow, nullptr, flags);
     ImGui::PopStyleVar(3);
 }
 
@@ -536,6 +542,7 @@ bool RunApp(RunnerParams& params) {
     jobs->screenshotPath = params.screenshotPath;
     jobs->logRenderStats = params.logRenderStats;
     const FrameCountFile frameCount(params.frameCountPath);
+    PointerReportFile pointerReport(params.pointerReportPath);
     int frame = 0;
     float elapsed = 0.0f;
     using FramePeriod = std::chrono::steady_clock::duration;
@@ -576,6 +583,7 @@ bool RunApp(RunnerParams& params) {
         if (callbacks.showGui) callbacks.showGui();
         ImGui::End();
         ImGui::Render();
+        pointerReport.update(kHostWindow);
 
         int width = 0, height = 0;
         glfwGetFramebufferSize(runner.window, &width, &height);

@@ -50,6 +50,9 @@ struct RunnerParams {
     // drawn so far, so a script waits until the game has seen its input (a press, a move) instead of
     // waiting a fixed time. Also taken from WILDMERE_FRAME_FILE.
     std::string frameCountPath;
+    // For scripted runs too: a file telling what the pointer is over and which windows of the interface
+    // take presses, rewritten when that changes (PointerReport.h). Also taken from WILDMERE_POINTER_FILE.
+    std::string pointerReportPath;
     // At most this many frames a second (0: no limit). Vertical sync paces the loop on a real display;
     // a virtual one (the scripted runs' display) has none, and without a limit the loop would draw as
     // fast as the processor allows, taking processor time from everything else on the machine. Also

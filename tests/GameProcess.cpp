@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -66,10 +68,13 @@ std::map<std::string, std::string> GameEnvironment(const std::map<std::string, s
     // Paced like a display with vertical sync (kScriptedFrameRateLimit says why).
     if (!environment.count("WILDMERE_FRAME_RATE_LIMIT"))
         environment["WILDMERE_FRAME_RATE_LIMIT"] = kScriptedFrameRateLimit;
-    // The count of an earlier game with the same output must not pass for this one's.
+    // The count and the pointer report of an earlier game with the same output must not pass for this
+    // one's.
     environment["WILDMERE_FRAME_FILE"] = FrameCountPath(outputPath);
+    environment["WILDMERE_POINTER_FILE"] = PointerReportPath(outputPath);
     std::error_code ignored;
     fs::remove(FrameCountPath(outputPath), ignored);
+    fs::remove(PointerReportPath(outputPath), ignored);
     for (const auto& [key, value] : extraEnvironment)
         environment[key] = value;
     return environment;
@@ -192,6 +197,58 @@ bool WaitForAnswer(const std::string& output, const std::function<bool()>& answe
     return answered();
 }
 
+// ---------------------------------------------------------------------------------------------------
+// What the pointer is over
+// ---------------------------------------------------------------------------------------------------
+
+std::string PointerReportPath(const std::string& outputPath) {
+    return outputPath + ".pointer";
+}
+
+const InterfaceWindow* PointerReport::windowAt(int px, int py, int margin) const {
+    for (const InterfaceWindow& window : windows)
+        if (px >= window.x0 - margin && px < window.x1 + margin && py >= window.y0 - margin &&
+            py < window.y1 + margin)
+            return &window;
+    return nullptr;
+}
+
+std::string PointerReport::whyNotWorld(int px, int py) const {
+    if (!read) return "the game has told nothing of its pointer and interface yet";
+    if (!modal.empty()) return "the modal window " + modal + " is open and takes every press";
+    // Two pixels of room: the boxes are rounded to whole pixels.
+    if (const InterfaceWindow* window = windowAt(px, py, 2))
+        return "the interface's window " + window->name + " covers it, from (" + std::to_string(window->x0) +
+               ", " + std::to_string(window->y0) + ") to (" + std::to_string(window->x1) + ", " +
+               std::to_string(window->y1) + ")";
+    return {};
+}
+
+PointerReport ReadPointerReport(const std::string& outputPath) {
+    PointerReport report;
+    std::istringstream lines(ReadTextFile(PointerReportPath(outputPath)));
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string kind;
+        words >> kind;
+        if (kind == "pointer") {
+            std::string overWord;
+            words >> report.x >> report.y >> overWord;
+            std::getline(words >> std::ws, report.over);
+            report.read = overWord == "over" && !report.over.empty();
+        } else if (kind == "window") {
+            InterfaceWindow window;
+            words >> window.x0 >> window.y0 >> window.x1 >> window.y1;
+            std::getline(words >> std::ws, window.name);
+            if (words || !window.name.empty()) report.windows.push_back(std::move(window));
+        } else if (kind == "modal") {
+            std::getline(words >> std::ws, report.modal);
+        }
+    }
+    return report;
+}
+
 namespace {
 
 std::chrono::milliseconds Remaining(std::chrono::steady_clock::time_point deadline) {
@@ -208,15 +265,28 @@ bool Drive(const std::string& display, const std::string& command) {
     return std::system(("DISPLAY=" + display + " xdotool " + command + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+namespace {
+
+// After a press's answer: the game has drawn the frames after it, so it has seen the release too. The
+// answer comes in the frame that sees the press; a press and release of the next input coming before the
+// game drew a frame with the button up would read as the button held on, moved there (a slider dragged
+// to the next press's place).
+bool AnsweredAndLetGo(const std::string& output) {
+    WaitForFrames(output);
+    return true;
+}
+
+} // namespace
+
 bool DriveUntil(const std::string& display, const std::string& command, const std::string& output,
                 const std::string& expected, std::chrono::seconds limit) {
     const auto answered = [&] { return ReadTextFile(output).find(expected) != std::string::npos; };
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
         if (!Drive(display, command)) return false;
-        if (WaitForAnswer(output, answered, Remaining(deadline))) return true;
+        if (WaitForAnswer(output, answered, Remaining(deadline))) return AnsweredAndLetGo(output);
     }
-    return answered();
+    return answered() && AnsweredAndLetGo(output);
 }
 
 bool DriveUntilCount(const std::string& display, const std::string& command, const std::string& output,
@@ -225,9 +295,9 @@ bool DriveUntilCount(const std::string& display, const std::string& command, con
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
         if (!Drive(display, command)) return false;
-        if (WaitForAnswer(output, answered, Remaining(deadline))) return true;
+        if (WaitForAnswer(output, answered, Remaining(deadline))) return AnsweredAndLetGo(output);
     }
-    return answered();
+    return answered() && AnsweredAndLetGo(output);
 }
 
 bool HoldKey(const std::string& display, const std::string& output, const std::string& key) {
@@ -248,8 +318,17 @@ bool HoldKeyUntil(const std::string& display, const std::string& output, const s
     return answered();
 }
 
-bool PressDownColumn(const std::string& display, const std::string& output, const ColumnPress& press) {
+bool PressDownColumn(const std::string& display, const std::string& output, const ColumnPress& press,
+                     int* at) {
     for (int y = press.yFrom; y <= press.yTo; y += press.step) {
+        // A press meant for the world never goes where the interface stands (a panel, a hint, a level's
+        // first notice); the point is passed over once the game has drawn the frames a press there would
+        // have waited for, so the column takes as long as before while the interface comes and goes.
+        if (!ReadPointerReport(output).whyNotWorld(press.x, y).empty()) {
+            WaitForFrames(output, kFramesToAnswer,
+                          std::chrono::duration_cast<std::chrono::seconds>(press.perPress));
+            continue;
+        }
         const int successes = CountText(output, press.success);
         const int failures = press.failure.empty() ? 0 : CountText(output, press.failure);
         const int answers = press.answered.empty() ? 0 : CountText(output, press.answered);
@@ -264,7 +343,10 @@ bool PressDownColumn(const std::string& display, const std::string& output, cons
                    (!press.answered.empty() && CountText(output, press.answered) > answers);
         };
         WaitForAnswer(output, answered, press.perPress);
-        if (succeeded()) return true;
+        if (succeeded()) {
+            if (at != nullptr) *at = y;
+            return true;
+        }
         if (failed()) return false;
     }
     return false;
@@ -276,9 +358,9 @@ bool PressUntilMore(const std::string& display, const std::string& output, const
     const auto answered = [&] { return CountText(output, expected) > before; };
     for (int attempt = 0; attempt < attempts; ++attempt) {
         if (!Drive(display, command)) return false;
-        if (WaitForAnswer(output, answered, perAttempt)) return true;
+        if (WaitForAnswer(output, answered, perAttempt)) return AnsweredAndLetGo(output);
     }
-    return answered();
+    return answered() && AnsweredAndLetGo(output);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -352,6 +434,61 @@ Picture ShootUntil(const std::string& display, const std::string& output, const 
     return LookUntil(display, path, shows, deadline, [&] {
         const auto left = std::chrono::ceil<std::chrono::seconds>(deadline - std::chrono::steady_clock::now());
         return left.count() > 0 && WaitForFrames(output, 1, left);
+    });
+}
+
+ColourSpot FindColour(const Picture& picture, int x0, int y0, int x1, int y1,
+                      const std::function<bool(const unsigned char*)>& counts) {
+    ColourSpot spot;
+    double sumX = 0.0;
+    double sumY = 0.0;
+    for (int y = std::max(0, y0); y < std::min(picture.height, y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(picture.width, x1); ++x)
+            if (counts(picture.at(x, y))) {
+                sumX += x;
+                sumY += y;
+                ++spot.pixels;
+            }
+    if (spot.pixels > 0)
+        spot.middle = vec2(static_cast<float>(sumX / spot.pixels), static_cast<float>(sumY / spot.pixels));
+    return spot;
+}
+
+ColourSquare LargestColourSquare(const Picture& picture, int x0, int y0, int x1, int y1,
+                                 const std::function<bool(const unsigned char*)>& counts) {
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, picture.width);
+    y1 = std::min(y1, picture.height);
+    ColourSquare best;
+    if (x1 <= x0 || y1 <= y0) return best;
+    // The side of the largest square ending at each pixel of the row, from the row above's.
+    const size_t width = static_cast<size_t>(x1 - x0);
+    std::vector<int> above(width + 1, 0);
+    std::vector<int> row(width + 1, 0);
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const size_t i = static_cast<size_t>(x - x0) + 1;
+            row[i] = counts(picture.at(x, y)) ? 1 + std::min({above[i], row[i - 1], above[i - 1]}) : 0;
+            if (row[i] > best.side) {
+                best.side = row[i];
+                best.middle = vec2(static_cast<float>(x) - 0.5f * static_cast<float>(row[i] - 1),
+                                   static_cast<float>(y) - 0.5f * static_cast<float>(row[i] - 1));
+            }
+        }
+        std::swap(above, row);
+    }
+    return best;
+}
+
+ColourSquare LargestChangedSquare(const Picture& before, const Picture& now, int x0, int y0, int x1, int y1,
+                                  int threshold) {
+    if (before.width != now.width || before.height != now.height || now.empty()) return {};
+    const unsigned char* const start = now.rgb.data();
+    return LargestColourSquare(now, x0, y0, x1, y1, [&](const unsigned char* c) {
+        const unsigned char* b = before.rgb.data() + (c - start);
+        return std::abs(c[0] - b[0]) > threshold || std::abs(c[1] - b[1]) > threshold ||
+               std::abs(c[2] - b[2]) > threshold;
     });
 }
 
@@ -498,6 +635,10 @@ GameOnOwnDisplay::GameOnOwnDisplay(const std::string& home,
         return;
     }
     std::map<std::string, std::string> environment = extraEnvironment;
+    // Its debug lines tell where every press on the world went and what its animals do; a run may turn
+    // them off with an empty value.
+    if (!environment.count("WILDMERE_LOG_DEBUG")) environment["WILDMERE_LOG_DEBUG"] = "1";
+    _debugLines = !environment["WILDMERE_LOG_DEBUG"].empty();
     environment["XDG_DATA_HOME"] = home;
     environment["DISPLAY"] = _display.name();
     _game = std::make_unique<GameProcess>(environment, _output);
@@ -514,7 +655,7 @@ std::string GameOnOwnDisplay::output() const {
 bool GameOnOwnDisplay::drive(const std::string& command, const std::string& expected,
                              std::chrono::seconds limit) {
     Drive(_display.name(), command);
-    return WaitForText(_output, expected, limit);
+    return WaitForText(_output, expected, limit) && AnsweredAndLetGo(_output);
 }
 
 ::testing::AssertionResult GameOnOwnDisplay::waitForPlay(std::chrono::seconds limit) const {
@@ -584,20 +725,172 @@ double GameOnOwnDisplay::playedSeconds() const {
                                          << LastLines(_output);
 }
 
-::testing::AssertionResult GameOnOwnDisplay::pressWhereItPasses(const std::string& move,
-                                                                const std::string& expected,
+namespace {
+
+// The game's lines for a press: one that reached the world, and one the interface took.
+constexpr const char* kWorldPressLine = "A press on the world at (";
+constexpr const char* kInterfacePressLine = "on the screen goes to the interface";
+
+// The first line from byte `from` of the output on that tells where a press went; empty when none has.
+std::string PressLineFrom(const std::string& output, size_t from) {
+    const std::string all = ReadTextFile(output);
+    if (from >= all.size()) return {};
+    const size_t at = std::min(all.find(kWorldPressLine, from), all.find(kInterfacePressLine, from));
+    if (at == std::string::npos) return {};
+    const size_t end = all.find('\n', at);
+    if (end == std::string::npos) return {}; // the line is still being written
+    const size_t newline = all.rfind('\n', at);
+    const size_t start = newline == std::string::npos ? 0 : newline + 1;
+    return all.substr(start, end - start);
+}
+
+// What the game's line tells took a press on the world: the kind's name after "goes to", or that it
+// pans the view.
+std::string TakenBy(const std::string& line) {
+    const std::string goesTo = " goes to ";
+    const size_t at = line.rfind(goesTo);
+    return at == std::string::npos ? kPansTheView : line.substr(at + goesTo.size());
+}
+
+// A spot of the screen as the whole pixel xdotool moves to.
+struct Pixel {
+    int x;
+    int y;
+    explicit Pixel(vec2 spot)
+        : x(static_cast<int>(std::lround(spot.x))), y(static_cast<int>(std::lround(spot.y))) {}
+    std::string text() const { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+    std::string move() const { return "mousemove " + std::to_string(x) + " " + std::to_string(y); }
+};
+
+} // namespace
+
+::testing::AssertionResult GameOnOwnDisplay::onWorld(vec2 spot) const {
+    const Pixel at(spot);
+    // The game reports once it has drawn its first frame.
+    WaitUntil([&] { return ReadPointerReport(_output).read; }, 60s);
+    const std::string why = ReadPointerReport(_output).whyNotWorld(at.x, at.y);
+    if (why.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "a press meant for the world at " << at.text() << " would land on the interface: " << why;
+}
+
+::testing::AssertionResult GameOnOwnDisplay::restPointerOnWorld(vec2 spot) {
+    const Pixel at(spot);
+    if (!_debugLines)
+        return ::testing::AssertionFailure() << "a press on the world is checked by the game's debug lines: "
+                                                "start the game without WILDMERE_LOG_DEBUG set to empty";
+    if (::testing::AssertionResult free = onWorld(spot); !free) return free;
+    if (::testing::AssertionResult moved = input(at.move()); !moved) return moved;
+    // The report is written after the frame that saw the pointer there, with what it found under it.
+    PointerReport report;
+    WaitUntil(
+        [&] {
+            report = ReadPointerReport(_output);
+            return report.x == at.x && report.y == at.y;
+        },
+        60s);
+    if (report.x != at.x || report.y != at.y)
+        return ::testing::AssertionFailure() << "the game's pointer did not come to " << at.text()
+                                             << "; it tells (" << report.x << ", " << report.y << ")";
+    if (const std::string why = report.whyNotWorld(at.x, at.y); !why.empty())
+        return ::testing::AssertionFailure()
+               << "a press meant for the world at " << at.text() << " would land on the interface: " << why;
+    if (report.over != "world")
+        return ::testing::AssertionFailure()
+               << "the pointer at " << at.text() << " is over the " << report.over << ", not the world";
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult GameOnOwnDisplay::pressDownOnWorld(vec2 spot, const std::string& button,
+                                                              int attempts, std::string& line) {
+    const Pixel at(spot);
+    line.clear();
+    if (::testing::AssertionResult resting = restPointerOnWorld(spot); !resting) return resting;
+    for (int attempt = 0; attempt < attempts && line.empty(); ++attempt) {
+        const size_t from = ReadTextFile(_output).size();
+        if (!Drive(_display.name(), button))
+            return ::testing::AssertionFailure() << "xdotool " << button << " failed";
+        WaitForAnswer(_output, [&] { return !(line = PressLineFrom(_output, from)).empty(); });
+    }
+    if (line.empty())
+        return ::testing::AssertionFailure()
+               << "xdotool " << button << " at " << at.text()
+               << " brought no line of the game's about a press; its last lines:\n"
+               << LastLines(_output);
+    if (line.find(kWorldPressLine) == std::string::npos)
+        return ::testing::AssertionFailure()
+               << "a press at " << at.text()
+               << " meant for the world went to the interface; the game said: " << line;
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult GameOnOwnDisplay::pressOnWorldTakenBy(vec2 spot, std::string& took) {
+    took.clear();
+    std::string line;
+    if (::testing::AssertionResult reached = pressDownOnWorld(spot, "click 1", 3, line); !reached)
+        return reached;
+    took = TakenBy(line);
+    // Drawn: the next input follows a frame that shows what the press did.
+    WaitForFrames(_output);
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult GameOnOwnDisplay::pressOnWorld(vec2 spot, const std::string& target) {
+    std::string took;
+    if (::testing::AssertionResult reached = pressOnWorldTakenBy(spot, took); !reached) return reached;
+    if (target.empty() || took == target) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "a press at " << Pixel(spot).text() << " meant for " << target
+                                         << " went to " << took << "; the game's last lines:\n"
+                                         << LastLines(_output, 12);
+}
+
+::testing::AssertionResult GameOnOwnDisplay::dragWorld(vec2 from, vec2 to) {
+    // One press down only: a second would come while the first is still held.
+    std::string line;
+    if (::testing::AssertionResult reached = pressDownOnWorld(from, "mousedown 1", 1, line); !reached) {
+        Drive(_display.name(), "mouseup 1");
+        return reached;
+    }
+    if (TakenBy(line) != kPansTheView) {
+        Drive(_display.name(), "mouseup 1");
+        return ::testing::AssertionFailure()
+               << "a drag from " << Pixel(from).text() << " did not take the view; the game said: " << line;
+    }
+    // The pointer moves in two steps, each drawn; the view follows it half the way a frame, so after a
+    // dozen frames at rest it stands where the pointer took it.
+    for (const vec2 at : {0.5f * (from + to), to})
+        if (::testing::AssertionResult moved = input(Pixel(at).move()); !moved) {
+            Drive(_display.name(), "mouseup 1");
+            return moved;
+        }
+    constexpr int kFramesForTheViewToCatchUp = 12;
+    WaitForFrames(_output, kFramesForTheViewToCatchUp);
+    return input("mouseup 1");
+}
+
+::testing::AssertionResult GameOnOwnDisplay::pressWhereItPasses(vec2 spot, const std::string& expected,
                                                                 double worldSeconds) {
     // The pointer rests there first, drawn, so each press is one of the game's own frames over that spot.
-    if (::testing::AssertionResult moved = input(move); !moved) return moved;
+    if (::testing::AssertionResult resting = restPointerOnWorld(spot); !resting) return resting;
+    const size_t from = ReadTextFile(_output).size();
     const int before = CountText(_output, expected);
     const auto answered = [&] { return CountText(_output, expected) > before; };
-    return waitForWorld(
+    const auto onInterface = [&] {
+        return ReadTextFile(_output).find(kInterfacePressLine, from) != std::string::npos;
+    };
+    ::testing::AssertionResult waited = waitForWorld(
         [&] {
-            if (answered()) return true;
+            if (answered() || onInterface()) return true;
             Drive(_display.name(), "click 1");
-            return WaitForAnswer(_output, answered);
+            return WaitForAnswer(_output, [&] { return answered() || onInterface(); });
         },
         worldSeconds);
+    if (onInterface())
+        return ::testing::AssertionFailure() << "a press at " << Pixel(spot).text()
+                                             << " went to the interface (something came over the spot); the "
+                                                "game's last lines:\n"
+                                             << LastLines(_output);
+    return waited;
 }
 
 namespace {
@@ -660,8 +953,7 @@ Picture GameOnOwnDisplay::shootMoment(const std::string& path, const std::functi
 
 ::testing::AssertionResult GameOnOwnDisplay::press(const std::string& command, const std::string& expected) {
     // Answered, and drawn: the next input follows a frame that shows what this one did.
-    if (PressUntilMore(_display.name(), _output, command, expected) && WaitForFrames(_output))
-        return ::testing::AssertionSuccess();
+    if (PressUntilMore(_display.name(), _output, command, expected)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << "xdotool " << command << " brought no '" << expected << "'; the game's last lines:\n"
            << LastLines(_output);

@@ -10,6 +10,7 @@
 // test looks for. A deadline that passes fails with what was last seen: the output's last lines, or the
 // last picture taken.
 #include "ScreenshotWindow.h"
+#include "base/MathTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,43 @@ bool WaitForFrames(const std::string& outputPath, int frames = kFramesToShowInpu
 bool WaitForAnswer(const std::string& outputPath, const std::function<bool()>& answered,
                    std::chrono::milliseconds limit = std::chrono::seconds(120));
 
+// ----- What the pointer is over
+
+// Where a game started by GameProcess with that output tells what its pointer is over and which windows
+// of its interface take presses (WILDMERE_POINTER_FILE; src/PointerReport.h has the format).
+std::string PointerReportPath(const std::string& outputPath);
+
+// A window of the interface, as the box in which it takes presses (end excluded).
+struct InterfaceWindow {
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = 0;
+    int y1 = 0;
+    std::string name;
+};
+
+// The game's last report; `read` is false while it has written none (its window has not drawn a frame).
+struct PointerReport {
+    bool read = false;
+    int x = -1;
+    int y = -1;
+    // "world" (nothing of the interface), "control" (a button drawn on the world's window) or "window
+    // NAME".
+    std::string over;
+    std::vector<InterfaceWindow> windows;
+    // The open modal window, which takes every press; empty when none is open.
+    std::string modal;
+
+    // The first window whose box, widened by `margin` pixels, holds the point; null when none does.
+    const InterfaceWindow* windowAt(int x, int y, int margin) const;
+    // Why a press at (x, y) would not reach the world, or empty when it would.
+    std::string whyNotWorld(int x, int y) const;
+};
+PointerReport ReadPointerReport(const std::string& outputPath);
+
+// What pressOnWorld expects of a press that acts on nothing and would pan the view if dragged.
+inline constexpr const char* kPansTheView = "pans the view";
+
 // ----- Input
 
 // Runs xdotool once on the display; false when it failed.
@@ -104,7 +142,9 @@ bool Drive(const std::string& display, const std::string& command);
 
 // Runs xdotool on the display until the game's output shows `expected`, pressing again when a press
 // went unanswered for kFramesToAnswer frames: the first frames of a window may come before the
-// interface takes input. Only for presses that do the same when repeated.
+// interface takes input. Only for presses that do the same when repeated. Like every wait for a press's
+// answer here, it returns once the game has drawn kFramesToShowInput frames after the answer, so the
+// press's release is seen before the next input comes.
 bool DriveUntil(const std::string& display, const std::string& command, const std::string& output,
                 const std::string& expected, std::chrono::seconds limit);
 
@@ -123,7 +163,8 @@ bool HoldKey(const std::string& display, const std::string& output, const std::s
 bool HoldKeyUntil(const std::string& display, const std::string& output, const std::string& key,
                   const std::string& expected, std::chrono::seconds limit);
 
-// Presses down a column of the view, from `yFrom` to `yTo` in steps of `step`, until a press brings one
+// Presses down a column of the view, from `yFrom` to `yTo` in steps of `step` (leaving out the points
+// the game's interface covers, see PointerReport), until a press brings one
 // more `success` line (true) or one more `failure` line (false; an empty `failure` never stops). A press
 // is over once it is answered, or once the game has drawn kFramesToAnswer frames after it (a press on
 // the sky prints nothing); one more `answered` line (say a refusal that a press further down may not
@@ -138,7 +179,9 @@ struct ColumnPress {
     std::string answered;
     std::chrono::milliseconds perPress{60000};
 };
-bool PressDownColumn(const std::string& display, const std::string& output, const ColumnPress& press);
+// `at`, when given, is set to the y of the press that brought the `success` line.
+bool PressDownColumn(const std::string& display, const std::string& output, const ColumnPress& press,
+                     int* at = nullptr);
 
 // Presses with `command` until `expected` appears once more than before the first press, at most
 // `attempts` times: for a toggle whose first press the game may not take (its first frames). A press is
@@ -165,6 +208,33 @@ Picture ShootUntil(const std::string& display, const std::string& path,
 // has drawn another frame.
 Picture ShootUntil(const std::string& display, const std::string& output, const std::string& path,
                    const std::function<bool(const Picture&)>& shows, std::chrono::seconds limit);
+
+// Where a colour shows in a picture: the middle of the pixels of the rectangle from (x0, y0) to (x1, y1)
+// (end excluded, cut to the picture) that `counts` accepts, and how many there are. A scripted run aims
+// a press on the world at such a spot, found in a picture of the still world.
+struct ColourSpot {
+    vec2 middle{-1.0f};
+    int pixels = 0;
+};
+ColourSpot FindColour(const Picture& picture, int x0, int y0, int x1, int y1,
+                      const std::function<bool(const unsigned char*)>& counts);
+
+// The largest square of pixels `counts` accepts within the rectangle (end excluded), as its middle and
+// side (0 when no pixel is accepted): a press there lands well inside a shape of that colour, away from
+// its edges and from what stands in front of it (a stem, blades of grass), and stray pixels of a like
+// colour elsewhere do not pull it aside as they pull a middle.
+struct ColourSquare {
+    vec2 middle{-1.0f};
+    int side = 0;
+};
+ColourSquare LargestColourSquare(const Picture& picture, int x0, int y0, int x1, int y1,
+                                 const std::function<bool(const unsigned char*)>& counts);
+
+// The largest square of pixels of `now` that differ from `before` (a picture of the same view without
+// the animal, say) by more than `threshold` in one of red, green and blue, within the rectangle: an
+// animal's body, whatever its colours, rather than the blades and leaves that sway between the two.
+ColourSquare LargestChangedSquare(const Picture& before, const Picture& now, int x0, int y0, int x1, int y1,
+                                  int threshold = 60);
 
 // The rows of pure white text in the middle column of the picture (the enabled link buttons of a menu),
 // as the screen y of each row's middle, top to bottom.
@@ -249,12 +319,33 @@ class GameOnOwnDisplay {
     // Fails with the output's last lines.
     ::testing::AssertionResult waitForWorld(const std::function<bool()>& happened, double worldSeconds,
                                             std::chrono::seconds limit = std::chrono::seconds(900)) const;
-    // Moves the pointer to `move` (xdotool's "mousemove x y") and presses there until one more `expected`
-    // line, for as long as `worldSeconds` of the world's time: for an animal that passes under a
-    // resting pointer now and then. A press is made again only once the game has drawn the frames that
-    // would have answered it. Fails with the output's last lines.
-    ::testing::AssertionResult pressWhereItPasses(const std::string& move, const std::string& expected,
+    // Moves the pointer to `spot` on the screen and presses there until one more `expected` line, for as
+    // long as `worldSeconds` of the world's time: for an animal that passes under a resting pointer now
+    // and then. The spot must lie on the world (see pressOnWorld), and every press must reach it; a press
+    // is made again only once the game has drawn the frames that would have answered it. Fails with the
+    // output's last lines.
+    ::testing::AssertionResult pressWhereItPasses(vec2 spot, const std::string& expected,
                                                   double worldSeconds);
+    // Presses the world at `spot` on the screen, where a picture shows `target`, and checks the press went
+    // there: a point the interface covers (a panel, the button column, a hint, an open question) is
+    // refused before any press; the pointer rests on it until the game has drawn it there and tells it
+    // is over the world; the press is pressed once and the game's line for it ("A press on the world at
+    // ... goes to Snail") must name `target` (a kind's name as the game logs it; "None" for bare ground or
+    // sky an armed kind acts on; kPansTheView for a press that takes nothing; empty for any press that
+    // reached the world). A press the game did not take (a first frame) is made again,
+    // at most three times. Needs the game's debug lines (GameOnOwnDisplay turns them on). Fails with where
+    // the press landed.
+    ::testing::AssertionResult pressOnWorld(vec2 spot, const std::string& target);
+    // The same for a press that may meet its target or not (an animal that may have moved on): fails only
+    // when the press did not reach the world, and tells in `took` what the game says took it (a kind's
+    // name, "None" or kPansTheView).
+    ::testing::AssertionResult pressOnWorldTakenBy(vec2 spot, std::string& took);
+    // Drags the view with the pointer from `from` to `to` on the screen, as a player pans: the press at
+    // `from` must reach the world and take nothing there (see pressOnWorld); the pointer rests at `to`
+    // until the view has caught up with it, so it does not glide on after the release.
+    ::testing::AssertionResult dragWorld(vec2 from, vec2 to);
+    // Whether a press at `spot` would reach the world now, or why not (see pressOnWorld).
+    ::testing::AssertionResult onWorld(vec2 spot) const;
     // Stops the world's clock with the player's key (Space) and waits until the game has drawn the
     // stopped world; `resume` starts it again (and waits only for the game's answer). A picture of a
     // moment that lasts a second or two of the world's time is taken between the two, so a slow
@@ -282,7 +373,16 @@ class GameOnOwnDisplay {
     Picture shoot(const std::string& path) const;
 
   private:
+    // Moves the pointer to `spot` and waits until the game tells it is there, over the world.
+    ::testing::AssertionResult restPointerOnWorld(vec2 spot);
+    // Rests the pointer on the world at `spot` and gives xdotool `button` (a click, a press down) until the
+    // game writes its line about the press, at most `attempts` times; `line` is that line, and the result
+    // fails when it tells the interface took the press.
+    ::testing::AssertionResult pressDownOnWorld(vec2 spot, const std::string& button, int attempts,
+                                                std::string& line);
+
     std::string _output;
+    bool _debugLines = false;
     PrivateDisplay _display;
     std::unique_ptr<GameProcess> _game;
     std::string _problem;

@@ -136,9 +136,9 @@ TEST_F(FirstLevelProcessTest, APlayerPlantsABirchOnTheGround) {
     const std::string& d = run.display();
     const std::string& output = run.outputPath();
     ASSERT_TRUE(WaitForText(output, "Holding Birch from the start", 120s)) << Testing::ReadTextFile(output);
+    ASSERT_TRUE(run.waitForPlay());
 
-    // Down a column of the view until a press lands on the ground line (the first presses may come
-    // before the level has started).
+    // Down a column of the view until a press lands on the ground line.
     bool first = false;
     for (int attempt = 0; attempt < 3 && !first; ++attempt)
         first = PressDownColumn(d, output, {.x = 700, .success = "Placed Birch for 100 BP"});
@@ -637,6 +637,7 @@ TEST_F(LakeProcessTest, APlayerPlantsGreenAlgaeOnALakeBed) {
     ASSERT_TRUE(run.waitForPlay());
     // The lake lies at the east edge of the first view with its bed below it: the player zooms out
     // there until the bed shows, one wheel step a frame (steps within one frame add up differently).
+    ASSERT_TRUE(run.onWorld(vec2(1100.0f, 700.0f)));
     for (int step = 0; step < 3; ++step)
         ASSERT_TRUE(run.input("mousemove 1100 700 click 5"));
     // The armed kind's picture follows the pointer: out of the lake's way for the picture of it.

@@ -446,6 +446,9 @@ ClickSound HandleWorldInput(TreeGameState& state, float frameTime) {
         ChoosePressMode(worldPoint, state);
         if (clicked) LogWorldPress(state, worldPoint);
     } else {
+        if (clicked)
+            LOG_DEBUG("A press at ({:.0f}, {:.0f}) on the screen goes to the interface", pointer.x,
+                      pointer.y);
         if (down && !clicked) ResetHighlight(state);
         if (!down && !released) {
             ResetHighlight(state);

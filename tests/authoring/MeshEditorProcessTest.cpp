@@ -130,6 +130,16 @@ class MeshEditorRun {
         }
         return drive("mouseup 1");
     }
+    // Drags the neck down until the editor prints `answer`: a drag it did not take (its first press may
+    // only bring the canvas forward) changes nothing, and is made again.
+    bool dragNeckUntil(const std::string& answer) {
+        return WaitUntil(
+            [&] {
+                return drag(324, 318, 0, 40) &&
+                       WaitForAnswer(output, [&] { return CountText(output, answer) > 0; });
+            },
+            std::chrono::seconds(180));
+    }
     // A key held down for frames of its own: the interface reads keys once a frame, so a press and its
     // release within one frame on a busy machine would never be seen.
     bool key(const std::string& name) { return drive("keydown " + name) && drive("keyup " + name); }
@@ -231,8 +241,7 @@ TEST(MeshEditorProcessTest, PoseUndoRedoAnimationSaveAndReopen) {
                                "mousemove " + std::to_string(kModeX[3]) + " " + std::to_string(kModeY) + " click 1",
                                "mode: Pose"))
         << LastLines(output);
-    ASSERT_TRUE(run.drag(324, 318, 0, 40));
-    ASSERT_TRUE(WaitForText(output, "undo stack size: 1", 60s)) << LastLines(output);
+    ASSERT_TRUE(run.dragNeckUntil("undo stack size: 1")) << LastLines(output);
     ASSERT_TRUE(HoldKeyUntil(run.display.name(), output, "super+z", "JUST FINISHED UNDO", 60s)) << LastLines(output);
     EXPECT_EQ(LastMeshDigest(output), opened) << "undo brings the mesh as opened back";
     ASSERT_TRUE(HoldKeyUntil(run.display.name(), output, "super+shift+z", "JUST FINISHED REDO", 60s)) << LastLines(output);
@@ -254,16 +263,8 @@ TEST(MeshEditorProcessTest, PoseUndoRedoAnimationSaveAndReopen) {
     ASSERT_TRUE(run.click(kAddAnimationX, kAddAnimationY));
     ASSERT_TRUE(WaitForText(output, "animation added", 60s)) << LastLines(output);
     ScreenshotOf(run.display.name(), PicturePath(run.home, "mesh_editor_animate.png"));
-    // Swing the neck again: the drag records a key frame at frame 0 of the new animation. A drag the
-    // editor did not take (its first press only brings the canvas forward) changes nothing, so it is
-    // dragged again until the recording is printed.
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            return run.drag(324, 318, 0, 40) &&
-                   WaitForAnswer(output, [&] { return CountText(output, "key frames recorded at frame 0") > 0; });
-        },
-        180s))
-        << LastLines(output);
+    // Swing the neck again: the drag records a key frame at frame 0 of the new animation.
+    ASSERT_TRUE(run.dragNeckUntil("key frames recorded at frame 0")) << LastLines(output);
     ScreenshotOf(run.display.name(), PicturePath(run.home, "mesh_editor_recorded.png"));
     // Half-way along the timeline the neck gets its rest pose back as a key frame of its own: the frame
     // slider moved, the pose reset, and Insert Key pressed with the neck still selected.

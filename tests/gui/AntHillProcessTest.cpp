@@ -16,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -35,9 +34,24 @@ using T = EntityType;
 const vec2 kGladeCamera(0.0f, -250.0f);
 // The trees' feet: every point of the view lies within an ant's reach (500) of one of them.
 constexpr float kGladeTrees[] = {-300.0f, 0.0f, 300.0f};
+// The side of a square of the mound's browns that tells it has risen well above the blades: the mound
+// grows to 100 or more tall over half a minute of the world's time.
+constexpr int kHillSquare = 12;
 
 vec2 GladeToScreen(vec2 world) {
     return world - kGladeCamera + vec2(640.0f, 400.0f);
+}
+
+// The mound's browns (its colour gradient, lit), lighter than the soil and the pine's bark.
+bool HillBrown(const unsigned char* c) {
+    return c[0] >= 120 && c[0] <= 185 && c[1] >= 80 && c[1] <= 130 && c[2] >= 35 && c[2] <= 95 &&
+           c[0] > c[1] + 20 && c[1] > c[2] + 15;
+}
+
+// Where the mound shows: above the ground line, wherever the view stands.
+ColourSquare FindHill(const Picture& p) {
+    const int ground = static_cast<int>(GladeToScreen(vec2(0.0f)).y);
+    return LargestColourSquare(p, 0, ground - 200, p.width, ground + 8, HillBrown);
 }
 
 void MakeGlade(const std::string& path) {
@@ -85,17 +99,21 @@ TEST_F(AntHillProcessTest, AnAntHillIsBoughtAndAClickOnItSendsOutThreeAntsForAPo
     EXPECT_GE(foot.x, -640.0f);
     EXPECT_LE(foot.x, 640.0f);
 
-    // A press a little above its foot and a little east of its crest, beside any stem there, once the
-    // mound has grown over it.
-    float x = foot.x + 12.0f;
-    for (const float stem : kGladeTrees)
-        if (std::abs(x - stem) < 30.0f) x = stem + (x < stem ? -30.0f : 30.0f);
-    const vec2 at = GladeToScreen(vec2(x, foot.y - 8.0f));
-    const std::string click = "mousemove " + std::to_string(static_cast<int>(std::lround(at.x))) + " " +
-                              std::to_string(static_cast<int>(std::lround(at.y))) + " click 1";
-    const bool sent = DriveUntil(run.display(), click, run.outputPath(), "An ant hill sent out", 90s);
-    if (!sent) ShootDisplay(run.display(), PicturePath(_folder, "ant_hill_not_answering.png"));
-    ASSERT_TRUE(sent) << "pressed at " << at.x << ", " << at.y << "\n" << run.output();
+    // A hill that rose at the view's edge may stand under the interface (the button column on the west,
+    // where a press opens the animal list): the view is dragged by the sky to bring it to the middle.
+    const vec2 rose = GladeToScreen(foot);
+    if (!run.onWorld(rose + vec2(-60.0f, -10.0f)) || !run.onWorld(rose + vec2(60.0f, -10.0f))) {
+        const float from = rose.x < 640.0f ? 300.0f : 980.0f;
+        ASSERT_TRUE(run.dragWorld(vec2(from, 150.0f), vec2(from + 640.0f - rose.x, 150.0f))) << run.output();
+    }
+    // Pressed where a picture shows the mound (it grows from nothing), well inside it.
+    const Picture view = run.shootUntil(
+        PicturePath(_folder, "ant_hill.png"),
+        [](const Picture& p) { return FindHill(p).side >= kHillSquare; }, 120s);
+    const ColourSquare hill = FindHill(view);
+    ASSERT_GE(hill.side, kHillSquare) << "the mound shows; see " << PicturePath(_folder, "ant_hill.png");
+    ASSERT_TRUE(run.pressOnWorld(hill.middle, "AntHill"));
+    ASSERT_TRUE(run.waitFor("An ant hill sent out", 60s)) << run.output();
     ShootDisplay(run.display(), PicturePath(_folder, "ant_hill_clicked.png"));
 
     run.game().signal(SIGTERM);

@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -39,10 +38,16 @@ vec2 WoodToScreen(vec2 world) {
     return world - kWoodCamera + vec2(640.0f, 400.0f);
 }
 
-std::string PressAt(vec2 world) {
-    const vec2 at = WoodToScreen(world);
-    return "mousemove " + std::to_string(static_cast<int>(std::lround(at.x))) + " " +
-           std::to_string(static_cast<int>(std::lround(at.y))) + " click 1";
+// Presses the stem at `world` (the trees stand where the wood was saved with them) with the armed swarm,
+// and waits for the game's answer.
+::testing::AssertionResult PressStem(GameOnOwnDisplay& run, vec2 world, const std::string& answer) {
+    const int before = CountText(run.outputPath(), answer);
+    if (::testing::AssertionResult pressed = run.pressOnWorld(WoodToScreen(world), "Birch"); !pressed)
+        return pressed;
+    if (WaitForCount(run.outputPath(), answer, before + 1, std::chrono::seconds(60)))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no '" << answer << "'; the game's last lines:\n"
+                                         << LastLines(run.outputPath());
 }
 
 void MakeWood(const std::string& path) {
@@ -88,15 +93,14 @@ TEST_F(BarkBeetleProcessTest, AHealthyTreeRefusesTheSwarmWithItsReasonAndAWeakOn
 
     // The healthy tree: refused with the reason the player reads, rising in red over the press.
     const vec2 onHealthy(kHealthyX, kPressHeight);
-    ASSERT_TRUE(run.press(PressAt(onHealthy), "Bark beetle swarm refused on a Birch")) << run.output();
+    ASSERT_TRUE(PressStem(run, onHealthy, "Bark beetle swarm refused on a Birch"));
     EXPECT_NE(run.output().find("Bark beetle swarm refused on a Birch: Tree too healthy ("),
               std::string::npos)
         << run.output();
     // The message lasts two and a half seconds; a press again brings it back if a picture came late.
     bool seen = false;
     for (int attempt = 0; attempt < 3 && !seen; ++attempt) {
-        if (attempt > 0)
-            ASSERT_TRUE(run.press(PressAt(onHealthy), "Bark beetle swarm refused on a Birch")) << run.output();
+        if (attempt > 0) ASSERT_TRUE(PressStem(run, onHealthy, "Bark beetle swarm refused on a Birch"));
         const Picture refusal = run.shootUntil(
             PicturePath(_folder, "swarm_refused.png"),
             [&](const Picture& p) { return SwarmRefusalRed(p, WoodToScreen(onHealthy)) > 40; }, 20s);
@@ -106,7 +110,7 @@ TEST_F(BarkBeetleProcessTest, AHealthyTreeRefusesTheSwarmWithItsReasonAndAWeakOn
     EXPECT_EQ(run.output().find("Set 400 bark beetles"), std::string::npos);
 
     // The weak tree: the swarm starts for 1000 × its health.
-    ASSERT_TRUE(run.press(PressAt(vec2(kWeakX, kPressHeight)), "Set 400 bark beetles on a Birch")) << run.output();
+    ASSERT_TRUE(PressStem(run, vec2(kWeakX, kPressHeight), "Set 400 bark beetles on a Birch"));
     ASSERT_TRUE(run.waitForPlayedSeconds(8)) << "on their way in";
     EXPECT_FALSE(run.shoot(PicturePath(_folder, "swarm_flying_in.png")).empty());
     ASSERT_TRUE(run.waitForPlayedSeconds(4)) << "many have arrived and eat";

@@ -54,12 +54,6 @@ vec2 BearScreenPoint(vec2 world) {
     return kBearView.toScreen(world);
 }
 
-// The pointer moved over a world point; the press follows once the game has drawn the pointer there.
-std::string BearMoveTo(vec2 world) {
-    const vec2 s = BearScreenPoint(world);
-    return "mousemove " + std::to_string(static_cast<int>(s.x)) + " " + std::to_string(static_cast<int>(s.y));
-}
-
 // Where the player and the picture look: the standing bear's body and the birch's foot.
 struct BearForest {
     vec2 standingBody;
@@ -169,9 +163,14 @@ TEST_F(BearProcessTest, ABearWalksAndTurnsAndAClickedBearRearsUpAndRubsItsBackOn
     const Picture standing = ShootDisplay(run.display(), PicturePath(_folder, "bear_before_rub.png"));
     ASSERT_GT(brown(standing), 500) << "the standing bear is drawn where the test looks";
 
+    // Pressed well inside its coat, where the picture shows it standing.
     const std::string rears = "A bear rears up to rub its back on Birch";
-    ASSERT_TRUE(run.input(BearMoveTo(forest.standingBody)));
-    ASSERT_TRUE(press(run, "click 1", rears)) << run.output();
+    const ColourSquare coat = LargestColourSquare(standing, x0, y0, x1, y1, [](const unsigned char* p) {
+        return p[0] > p[2] + 25 && p[0] < 170 && p[1] < 130;
+    });
+    ASSERT_GE(coat.side, 10) << "the standing bear shows";
+    ASSERT_TRUE(run.pressOnWorld(coat.middle, "Bear"));
+    ASSERT_TRUE(run.waitFor(rears, 60s)) << run.output();
     const auto rubbing = [&](const Picture& picture) {
         return !picture.empty() && picture.width == standing.width && brown(picture) > 500 &&
                changed(standing, picture) > 400;
@@ -288,23 +287,10 @@ TEST_F(BearProcessTest, ABearBoughtInThePanelRubsItsBackOnTheBirchBehindItWhenCl
         EXPECT_NEAR(x, kGroveView.camera.x, 150.0f) << "the bought bear came down in the middle of the view";
     }
 
-    // The bear walks through the grove (and out of the view and back, on a slow machine). Two pictures
-    // in a row tell where its coat is and which way it goes; it is clicked a little ahead of the second,
-    // as far as it went between them, and found and clicked again while a click missed it.
+    // The bear walks through the grove (and out of the view and back, on a slow machine).
     const int groundY = static_cast<int>(kGroveView.toScreen(vec2(0.0f, 0.0f)).y);
     const int top = groundY - 200;
     const auto coat = [&](const Picture& p) { return PixelsIn(p, 80, top, 1280, groundY - 2, BearCoat); };
-    const auto middle = [&](const Picture& p) {
-        long sumX = 0, sumY = 0, n = 0;
-        for (int y = top; y < groundY - 2; ++y)
-            for (int x = 80; x < p.width; ++x)
-                if (BearCoat(p.at(x, y))) {
-                    sumX += x;
-                    sumY += y;
-                    ++n;
-                }
-        return n > 0 ? vec2(float(sumX) / float(n), float(sumY) / float(n)) : vec2(-1.0f);
-    };
     const auto seen = [&](const Picture& p) { return coat(p) > 400; };
     const std::string rears = "A bear rears up to rub its back on Birch";
     bool reared = false;
@@ -317,13 +303,11 @@ TEST_F(BearProcessTest, ABearBoughtInThePanelRubsItsBackOnTheBirchBehindItWhenCl
         ASSERT_TRUE(run.pause());
         const Picture still = ShootDisplay(run.display(), PicturePath(_folder, "bought_bear_walks.png"));
         if (seen(still)) {
-            const vec2 at = middle(still);
             const int before = CountText(run.outputPath(), rears);
-            Drive(run.display(), "mousemove " + std::to_string(static_cast<int>(at.x)) + " " +
-                                     std::to_string(static_cast<int>(at.y)) + " click 1");
-            WaitForAnswer(run.outputPath(), [&] { return CountText(run.outputPath(), rears) > before; });
+            ASSERT_TRUE(run.pressOnWorld(
+                LargestColourSquare(still, 80, top, still.width, groundY - 2, BearCoat).middle, "Bear"));
             reared = CountText(run.outputPath(), rears) > before;
-            Drive(run.display(), "mousemove 640 60");
+            ASSERT_TRUE(run.input("mousemove 640 60"));
         }
         ASSERT_TRUE(run.resume());
         if (!reared) ASSERT_TRUE(run.waitForPlayedSeconds(1));

@@ -16,11 +16,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <string>
 
 namespace Process {
@@ -65,6 +63,12 @@ int BeeYellowAwayFrom(const Picture& picture, vec2 point, float away) {
     return count;
 }
 
+// The hive's two golden bands (the bees' own yellow is paler and greener, the daisies' hearts brighter).
+bool HiveGold(const unsigned char* c) {
+    return c[0] >= 180 && c[0] <= 230 && c[1] >= 135 && c[1] <= 190 && c[2] >= 55 && c[2] <= 105 &&
+           c[0] > c[1] + 28 && c[1] > c[2] + 60;
+}
+
 class BeeHiveProcessTest : public AnimalPanelProcessTest {};
 
 TEST_F(BeeHiveProcessTest, AHiveIsBoughtOnTheBirchAndItsBeesFlyOut) {
@@ -76,26 +80,22 @@ TEST_F(BeeHiveProcessTest, AHiveIsBoughtOnTheBirchAndItsBeesFlyOut) {
 
     ASSERT_TRUE(buy(run, "bees", "BeeHive")) << run.output();
 
-    std::smatch placed;
-    const std::string output = run.output();
-    ASSERT_TRUE(std::regex_search(output, placed,
-                                  std::regex(R"(A bee hive hangs on a Birch at \((-?\d+), (-?\d+)\))")))
-        << output;
-    const vec2 anchor(std::stof(placed[1].str()), std::stof(placed[2].str()));
+    ASSERT_TRUE(run.waitFor("A bee hive hangs on a Birch at (", 60s)) << run.output();
     ASSERT_TRUE(run.waitFor("is built and sends out bees", 120s)) << run.output();
 
-    // A press in the middle of the hive sends one more bee for a point.
-    const vec2 at = kMeadowView.toScreen(anchor + vec2(0.0f, 30.0f));
-    const std::string click = "mousemove " + std::to_string(static_cast<int>(std::lround(at.x))) + " " +
-                              std::to_string(static_cast<int>(std::lround(at.y))) + " click 1";
-    const bool sent = DriveUntil(run.display(), click, run.outputPath(),
-                                 "A click on a bee hive sent out 1 more bee(s) for 1 BP", 90s);
-    if (!sent) ShootDisplay(run.display(), PicturePath(_folder, "bee_hive_not_answering.png"));
-    ASSERT_TRUE(sent) << "pressed at " << at.x << ", " << at.y << "\n" << run.output();
+    // A press in the middle of the hive, where a picture shows it, sends one more bee for a point.
+    const auto hive = [](const Picture& p) {
+        return LargestColourSquare(p, 0, 0, p.width, p.height, HiveGold);
+    };
+    const Picture built = run.shootUntil(PicturePath(_folder, "bee_hive_built.png"),
+                                         [&](const Picture& p) { return hive(p).side >= 16; });
+    const vec2 hiveOnScreen = hive(built).middle;
+    ASSERT_GE(hive(built).side, 16) << "the hive shows; see " << PicturePath(_folder, "bee_hive_built.png");
+    ASSERT_TRUE(run.pressOnWorld(hiveOnScreen, "BeeHive"));
+    ASSERT_TRUE(run.waitFor("A click on a bee hive sent out 1 more bee(s) for 1 BP", 60s)) << run.output();
     Drive(run.display(), "mousemove 640 60");
 
     // Bees out over the meadow, away from the hive.
-    const vec2 hiveOnScreen = kMeadowView.toScreen(anchor + vec2(0.0f, 30.0f));
     const Picture flying = ShootUntil(
         run.display(), PicturePath(_folder, "bee_hive_with_bees.png"),
         [&](const Picture& p) { return BeeYellowAwayFrom(p, hiveOnScreen, 60.0f) >= 60; }, 120s);

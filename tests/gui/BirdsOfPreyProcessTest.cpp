@@ -237,10 +237,8 @@ TEST_F(EagleAndMartenProcessTest, AnEagleTakesAMartenAndTheMartenLetGoWalksTheOt
     const Picture carried = run.shoot(PicturePath(_folder, "eagle_carries_marten.png"));
     const vec2 head = EagleHead(carried);
     ASSERT_GE(head.x, 0.0f) << "the eagle shows in the sky";
-    ASSERT_TRUE(run.input("mousemove " + std::to_string(static_cast<int>(head.x)) + " " +
-                          std::to_string(static_cast<int>(head.y))));
-    ASSERT_TRUE(run.press("click 1", "A Eagle let its prey go at a click")) << run.output();
-    EXPECT_NE(run.output().find(") goes to Eagle"), std::string::npos) << run.output();
+    ASSERT_TRUE(run.pressOnWorld(head, "Eagle"));
+    ASSERT_TRUE(run.waitFor("A Eagle let its prey go at a click", 60s)) << run.output();
     run.shoot(PicturePath(_folder, "marten_let_go.png"));
     EXPECT_EQ(CountText(run.outputPath(), "Marten turned at"), 0) << "it has not walked yet";
 

@@ -123,25 +123,22 @@ TEST_F(ChaffinchProcessTest, IsBoughtFliesToItsNestOnTheBirchAndClicksOnTheNestH
 
     ASSERT_TRUE(run.waitFor("A chaffinch built its nest on Birch", 180s)) << run.output();
     ASSERT_TRUE(run.waitFor("source: Chaffinch, activity: CreateNest", 30s)) << run.output();
-    const std::optional<vec2> nest = LastPoint(run.output(), "A chaffinch built its nest on Birch");
-    ASSERT_TRUE(nest.has_value());
-
-    // Two presses on the nest, each answered by a chick.
-    const vec2 onNest = kFinchView.toScreen(*nest + vec2(10.0f, -12.0f));
-    const std::string at = "mousemove " + std::to_string(static_cast<int>(onNest.x)) + " " +
-                           std::to_string(static_cast<int>(onNest.y));
-    // A chick flies off the moment it hatches, and shows only once the world has run a step with it. So
-    // both presses are made with the world's clock stopped (presses on the world are taken while it
-    // stands), and the picture is taken with the clock stopped again a few frames after it started (see
-    // shootMoment): the chicks have left the nest by no more than those frames' flight, however slow the
-    // machine.
-    ASSERT_TRUE(run.input(at)) << run.output();
+    // Two presses on the nest where a picture shows its twigs, each answered by a chick. A chick flies
+    // off the moment it hatches, and shows only once the world has run a step with it. So both presses
+    // are made with the world's clock stopped (presses on the world are taken while it stands), and the
+    // picture is taken with the clock stopped again a few frames after it started (see shootMoment): the
+    // chicks have left the nest by no more than those frames' flight, however slow the machine.
     ASSERT_TRUE(run.pause());
-    ASSERT_TRUE(press(run, "click 1", "A chaffinch chick hatched")) << run.output();
-    ASSERT_TRUE(press(run, "click 1", "chick 2 of its nest")) << run.output();
+    const Picture built = ShootDisplay(run.display(), PicturePath(_folder, "chaffinch_nest_built.png"));
+    const ColourSpot twigs = FindColour(built, 0, 0, built.width, built.height, IsNestTwig);
+    ASSERT_GT(twigs.pixels, 40) << "the nest shows; see " << PicturePath(_folder, "chaffinch_nest_built.png");
+    for (const std::string hatched : {"A chaffinch chick hatched", "chick 2 of its nest"}) {
+        ASSERT_TRUE(run.pressOnWorld(twigs.middle, "ChaffinchNest"));
+        ASSERT_TRUE(run.waitFor(hatched, 60s)) << run.output();
+    }
     ASSERT_TRUE(run.input("mousemove 640 60"));
     ASSERT_TRUE(run.resume());
-    const vec2 nestScreen = kFinchView.toScreen(*nest);
+    const vec2 nestScreen = twigs.middle;
     const auto shows = [&](const Picture& p) {
         return PixelsAround(p, nestScreen, 30, IsNestTwig) > 10 && PixelsAround(p, nestScreen, 90, IsFinchBody) > 40;
     };

@@ -103,19 +103,36 @@ float BodyHeight(T kind) {
     return kind == T::Deer ? 104.0f : kind == T::Moose ? 170.0f : 113.0f;
 }
 
+// A browser's coat: browns and greys warmer than the sky and the leaves (the deer's fawn, the moose's
+// dark brown, the reindeer's grey-brown), not the flowers' pinks nor the birches' white.
+bool Coat(const unsigned char* c) {
+    return c[0] >= c[1] + 6 && c[1] + 10 >= c[2] && c[0] < 235;
+}
+
 class DeerFamilyProcessTest : public AnimalPanelProcessTest {
   protected:
-    // Rests the pointer on the screen point until the game has drawn it there, as a player's rests
-    // before a press (the frame sees what lies under it first), then presses once: true when one more
-    // `expected` line came before the game drew the frames that would have brought it.
-    static bool pressAt(GameOnOwnDisplay& run, vec2 screen, const std::string& expected) {
-        const int before = CountText(run.outputPath(), expected);
-        if (!run.input("mousemove " + std::to_string(static_cast<int>(screen.x)) + " " +
-                       std::to_string(static_cast<int>(screen.y))))
-            return false;
-        if (!Drive(run.display(), "click 1")) return false;
-        return WaitForAnswer(run.outputPath(),
-                             [&] { return CountText(run.outputPath(), expected) > before; });
+    // Stops the world's clock, finds the kind's coat in a picture of the still world around `near` (where
+    // the game says its body stands), presses the world well inside it and starts the clock again. `met`
+    // tells whether the press went to the kind and brought one more `expected` line (a browser that
+    // walked on between the game's line and the stopped clock may be missed).
+    ::testing::AssertionResult pressWhereSeen(GameOnOwnDisplay& run, vec2 near, T kind,
+                                              const std::string& expected, bool& met) {
+        met = false;
+        if (::testing::AssertionResult paused = run.pause(); !paused) return paused;
+        const Picture still = ShootDisplay(run.display(), PicturePath(_folder, "browser_pressed.png"));
+        const int x = static_cast<int>(near.x);
+        const int y = static_cast<int>(near.y);
+        const ColourSquare body = LargestColourSquare(still, x - 130, y - 100, x + 130, y + 80, Coat);
+        if (body.side >= 12) {
+            const int before = CountText(run.outputPath(), expected);
+            std::string took;
+            if (::testing::AssertionResult pressed = run.pressOnWorldTakenBy(body.middle, took); !pressed)
+                return pressed;
+            met = took == EntityTypeToString(kind) && WaitForAnswer(run.outputPath(), [&] {
+                      return CountText(run.outputPath(), expected) > before;
+                  });
+        }
+        return run.resume();
     }
     // Waits for the kind's next browse and answers the screen point of its body then (it stands still
     // while it eats); none when no browse came in time.
@@ -143,6 +160,7 @@ class DeerFamilyProcessTest : public AnimalPanelProcessTest {
         GameOnOwnDisplay run(_home, {{"WILDMERE_START_LEVEL", "Meadow"}, {"WILDMERE_LOG_DEBUG", "1"}});
         ASSERT_EQ(run.problem(), "");
         ASSERT_TRUE(run.waitFor("Starting level with identifier: Meadow", 120s)) << run.output();
+        ASSERT_TRUE(run.waitForPlay()) << run.output();
         const std::string name = EntityTypeToString(kind);
         ASSERT_TRUE(press(run, "mousemove 30 634 click 1", "Opened the animal list")) << run.output();
         Drive(run.display(), "mousemove 900 120");
@@ -163,7 +181,7 @@ class DeerFamilyProcessTest : public AnimalPanelProcessTest {
         for (int attempt = 0; attempt < 4 && !paid; ++attempt) {
             const std::optional<vec2> body = waitForBrowse(run, kind);
             ASSERT_TRUE(body.has_value()) << run.output();
-            paid = pressAt(run, *body, "source: " + name + ", activity: Poop");
+            ASSERT_TRUE(pressWhereSeen(run, *body, kind, "source: " + name + ", activity: Poop", paid));
         }
         ASSERT_TRUE(paid) << run.output();
         ASSERT_TRUE(run.waitFor("A dropping of a " + name + " landed", 60s)) << run.output();
@@ -206,7 +224,7 @@ TEST_F(DeerEraserProcessTest, TakesADeerAndItsCountersFallByOne) {
     for (int attempt = 0; attempt < 4 && !removed; ++attempt) {
         const std::optional<vec2> body = waitForBrowse(run, T::Deer);
         ASSERT_TRUE(body.has_value()) << run.output();
-        removed = pressAt(run, *body, "Removed a Deer");
+        ASSERT_TRUE(pressWhereSeen(run, *body, T::Deer, "Removed a Deer", removed));
     }
     ASSERT_TRUE(removed) << run.output();
     ASSERT_TRUE(run.waitFor("Removed a Deer; 0 introduced now", 60s)) << run.output();

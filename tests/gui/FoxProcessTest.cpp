@@ -3,9 +3,9 @@
 // stands still in its path, the player owning the evolution that doubles hunting points. The player
 // clicks the hedgehog, which rolls up and pays its block points; the fox reaches it, crouches, leaps
 // and is fended off, paid the block points and its extra points (not doubled). Later the player clicks
-// the fox just after it turns at its habitat's edge, and it pounces. The game tells what its animals
-// do through its debug lines (WILDMERE_LOG_DEBUG); pictures of the leap over the curled hedgehog and of
-// the clicked pounce are kept for a look (WILDMERE_TEST_PICTURES).
+// the walking fox, and it pounces. The game tells what its animals do through its debug lines
+// (WILDMERE_LOG_DEBUG); pictures of the leap over the curled hedgehog and of the clicked pounce are kept
+// for a look (WILDMERE_TEST_PICTURES).
 #include "GameProcess.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
@@ -19,7 +19,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 namespace Process {
 namespace {
@@ -36,17 +35,14 @@ vec2 FoxToScreen(vec2 world) {
     return kDenView.toScreen(world);
 }
 
-// The pointer moved over a world point; the press follows once the game has drawn the pointer there.
-std::string FoxMoveTo(vec2 world) {
-    const vec2 s = FoxToScreen(world);
-    return "mousemove " + std::to_string(static_cast<int>(s.x)) + " " + std::to_string(static_cast<int>(s.y));
+// The fox's orange coat (its white front and tail tip aside), not the poppies' red.
+bool FoxOrange(const unsigned char* c) {
+    return c[0] > 180 && c[1] > 75 && c[1] < 140 && c[2] < 80;
 }
 
-// Where the player clicks: the middle of the still hedgehog, and how high above the ground the fox's
-// root stands.
+// Where the player clicks: the middle of the still hedgehog.
 struct Den {
     vec2 hedgehog;
-    float foxRootHeight = 0.0f;
 };
 
 // The meadow: the fox far west walking east, the hedgehog standing in its way.
@@ -67,7 +63,6 @@ Den MakeDen(const std::string& path) {
     Den den;
     const Hedgehog& still = world.container(T::Hedgehog).at<Hedgehog>(0);
     den.hedgehog = (still.boundsMin + still.boundsMax) * 0.5f;
-    den.foxRootHeight = -world.container(T::Fox).at<Fox>(0).position.y;
     state.world.cameraCenter = kDenView.camera;
     fs::create_directories(fs::path(path).parent_path());
     EXPECT_EQ(SaveWorldToFile(path, state), "");
@@ -92,33 +87,34 @@ TEST_F(FoxProcessTest, AClickCurlsTheHedgehogThatFendsTheHuntingFoxOffAndAClickM
     ASSERT_TRUE(run.waitForPlay()) << run.output();
 
     // The hedgehog rolls up before the fox comes near.
-    ASSERT_TRUE(run.input(FoxMoveTo(den.hedgehog)));
-    ASSERT_TRUE(press(run, "click 1", "A hedgehog curled up: 100 points")) << run.output();
+    ASSERT_TRUE(run.pressOnWorld(FoxToScreen(den.hedgehog), "Hedgehog"));
+    ASSERT_TRUE(run.waitFor("A hedgehog curled up: 100 points", 60s)) << run.output();
     ASSERT_TRUE(run.waitFor("A Fox attacks a Hedgehog", 120s)) << run.output();
     ASSERT_TRUE(WaitForCount(run.outputPath(), "A Fox leaps", 1, 60s)) << run.output();
     ShootDisplay(run.display(), PicturePath(_folder, "fox_leaps_at_curled_hedgehog.png"));
     ASSERT_TRUE(run.waitFor("A Hedgehog fended off a Fox: 150 points", 60s)) << run.output();
 
-    // Clicked right after it turns at the east edge of its habitat, the fox pounces. The pointer rests
-    // a little west of the edge beforehand, where the fox walks after the turn, so only the press itself
-    // follows the turn, and a press that comes up to a second late on a busy machine still meets it. The
-    // press is answered in the frame that takes it: it missed once the game has drawn the frames that
-    // would have answered it.
+    // Clicked while it walks on, the fox pounces. It is pressed with the world's clock stopped, where a
+    // picture of the still world shows its coat (a press aimed from a picture of a moving fox could come
+    // after it walked on); a fox that is busy otherwise (chewing, turning) does not pounce, and the world
+    // runs on a second before it is looked for again.
+    const int groundY = static_cast<int>(FoxToScreen(vec2(0.0f)).y);
     bool pounced = false;
     int leaps = 0;
-    const vec2 edge = FoxToScreen(vec2(kHabitatEdge - 80.0f, -den.foxRootHeight - 20.0f));
-    ASSERT_TRUE(run.input("mousemove " + std::to_string(static_cast<int>(edge.x)) + " " +
-                          std::to_string(static_cast<int>(edge.y))));
-    for (int attempt = 0; attempt < 6 && !pounced; ++attempt) {
-        const int turns = CountText(run.outputPath(), "Fox turned at the east edge");
-        ASSERT_TRUE(WaitForCount(run.outputPath(), "Fox turned at the east edge", turns + 1, 120s))
-            << run.output();
-        const int before = CountText(run.outputPath(), "A Fox pounces at a click");
-        leaps = CountText(run.outputPath(), "A Fox leaps");
-        Drive(run.display(), "click 1");
-        pounced = WaitForAnswer(run.outputPath(), [&] {
-            return CountText(run.outputPath(), "A Fox pounces at a click") > before;
-        });
+    for (int attempt = 0; attempt < 8 && !pounced; ++attempt) {
+        ASSERT_TRUE(run.pause());
+        const Picture still = ShootDisplay(run.display(), PicturePath(_folder, "fox_before_click.png"));
+        const ColourSquare fox =
+            LargestColourSquare(still, 0, groundY - 200, still.width, groundY, FoxOrange);
+        if (fox.side >= 5) {
+            const int before = CountText(run.outputPath(), "A Fox pounces at a click");
+            leaps = CountText(run.outputPath(), "A Fox leaps");
+            ASSERT_TRUE(run.pressOnWorld(fox.middle, "Fox"));
+            pounced = CountText(run.outputPath(), "A Fox pounces at a click") > before;
+        }
+        ASSERT_TRUE(run.input("mousemove 1200 100"));
+        ASSERT_TRUE(run.resume());
+        if (!pounced) ASSERT_TRUE(run.waitForPlayedSeconds(1));
     }
     ASSERT_TRUE(pounced) << run.output();
     ASSERT_TRUE(WaitForCount(run.outputPath(), "A Fox leaps", leaps + 1, 60s)) << run.output();

@@ -27,7 +27,6 @@
 #include <filesystem>
 #include <future>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace Process {
@@ -142,27 +141,22 @@ TEST_F(FrogAndDragonflyProcessTest,
     ASSERT_TRUE(buy(run, "dragonfly", name)) << run.output();
     ASSERT_TRUE(run.waitFor("A dragonfly came in at", 60s)) << run.output();
 
-    // The leaper faces away from the swarm: a click finds nothing in front of it and makes it leap. A
-    // leap is over in less than half a second of the world's time, so pictures follow the click at once,
-    // looking for its green well above where a sitting frog's head reaches, until the game says the frog
-    // landed. A busy machine's pictures may all come after the landing, and a click may come while the
-    // frog hops on (it hops after a leap) and miss it: the frog is then found again in a new picture and
-    // clicked there, until a picture shows it in the air or a generous deadline passes. It is looked for
-    // anywhere in the view west of the hunter (its habitat keeps it there), and clicked only where a click
-    // makes it leap: facing west, as the game's lines about its turns tell, or too far west for the
-    // tongue to reach the swarm whichever way it faces.
+    // The leaper faces away from the swarm: a click finds nothing in front of it and makes it leap. It is
+    // looked for anywhere in the view west of the hunter (its habitat keeps it there) and pressed only
+    // where a press makes it leap: facing west, as the game's lines about its turns tell, or too far west
+    // for the tongue to reach the swarm whichever way it faces. It is pressed with the world's clock
+    // stopped, well inside its green where a picture of the still world shows it; the leap begins when
+    // the clock starts again. A leap is over in less than half a second of the world's time, so pictures
+    // are taken from before the clock starts, looking for its green well above where a sitting frog's
+    // head reaches, until the game says the frog landed; a busy machine's pictures may all come after
+    // the landing, and the frog is pressed again at its next stop, until a picture shows it in the air or
+    // a generous deadline passes.
     const float groundY = kPondsideView.toScreen(vec2(0.0f, 0.0f)).y;
     const float hunterScreenX = kPondsideView.toScreen(vec2(kHunterX, 0.0f)).x;
-    const auto leaperX = [&](const Picture& p) {
-        float sum = 0.0f;
-        int n = 0;
-        for (int y = static_cast<int>(groundY) - 90; y < static_cast<int>(groundY); ++y)
-            for (int x = 80; x < static_cast<int>(hunterScreenX) - 110; ++x)
-                if (FrogOwnColour(p.at(x, y))) {
-                    sum += static_cast<float>(x);
-                    ++n;
-                }
-        return n > 300 ? sum / static_cast<float>(n) : -1.0f;
+    const auto leaper = [&](const Picture& p) {
+        return LargestColourSquare(p, 80, static_cast<int>(groundY) - 90,
+                                   static_cast<int>(hunterScreenX) - 110, static_cast<int>(groundY),
+                                   FrogOwnColour);
     };
     const float outOfReachX = kPondsideView.toScreen(vec2(kSwarmWest - Frog::kTongueReach - 20.0f, 0.0f)).x;
     const auto clickable = [&](float x) {
@@ -177,54 +171,46 @@ TEST_F(FrogAndDragonflyProcessTest,
     int leaps = 0;
     bool seenInAir = false;
     const auto leapDeadline = std::chrono::steady_clock::now() + 600s;
-    for (int click = 0; !seenInAir && std::chrono::steady_clock::now() < leapDeadline; ++click) {
-        // Where the leaper sits, on the ground (a leap the pictures missed may still be falling) where a
-        // click makes it leap: in the same place in two pictures a frame apart, so it is between two
-        // hops and likely to be there still when the click comes. The pointer leaves the last click's
-        // place first: a hovered frog is drawn tinted.
-        float x = -1.0f;
+    while (!seenInAir && std::chrono::steady_clock::now() < leapDeadline) {
+        // The pointer leaves the last press's place first: a hovered frog is drawn tinted.
         ASSERT_TRUE(run.input("mousemove 1200 100"));
-        run.shootUntil(
-            PicturePath(_folder, "frog_sitting.png"),
-            [&](const Picture& p) {
-                const float before = x;
-                x = leaperX(p);
-                return clickable(x) && std::abs(x - before) < 4.0f;
-            },
-            300s);
-        ASSERT_TRUE(clickable(x)) << "the leaper sits in the view where a click makes it leap (found at x = "
-                                  << x << ")\n"
-                                  << run.output();
+        ASSERT_TRUE(run.pause());
+        const Picture still = ShootDisplay(run.display(), PicturePath(_folder, "frog_sitting.png"));
+        const ColourSquare frog = leaper(still);
+        if (frog.side < 6 || !clickable(frog.middle.x)) {
+            // Not where a press makes it leap (or mid-hop, behind the grass): the world runs on a little.
+            ASSERT_TRUE(run.resume());
+            ASSERT_TRUE(run.waitForPlayedSeconds(1));
+            continue;
+        }
+        const float x = frog.middle.x;
         const int leapt = CountText(run.outputPath(), leapLine);
         const int landed = CountText(run.outputPath(), landLine);
-        // A picture takes the better part of a second to start on a busy machine, longer than a leap:
-        // three takers start before the click, two drawn frames apart, and each takes pictures until
-        // one shows the frog in the air, the frog has landed, or the click was not taken: the game has
-        // drawn the frames that would have answered it without a leap. The click follows the takers
-        // after a pause that differs from click to click.
+        ASSERT_TRUE(run.pressOnWorld(frog.middle, "Frog"));
+        if (CountText(run.outputPath(), leapLine) == leapt) {
+            ASSERT_TRUE(run.resume());
+            continue; // it took the press otherwise (it had just turned to the swarm)
+        }
+        ++leaps;
+        ASSERT_TRUE(run.input("mousemove 1200 100"));
+        // Three takers, two drawn frames apart, each taking a picture of every frame the game draws until
+        // one shows the frog in the air or the frog has landed.
         std::atomic<bool> done = false;
-        std::atomic<int> frames = -1;
         const auto over = [&](const Picture& p) {
-            if (inAir(p, x) || CountText(run.outputPath(), landLine) > landed) return true;
-            return frames >= 0 && CountText(run.outputPath(), leapLine) == leapt &&
-                   FramesDrawn(run.outputPath()) >= frames + 2 * kFramesToAnswer;
+            return inAir(p, x) || CountText(run.outputPath(), landLine) > landed;
         };
         std::vector<std::future<Picture>> takers;
         for (int taker = 0; taker < 3; ++taker)
             takers.push_back(std::async(std::launch::async, [&, taker] {
                 if (taker > 0) WaitForFrames(run.outputPath(), 2 * taker, 30s);
-                // A new look only once the game has drawn another frame (the takers start two frames
-                // apart, so each sees other frames of the leap); only the last look is written out.
+                // Only the last look is written out.
                 const std::string path = PicturePath(_folder, "frog_leaping_" + std::to_string(taker) + ".png");
                 Picture p = run.shootUntil(
                     path, [&](const Picture& look) { return done || over(look); }, 120s);
                 done = true;
                 return p;
             }));
-        Drive(run.display(), "mousemove " + std::to_string(static_cast<int>(x)) + " " +
-                                 std::to_string(static_cast<int>(groundY) - 30) + " sleep " +
-                                 std::to_string(0.05 * (click % 4)) + " click 1");
-        frames = FramesDrawn(run.outputPath());
+        ASSERT_TRUE(run.resume());
         Picture shot;
         int shotBy = 0;
         for (int taker = 0; taker < 3; ++taker) {
@@ -234,8 +220,6 @@ TEST_F(FrogAndDragonflyProcessTest,
                 shotBy = taker;
             }
         }
-        if (CountText(run.outputPath(), leapLine) == leapt) continue; // the click missed the frog
-        ++leaps;
         seenInAir = inAir(shot, x);
         std::error_code ignored;
         fs::copy_file(PicturePath(_folder, "frog_leaping_" + std::to_string(shotBy) + ".png"),

@@ -93,10 +93,9 @@ TEST_F(GroundLifeProcessTest, AClickOnTheGrouseLaysAnEggThatLandsBesideIt) {
                         [](const unsigned char* c) { return c[0] > 180 && c[1] > 165 && c[2] > 120 && c[0] > c[2] + 15; });
     };
     const int creamBefore = eggPixels(before);
-    // The press follows once the game has drawn the pointer over the bird.
-    ASSERT_TRUE(run.input("mousemove " + std::to_string(static_cast<int>(body.x)) + " " +
-                          std::to_string(static_cast<int>(body.y))));
-    ASSERT_TRUE(press(run, "click 1", "source: WoodGrouse, activity: LayEgg, target: Click")) << run.output();
+    // The bird stands where it was put (saved with no walking speed).
+    ASSERT_TRUE(run.pressOnWorld(body, "WoodGrouse"));
+    ASSERT_TRUE(run.waitFor("source: WoodGrouse, activity: LayEgg, target: Click", 60s)) << run.output();
     ASSERT_TRUE(run.waitFor("An egg of a WoodGrouse landed", 60s)) << run.output();
     Drive(run.display(), "mousemove 1200 100");
     // The egg lies on the ground beside the bird.

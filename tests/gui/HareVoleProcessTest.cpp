@@ -121,18 +121,10 @@ TEST_F(HareVoleProcessTest, AVoleTunnelsUnderTheBirchAndAHareJumpsWhenClicked) {
     ASSERT_FALSE(tunnel.empty());
     EXPECT_TRUE(showsShaft(tunnel, lookedAt)) << "the shaft under " << lookedAt.x << ", " << lookedAt.y;
 
-    // The hare hops to and fro across the meadow's middle; the player clicks where it passes.
-    const vec2 aim = MeadowToScreen(vec2(0.0f, kMeadowGround - 15.0f));
-    const std::string click = "mousemove " + std::to_string(static_cast<int>(aim.x)) + " " +
-                              std::to_string(static_cast<int>(aim.y)) + " click 1";
-    // The presses go on for three minutes of the world's time, however long a slow machine takes for them.
-    bool jumped = false;
-    const double until = run.playedSeconds() + 180.0;
-    while (!jumped && run.playedSeconds() < until) {
-        ASSERT_TRUE(run.input(click));
-        jumped = CountText(run.outputPath(), "Hare jumped at") > 0;
-    }
-    ASSERT_TRUE(jumped || run.waitFor("Hare jumped at", 5s)) << run.output();
+    // The hare hops to and fro across the meadow's middle; the player clicks where it passes, for three
+    // minutes of the world's time, however long a slow machine takes for them.
+    ASSERT_TRUE(
+        run.pressWhereItPasses(MeadowToScreen(vec2(0.0f, kMeadowGround - 15.0f)), "Hare jumped at", 180.0));
     ASSERT_TRUE(run.waitForWorld(
         [&] { return CountText(run.outputPath(), "source: Hare, activity: Poop, target: Click") > 0; },
         30.0));

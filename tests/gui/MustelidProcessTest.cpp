@@ -32,11 +32,6 @@ using T = EntityType;
 
 const ScriptedView kValleyView{vec2(0.0f, -300.0f), 0.55f};
 
-std::string MoveTo(vec2 world) {
-    const vec2 s = kValleyView.toScreen(world);
-    return "mousemove " + std::to_string(static_cast<int>(s.x)) + " " + std::to_string(static_cast<int>(s.y));
-}
-
 // The valley, saved at `path`: nearly flat from -600 to 600, a steep hill rising 600 on each side. The
 // birch stands at -300 with its branch 350 up reaching east; the marten walks between the hills' feet,
 // which are too steep for it, so it passes the birch again and again. Toward the east hill's foot the
@@ -111,11 +106,11 @@ TEST_F(MustelidProcessTest, AMartenWarnsAwayFromPreyClimbsToASquirrelAndABadgerD
     run.shoot(PicturePath(_folder, "valley.png"));
 
     // Away from the birch: pressed where the marten passes, until one press meets it.
-    ASSERT_TRUE(
-        run.pressWhereItPasses(MoveTo(vec2(350.0f, -40.0f)), "A marten found no tree with prey", 300.0));
+    ASSERT_TRUE(run.pressWhereItPasses(kValleyView.toScreen(vec2(350.0f, -40.0f)),
+                                       "A marten found no tree with prey", 300.0));
     run.shoot(PicturePath(_folder, "marten_warning.png"));
     // Beside the birch: it climbs to the squirrel.
-    ASSERT_TRUE(run.pressWhereItPasses(MoveTo(vec2(-250.0f, -40.0f)),
+    ASSERT_TRUE(run.pressWhereItPasses(kValleyView.toScreen(vec2(-250.0f, -40.0f)),
                                        "A marten climbs a Birch for a Squirrel", 300.0));
     Drive(run.display(), "mousemove 640 60");
     const auto upInTheTree = [](const Picture& p) {

@@ -65,6 +65,7 @@ TEST_F(NewPlayerProcessTest, TheWelcomeAndTheHintsShowAndClosingTheWindowKeepsTh
             << PicturePath(_folder, "new_player_welcome.png");
 
         // A plain click on the sky closes the notice; the hint about placing stays until a plant is placed.
+        ASSERT_TRUE(run.onWorld(vec2(900.0f, 70.0f)));
         ASSERT_TRUE(DriveUntil(run.display(), "mousemove 900 70 click 1", run.outputPath(),
                                "A click on the world closed 1 open popup", 60s))
             << run.output();
@@ -118,6 +119,7 @@ TEST_F(NewPlayerProcessTest, AltXWalksTheNineLanguagesOnePressEachAndTerminating
     GameOnOwnDisplay run(_home, {{"WILDMERE_START_LEVEL", "level_a_new_seed"}, {"WILDMERE_ARM", "Birch"}});
     ASSERT_EQ(run.problem(), "");
     ASSERT_TRUE(run.waitFor("Welcome notice of level_a_new_seed", 120s)) << run.output();
+    ASSERT_TRUE(run.waitForPlay());
     ColumnPress press;
     press.x = 700;
     press.success = "Placed Birch";
@@ -131,25 +133,26 @@ TEST_F(NewPlayerProcessTest, AltXWalksTheNineLanguagesOnePressEachAndTerminating
     for (int press = 1; press <= 9; ++press) {
         const int language = press % 9;
         const std::string answer = "Interface language " + std::to_string(language) + " from Alt+X";
-        // A press the X server loses on a loaded machine (no answer at all) is made again; a press must
-        // never move two languages.
+        // The answer comes in the frame that sees the key: a press the game has not answered once it has
+        // drawn the frames that would have brought it was lost (a loaded machine's X server), and is let
+        // go and made again. An answered one is held on over more frames, as a slow finger would: it
+        // must never move two languages.
+        const int before = CountText(run.outputPath(), answer);
         bool answered = false;
-        for (int attempt = 0; attempt < 3 && !answered; ++attempt) {
-            if (attempt > 0) ASSERT_TRUE(Drive(run.display(), "keyup alt+x"));
+        for (int attempt = 0; attempt < 5 && !answered; ++attempt) {
             ASSERT_TRUE(Drive(run.display(), "search --name Wildmere windowfocus keydown alt+x"));
-            answered = WaitForText(run.outputPath(), answer, 30s);
+            answered =
+                WaitForAnswer(run.outputPath(), [&] { return CountText(run.outputPath(), answer) > before; });
+            if (answered) WaitForFrames(run.outputPath(), kFramesToAnswer);
+            ASSERT_TRUE(Drive(run.display(), "keyup alt+x"));
         }
-        // Held a moment longer than the answer took, as a slow finger would.
-        WaitForCount(run.outputPath(), "Speed 1: effective speed",
-                     CountText(run.outputPath(), "Speed 1: effective speed") + 1, 10s);
-        ASSERT_TRUE(Drive(run.display(), "keyup alt+x"));
         ASSERT_TRUE(answered) << "press " << press << ": " << run.output();
         EXPECT_EQ(CountText(run.outputPath(), "from Alt+X"), press) << "one language a press";
         if (language == 1 || language == 3 || language == 6) {
-            WaitForCount(run.outputPath(), "Speed 1: effective speed",
-                         CountText(run.outputPath(), "Speed 1: effective speed") + 1, 10s);
-            ShootDisplay(run.display(),
-                         PicturePath(_folder, std::string("language_") + names[language] + ".png"));
+            ASSERT_TRUE(
+                run.waitFor("Language switch to language " + std::to_string(language) + ": text shown", 120s))
+                << run.output();
+            run.shoot(PicturePath(_folder, std::string("language_") + names[language] + ".png"));
         }
     }
 

@@ -48,27 +48,18 @@ TEST(PlacementProcessTest, APressWhereTheKindCannotGrowIsRefusedWithItsReasonAnd
     const std::string refused = "Placing MountainBirch refused: higher_altitude_required_format";
     const int x = 760;
     int groundY = -1;
-    for (int y = 260; y <= 760 && groundY < 0; y += 20) {
-        const int before = CountText(run.outputPath(), refused);
-        ASSERT_TRUE(
-            Drive(run.display(), "mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1"));
-        if (WaitForAnswer(run.outputPath(), [&] { return CountText(run.outputPath(), refused) > before; }))
-            groundY = y;
-    }
-    ASSERT_GE(groundY, 0) << run.output();
+    ASSERT_TRUE(PressDownColumn(run.display(), run.outputPath(), {.x = x, .success = refused}, &groundY))
+        << run.output();
 
     // Deeper in the soil than a press reaches the kind is not placed either, and the press says why: down
     // the column from the ground until that refusal comes (presses still within the reach are refused
     // for the altitude, and answer nothing new).
     const std::string tooDeep = "Click refused: too_deep_refusal";
     int deepY = -1;
-    for (int y = groundY + 6; y <= groundY + 150 && deepY < 0; y += 6) {
-        const int before = CountText(run.outputPath(), tooDeep);
-        ASSERT_TRUE(
-            Drive(run.display(), "mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1"));
-        if (WaitForAnswer(run.outputPath(), [&] { return CountText(run.outputPath(), tooDeep) > before; }))
-            deepY = y;
-    }
+    ASSERT_TRUE(PressDownColumn(
+        run.display(), run.outputPath(),
+        {.x = x, .yFrom = groundY + 6, .yTo = groundY + 150, .step = 6, .success = tooDeep}, &deepY))
+        << run.output();
     ASSERT_GE(deepY, 0) << run.output();
     // Kept for a look: the text fades within a second and a half, which a picture may miss when busy.
     run.shootUntil(
@@ -82,8 +73,10 @@ TEST(PlacementProcessTest, APressWhereTheKindCannotGrowIsRefusedWithItsReasonAnd
     ASSERT_TRUE(run.input("mousemove " + std::to_string(x + 40) + " " + std::to_string(groundY)));
     EXPECT_FALSE(run.shoot(PicturePath(folder, "placement_pointer.png")).empty());
 
-    // Pressed there once more: as soon as the refusal is in the output, its frame is asked for.
+    // Pressed there once more: as soon as the refusal is in the output, its frame is asked for (the
+    // refusal, which only a press on the world brings, tells the press went there).
     const int before = CountText(run.outputPath(), refused);
+    ASSERT_TRUE(run.onWorld(vec2(static_cast<float>(x), static_cast<float>(groundY))));
     ASSERT_TRUE(
         Drive(run.display(), "mousemove " + std::to_string(x) + " " + std::to_string(groundY) + " click 1"));
     ASSERT_TRUE(WaitUntil([&] { return CountText(run.outputPath(), refused) > before; }, 120s))

@@ -124,11 +124,9 @@ TEST_F(SnailProcessTest, ASnailBoughtInTheMeadowCreepsAndCurlsUpWhenClicked) {
     // is a second or more old, and the snail creeps across its own box in about one). A snail that is
     // eating takes a press and does nothing (it only curls up while creeping): the world runs on a second
     // and the snail is looked for and pressed again, for three minutes of the world's time.
-    const std::string pressLine = "A press on the world at";
     const std::string curlLine = "source: Snail, activity: CurlUp";
     bool curled = false;
     int presses = 0;
-    int missed = 0;
     vec2 near = FindShell(creeping, arrived).middle;
     const double until = run.playedSeconds() + 180.0;
     while (!curled && run.playedSeconds() < until) {
@@ -139,26 +137,16 @@ TEST_F(SnailProcessTest, ASnailBoughtInTheMeadowCreepsAndCurlsUpWhenClicked) {
                                    << presses << " presses\n"
                                    << run.output();
         near = shell.middle;
-        const int pressesBefore = CountText(run.outputPath(), pressLine);
         const int curlsBefore = CountText(run.outputPath(), curlLine);
-        Drive(run.display(), "mousemove " + std::to_string(static_cast<int>(shell.middle.x)) + " " +
-                                 std::to_string(static_cast<int>(shell.middle.y)) + " click 1");
+        ASSERT_TRUE(run.pressOnWorld(shell.middle, name)) << "after " << presses << " presses";
         ++presses;
         // The curl is told in the press's own frame; a snail busy eating says nothing.
-        curled = WaitForAnswer(run.outputPath(),
-                               [&] { return CountText(run.outputPath(), curlLine) > curlsBefore; });
-        if (!curled) {
-            const std::string out = run.output();
-            const std::size_t last = out.rfind(pressLine);
-            if (CountText(run.outputPath(), pressLine) == pressesBefore || last == std::string::npos ||
-                out.substr(last, out.find('\n', last) - last).find("goes to " + name) == std::string::npos)
-                ++missed;
-        }
+        curled = CountText(run.outputPath(), curlLine) > curlsBefore;
         Drive(run.display(), "mousemove 1200 100");
         ASSERT_TRUE(run.resume());
         if (!curled) ASSERT_TRUE(run.waitForPlayedSeconds(1));
     }
-    ASSERT_TRUE(curled) << presses << " presses, " << missed << " of them beside the snail\n" << run.output();
+    ASSERT_TRUE(curled) << presses << " presses on the snail\n" << run.output();
     Drive(run.display(), "mousemove 1200 100");
     const Picture inShell = run.shoot(PicturePath(_folder, "snail_curled.png"));
     EXPECT_GT(FindShell(inShell, near).pixels, kShellPixels) << "curled, its shell still shows";

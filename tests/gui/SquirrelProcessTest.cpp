@@ -99,10 +99,7 @@ TEST_F(SquirrelProcessTest, IsBoughtClimbsASeedingBirchLeapsToAnotherAndLetsItsS
     // west to climb the second birch again (which grows seeds of its own by then): on the ground east of
     // that birch it passes with a seed in its mouth. The pointer waits there, and a press is made again
     // until one meets the squirrel.
-    const vec2 spot = WoodToScreen(vec2(650.0f, -30.0f));
-    const std::string at =
-        "mousemove " + std::to_string(static_cast<int>(spot.x)) + " " + std::to_string(static_cast<int>(spot.y));
-    ASSERT_TRUE(run.pressWhereItPasses(at, "seeds of Birch fly from", 300.0));
+    ASSERT_TRUE(run.pressWhereItPasses(WoodToScreen(vec2(650.0f, -30.0f)), "seeds of Birch fly from", 300.0));
     ASSERT_TRUE(run.waitFor("bp gained", 30s));
     run.shoot(PicturePath(_folder, "squirrel_seeds_flying.png"));
     run.game().signal(SIGTERM);

@@ -148,8 +148,7 @@ TEST_F(WestwardGrowthProcessTest, ABearABeaverAndAMartenStayWhereTheyStoodWhenTh
     auto pressEach = [&](const Picture& picture, std::vector<vec2>& pressed) {
         for (const StandingAnimal& animal : kStanding) {
             const vec2 at = FurOf(picture, animal.x).middle;
-            ASSERT_TRUE(run.input("mousemove " + At(at)));
-            ASSERT_TRUE(press(run, "click 1", std::string(") goes to ") + animal.name)) << run.output();
+            ASSERT_TRUE(run.pressOnWorld(at, animal.name));
             pressed.push_back(LastPressOn(run.output(), animal.name));
         }
         ASSERT_TRUE(run.input("mousemove 640 60"));
@@ -173,6 +172,7 @@ TEST_F(WestwardGrowthProcessTest, ABearABeaverAndAMartenStayWhereTheyStoodWhenTh
     // A notch out and back in over the beaver: the view reaches further west, and the ground grows there.
     const int grown = CountText(run.outputPath(), "The ground grew");
     const vec2 anchor = kWestEdgeView.toScreen(vec2(-350.0f, -300.0f));
+    ASSERT_TRUE(run.onWorld(anchor));
     ASSERT_TRUE(run.input("mousemove " + At(anchor)));
     ASSERT_TRUE(run.input("click 5"));
     ASSERT_TRUE(WaitForCount(run.outputPath(), "The ground grew", grown + 1, 60s)) << run.output();

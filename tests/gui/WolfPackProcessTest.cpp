@@ -145,10 +145,18 @@ TEST_F(WolfPackProcessTest, TwoBoughtWolvesFollowTheClickedWolfsHowlAndHowlAlong
         ASSERT_TRUE(press(run, "mousemove 465 353 click 1", "Bought 1 Wolf in the forest")) << run.output();
     ASSERT_TRUE(closeList(run)) << run.output();
 
-    // The press follows once the game has drawn the pointer over the standing wolf.
-    ASSERT_TRUE(run.input("mousemove " + std::to_string(static_cast<int>(standing.x)) + " " +
-                          std::to_string(static_cast<int>(standing.y))));
-    ASSERT_TRUE(press(run, "click 1", "A Wolf howls at a click")) << run.output();
+    // The standing wolf is pressed well inside its coat, where a picture of the still world shows it: the
+    // bought wolves walk about it, and one aimed at from an older picture could have walked on.
+    ASSERT_TRUE(run.pause());
+    const Picture before = ShootDisplay(run.display(), PicturePath(_folder, "wolf_standing.png"));
+    const int x = static_cast<int>(standing.x);
+    const int y = static_cast<int>(standing.y);
+    const ColourSquare wolf = LargestColourSquare(before, x - 60, y - 60, x + 60, y + 60, WolfGrey);
+    ASSERT_GE(wolf.side, 8) << "the standing wolf shows; see " << PicturePath(_folder, "wolf_standing.png");
+    ASSERT_TRUE(run.pressOnWorld(wolf.middle, "Wolf"));
+    ASSERT_TRUE(run.waitFor("A Wolf howls at a click", 60s)) << run.output();
+    ASSERT_TRUE(run.input("mousemove 640 60"));
+    ASSERT_TRUE(run.resume());
     // The pack stands while it howls, a few seconds of the world's time: it is pictured with the world's
     // clock stopped (see shootMoment), so a slow machine's pictures cannot all come after the howl.
     const Picture pack = run.shootMoment(
@@ -188,11 +196,8 @@ TEST_F(WolfPackProcessTest, TwoBoughtWolvesFollowTheClickedWolfsHowlAndHowlAlong
     for (int drag = 0; drag < 12 && lynxCoat(lynx) <= 300; ++drag) {
         // The first drag takes the view the 800 to where the lynx came down, the next ones 400 on.
         const int to = drag == 0 ? 300 : 700;
-        ASSERT_TRUE(run.input("mousemove 1100 300 mousedown 1"));
-        ASSERT_TRUE(run.input("mousemove " + std::to_string((1100 + to) / 2) + " 300"));
-        ASSERT_TRUE(run.input("mousemove " + std::to_string(to) + " 300"));
-        ASSERT_TRUE(WaitForFrames(run.outputPath(), 12));
-        ASSERT_TRUE(run.input("mouseup 1 mousemove 640 60"));
+        ASSERT_TRUE(run.dragWorld(vec2(1100.0f, 300.0f), vec2(static_cast<float>(to), 300.0f)));
+        ASSERT_TRUE(run.input("mousemove 640 60"));
         lynx = run.shoot(lynxPicture);
     }
     EXPECT_GT(lynxCoat(lynx), 300) << "the bought lynx in the view";

@@ -95,12 +95,22 @@ TEST_F(WoodpeckerSwanProcessTest, AWoodpeckerPecksAtTheBirchAndAClickMakesTheSwa
     const Picture before = ShootDisplay(run.display(), PicturePath(_folder, "swan_swimming.png"));
     EXPECT_LT(NeckPixelsUnderWater(before), 150) << "a swimming swan holds its head high";
 
-    // The swan stays within 60 of the lake's middle: a click on its body there always meets it.
-    const vec2 body = kLakeView.toScreen(vec2(0.0f, -60.0f));
-    const std::string click = "mousemove " + std::to_string(static_cast<int>(body.x)) + " " +
-                              std::to_string(static_cast<int>(body.y)) + " click 1";
+    // The swan swims within 60 of the lake's middle: it is pressed with the world's clock stopped, well
+    // inside the white a picture of the still world shows above the water there.
+    ASSERT_TRUE(run.pause());
+    const Picture still = ShootDisplay(run.display(), PicturePath(_folder, "swan_pressed.png"));
+    const vec2 from = kLakeView.toScreen(vec2(-kSwanRange - 200.0f, -250.0f));
+    const vec2 to = kLakeView.toScreen(vec2(kSwanRange + 200.0f, 0.0f));
+    const ColourSquare body =
+        LargestColourSquare(still, static_cast<int>(from.x), static_cast<int>(from.y), static_cast<int>(to.x),
+                            static_cast<int>(to.y),
+                            [](const unsigned char* c) { return c[0] > 225 && c[1] > 225 && c[2] > 225; });
+    ASSERT_GE(body.side, 8) << "the swan shows; see " << PicturePath(_folder, "swan_pressed.png");
     const std::string dips = "A Swan was clicked: it dips its head";
-    ASSERT_TRUE(press(run, click, dips)) << run.output();
+    ASSERT_TRUE(run.pressOnWorld(body.middle, "Swan"));
+    ASSERT_TRUE(run.waitFor(dips, 60s)) << run.output();
+    ASSERT_TRUE(run.input("mousemove 640 60"));
+    ASSERT_TRUE(run.resume());
     // The dip lasts three seconds of the world's time: it is pictured with the world's clock stopped
     // (see shootMoment), so a slow machine's pictures cannot all come after it.
     const Picture dipped = run.shootMoment(

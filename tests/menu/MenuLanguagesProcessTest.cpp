@@ -96,16 +96,19 @@ TEST_F(MenuLanguagesProcessTest, AltXDrawsTheMenuInChineseAndJapaneseOnceTheirFo
     ASSERT_EQ(rows.size(), 5u);
     const Picture english = LoadPicture(picture("switch_english.png"));
 
-    // Held until the game answers, then let go: a press must move one language only.
+    // Held until the game answers, then let go: a press must move one language only. The answer comes in
+    // the frame that sees the key; one the game has not answered once it has drawn the frames that would
+    // have brought it was lost, and is let go and made again.
     const auto pressAltX = [&](int language) {
         const std::string answer = "Interface language " + std::to_string(language) + " from Alt+X";
+        const int before = CountText(run.outputPath(), answer);
         bool answered = false;
-        for (int attempt = 0; attempt < 3 && !answered; ++attempt) {
-            if (attempt > 0) Drive(run.display(), "keyup alt+x");
+        for (int attempt = 0; attempt < 5 && !answered; ++attempt) {
             Drive(run.display(), "search --name Wildmere windowfocus keydown alt+x");
-            answered = WaitForText(run.outputPath(), answer, 30s);
+            answered =
+                WaitForAnswer(run.outputPath(), [&] { return CountText(run.outputPath(), answer) > before; });
+            Drive(run.display(), "keyup alt+x");
         }
-        Drive(run.display(), "keyup alt+x");
         return answered;
     };
     const auto drawnInAnotherLanguage = [&](const Picture& menu, const Picture* other) {
@@ -173,16 +176,16 @@ TEST_F(MenuLanguagesProcessTest, AChineseNameTypedIntoTheFieldIsDrawn) {
                            "Main menu: opened the create-forest window", 60s))
         << run.output();
 
-    // The proposed name goes; the field is empty. A click a busy game missed leaves the field without
-    // the keys, so each round clicks into it again (behind its text) before erasing.
-    // The keys go once the game has drawn the click (it has taken the field).
-    run.input("mousemove 700 122 click 1");
-    Drive(run.display(), "key End key --delay 100 --repeat 24 BackSpace");
-    const auto emptied = std::chrono::steady_clock::now() + 60s;
-    while (FieldTextWidth(ShootDisplay(run.display(), picture("create_forest_empty.png"))) > 2 &&
-           std::chrono::steady_clock::now() < emptied) {
-        run.input("mousemove 700 122 click 1");
-        Drive(run.display(), "key End key --delay 100 --repeat 8 BackSpace");
+    // The proposed name goes; the field is empty: all of it selected and erased, each key held over frames
+    // of the game's own (a key pressed and let go within one frame is not seen). A click a busy game
+    // missed leaves the field without the keys, so each round clicks into it again (behind its text); the
+    // keys go once the game has drawn the click (it has taken the field).
+    bool emptied = false;
+    for (int round = 0; round < 5 && !emptied; ++round) {
+        ASSERT_TRUE(run.input("mousemove 700 122 click 1"));
+        ASSERT_TRUE(HoldKey(run.display(), run.outputPath(), "ctrl+a"));
+        ASSERT_TRUE(HoldKey(run.display(), run.outputPath(), "BackSpace"));
+        emptied = FieldTextWidth(run.shoot(picture("create_forest_empty.png"))) <= 2;
     }
     ASSERT_LE(FieldTextWidth(LoadPicture(picture("create_forest_empty.png"))), 2) << "the field was emptied";
 
