@@ -365,8 +365,14 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
         Branch& b = branchAt[i];
         const int32_t up = branchParentAt[k];
         const Branch* parent = up >= 0 ? &branchAt[up] : nullptr;
-        if (!(parent != nullptr && b.parentOffset > parent->length) && !b.hasBurnt && b.breakIndex == 0)
-            b.growthStep = std::min(step, TargetLength(factors, b, parent) - b.length);
+        // A branch its parent no longer reaches (the parent shrank below where it sprouted) has nothing
+        // to grow towards: it withdraws to nothing over the cycle and rests there until the parent grows
+        // past it again. Kept instead, its last cycle's step carried a shrinking branch on below nothing
+        // without end, while a loaded world (no growth step is saved) stopped it where it stood.
+        if (!b.hasBurnt && b.breakIndex == 0)
+            b.growthStep = parent != nullptr && b.parentOffset > parent->length
+                               ? -b.length
+                               : std::min(step, TargetLength(factors, b, parent) - b.length);
         // A branch with no seed asleep (a reach of -infinity) has none to wake, however far it shrinks.
         if (b.growthStep < 0.0f && b.seedsAsleepReach > -std::numeric_limits<float>::infinity())
             WakeSeedsOfShrinkingBranch(state.world, b);
@@ -498,6 +504,9 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
                                   r.length);
             }
             r.growthStep = std::min(step, target - r.length);
+        } else {
+            // Withdraws to nothing, as a branch its parent no longer reaches does.
+            r.growthStep = -r.length;
         }
         if (listRoots && RootShareMayMove(r, amounts)) growingRoots.indices.push_back(i);
         r.widthToLength = parent == nullptr ? firstWidthToLength : childWidthToLength;

@@ -5,6 +5,7 @@
 #include "entities/trees/BranchStepping.h"
 #include "entities/trees/FlyingSeed.h"
 #include "entities/trees/Seed.h"
+#include "entities/trees/TreeSaving.h"
 #include "model/Achievement.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,65 @@ TEST_F(TreeGrowth, ABranchBeyondItsTargetShrinksButTheStemAndFirstRootsDoNot) {
     EXPECT_GE(grown.stem().growthStep, 0.0f);
     for (const int32_t root : grown.mainRoot().childIndices)
         EXPECT_GE(grown.rootBranches[root].growthStep, 0.0f);
+}
+
+// A side branch and a root whose parents have fallen short of where they sprouted, each still shrinking
+// by what its last cycle set: both withdraw to nothing and rest there, in the running world and in one
+// loaded from its save alike (no growth step is saved), and grow again once their parents reach past
+// them.
+TEST_F(TreeGrowth, ABranchItsParentNoLongerReachesWithdrawsToNothingAndWaits) {
+    world.flatGround(0.0f);
+    Tree& planted = world.plant(EntityType::Birch, vec2(0.0f));
+    TreeTestWorld::SetPath(planted.stem(), Line(vec2(0.0f), vec2(0.0f, -50.0f), 24));
+    planted.stem().autoBuildPath = false; // no sprouts of its own
+    // The parents, grown 50 of the way to where their children sprouted (at 150), lengthen a growth
+    // step a cycle towards targets beyond that.
+    TreeTestWorld::AddBranch(planted, planted.treeBranches, 0,
+                             Line(vec2(0.0f, -450.0f), vec2(50.0f, 0.0f), 8), 50.0f)
+        .parentOffset = 450.0f;
+    TreeTestWorld::SetPath(planted.rootBranches[1], Line(vec2(0.0f), vec2(-50.0f, 10.0f), 8), 50.0f);
+    struct Withdrawing {
+        const char* name;
+        bool root;
+        int32_t index;
+    };
+    const Withdrawing cases[] = {{"side branch", false, 2}, {"root", true, 6}};
+    for (const Withdrawing& c : cases) {
+        EntityVector<Branch>& branches = c.root ? planted.rootBranches : planted.treeBranches;
+        const vec2 base = branches[1].targetPath.pointAtDistance(150.0f);
+        Branch& child = TreeTestWorld::AddBranch(planted, branches, 1,
+                                                 Line(base, vec2(0.0f, c.root ? 50.0f : -50.0f), 4), 40.0f);
+        ASSERT_EQ(child.index, c.index) << c.name;
+        child.parentOffset = 150.0f;
+        child.growthStep = -30.0f;
+    }
+    const auto lengthOf = [](TreeTestWorld& w, const Withdrawing& c) {
+        const Tree& tree = w.tree(EntityType::Birch, 0);
+        return (c.root ? tree.rootBranches : tree.treeBranches)[c.index].length;
+    };
+
+    world.run(2 * 60);
+    TreeTestWorld loaded;
+    ASSERT_EQ(LoadWorld(loaded, SaveWorld(world)), "");
+    // Three cycles on, the parents still fall short.
+    for (TreeTestWorld* w : {&world, &loaded}) {
+        w->run(3 * 60);
+        for (const Withdrawing& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (w == &world ? ", running" : ", loaded"));
+            const Tree& tree = w->tree(EntityType::Birch, 0);
+            ASSERT_LT(tree.treeBranches[1].length, 150.0f);
+            ASSERT_LT(tree.rootBranches[1].length, 150.0f);
+            EXPECT_NEAR(lengthOf(*w, c), 0.0f, 1e-3f);
+        }
+    }
+    // Five cycles later the parents have passed them for a few cycles.
+    for (TreeTestWorld* w : {&world, &loaded}) {
+        w->run(5 * 60);
+        for (const Withdrawing& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (w == &world ? ", running" : ", loaded"));
+            EXPECT_GT(lengthOf(*w, c), 1.0f);
+        }
+    }
 }
 
 TEST_F(TreeGrowth, OldAgeAndFireWearAwayHealthInProportionToTheTree) {
