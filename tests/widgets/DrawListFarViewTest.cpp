@@ -20,24 +20,11 @@ namespace {
 
 using testing::HeadlessGui;
 
-struct Written {
-    std::vector<ImDrawVert> vertices;
-    std::vector<unsigned> indices; // relative to the first appended vertex
-    int triangles() const { return static_cast<int>(indices.size()) / 3; }
-};
+using testing::SameWritten;
+using testing::Written;
 
 Written Write(ImDrawList* drawList, const std::function<void()>& draw) {
-    const testing::Appended added = testing::Capture(drawList, draw);
-    return {{added.vertices, added.vertices + added.vertexCount}, added.indices};
-}
-
-bool SameWritten(const Written& a, const Written& b) {
-    if (a.indices != b.indices || a.vertices.size() != b.vertices.size()) return false;
-    for (std::size_t i = 0; i < a.vertices.size(); ++i)
-        if (a.vertices[i].pos.x != b.vertices[i].pos.x || a.vertices[i].pos.y != b.vertices[i].pos.y ||
-            a.vertices[i].col != b.vertices[i].col)
-            return false;
-    return true;
+    return testing::CaptureCopy(drawList, draw);
 }
 
 // A quad `length` by `width` pixels at `at`, turned by `angle`.
