@@ -275,7 +275,7 @@ template <class Style> struct ThinnedStyle {
 // The strip of a stroke thinner than a pixel through its kept points: three vertices across each, the
 // stroke's colour at the line (the mean of its sides) and each side's colour, faded, as far out as the
 // core and the fringe reach together, so the strip puts as much colour across the line as they do;
-// the first and last points pushed out by half a fringe, where the fading caps were. A strip shorter
+// the first and last points pushed out by kFarViewStripEnd, where the fading caps were. A strip shorter
 // than kFarViewShortStroke is one quad over the same ground holding the same colour.
 template <class Style>
 void WriteFarViewStrip(ImDrawList* drawList, const ImVec2* points, const std::vector<int>& kept,

@@ -175,7 +175,7 @@ ImU32 LeafRgb(const TreeFoliage& tree, float mix, float light) {
 
 // Far view (DrawListFarView.h): the quads of a branch's shown leafy segments that follow one another
 // along one line (within half a pixel) are drawn as one, in their colours mixed by the colour each puts
-// down, holding all of it. Flushed when the line bends, a segment is not shown and the branch ends.
+// down, holding all of it. Flushed when the line bends, a segment is not shown or the branch ends.
 class LeafRun {
   public:
     explicit LeafRun(ImDrawList* drawList) : _drawList(drawList) {}
