@@ -342,8 +342,10 @@ void BM_LivingForestFarViewParts(benchmark::State& bench) {
     const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
     for (auto _ : bench)
         SplitFrameForDriver(view.reset(), atlas.TexID, atlas.TexUvWhitePixel, FrameSplitCallbacks{}, true);
-    // Of the triangles kept, those with two corners in the same place (which draw nothing).
+    // Of the triangles kept, those with two corners in the same place (which draw nothing), and those
+    // that hold no pixel centre all the same (their boxes too large for the split's test).
     long pointLike = 0;
+    long keptEmpty = 0;
     {
         const ImDrawList& split = view.view();
         for (const ImDrawCmd& command : split.CmdBuffer) {
@@ -354,10 +356,14 @@ void BM_LivingForestFarViewParts(benchmark::State& bench) {
                              c = vertices[split.IdxBuffer[i + 2]].pos;
                 const auto same = [](ImVec2 p, ImVec2 q) { return p.x == q.x && p.y == q.y; };
                 if (same(a, b) || same(b, c) || same(c, a)) ++pointLike;
+                if (CoverageOf(a, b, c, command.ClipRect, ImVec2(kDrawWindows[0].x, kDrawWindows[0].y))
+                        .pixels == 0)
+                    ++keptEmpty;
             }
         }
     }
     bench.counters["twoCornersAlike"] = static_cast<double>(pointLike);
+    bench.counters["keptHoldingNoCentre"] = static_cast<double>(keptEmpty);
 
     // Each part's triangles alone, in the commands that drew them, through the same test.
     ImDrawList scratch(ImGui::GetDrawListSharedData());

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Plays a saved forest in the real game at speed 18 on a virtual display and prints the game's
 # once-a-second speed lines ("Speed 18: effective speed …") over the measured time, with their median:
-#   bench/speed18_run.sh SAVE.zip [BUILD_DIR] [SECONDS]
+#   bench/speed18_run.sh [--opening-zoom] SAVE.zip [BUILD_DIR] [SECONDS]
+# With --opening-zoom the forest opens at the zoom a new world opens with (one world unit a pixel), over
+# the same point of the ground as a new world's view puts it (its ground 0.35 of half the view's height
+# below the middle), instead of the save's own view: both zooms are measured from one kept forest.
 # Then the medians of where a frame's main thread went (the steps, the world view, the interface and the
 # wait for the driver to finish the frame before), which tell what holds the frame rate, and so the speed,
 # down, and the medians of the render thread's lines over the same seconds (its whole job for a frame, the
@@ -16,11 +19,16 @@
 # through to the game.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+opening=()
+if [ "${1:-}" = "--opening-zoom" ]; then
+  opening=(--opening-zoom)
+  shift
+fi
 save="$(realpath "$1")"
 dir="$(realpath "${2:-$root/build-release}")"
 seconds="${3:-60}"
 if [ -z "${DISPLAY:-}" ]; then
-  exec "$root/scripts/with-display" "$0" "$save" "$dir" "$seconds"
+  exec "$root/scripts/with-display" "$0" "${opening[@]}" "$save" "$dir" "$seconds"
 fi
 work="$(mktemp -d)"
 pid=""
@@ -32,6 +40,32 @@ trap finish EXIT
 forests="$work/Oakhaven/Wildmere/freeplay_forests"
 mkdir -p "$forests"
 cp "$save" "$forests/Measured.zip"
+if [ ${#opening[@]} -gt 0 ]; then
+  # The view's height is the virtual display's (with-display: 1280 x 800).
+  python3 - "$forests/Measured.zip" 800 <<'PYTHON'
+import json, re, sys, zipfile
+path, height = sys.argv[1], float(sys.argv[2])
+with zipfile.ZipFile(path) as archive:
+    name = archive.namelist()[0]
+    text = archive.read(name).decode()
+world = json.loads(text)["world"]
+x = world["cameraCenter"][0]
+ground = next(c[1] for c in world["entities"] if c[0] == "Ground")["_entities"][0]["path"]["_keyFrames"]
+keys = [k["value"] for k in ground]
+y = keys[0][1]
+for (x0, y0), (x1, y1) in zip(keys, keys[1:]):
+    if x0 <= x <= x1:
+        y = y0 + (y1 - y0) * ((x - x0) / (x1 - x0) if x1 > x0 else 0.0)
+        break
+# A new world's camera: scale 1, its ground 0.35 of the half view below the middle.
+center = f'"cameraCenter":[{x!r},{y - 0.35 * 0.5 * height!r}],"rawCameraScale":1.0'
+text, count = re.subn(r'"cameraCenter":\[[^\]]*\],"rawCameraScale":[^,]*', center, text, count=1)
+if count != 1:
+    sys.exit("The save holds no camera to move")
+with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED, compresslevel=1) as archive:
+    archive.writestr(name, text)
+PYTHON
+fi
 log="$work/game.log"
 frames="$work/frames"
 (cd "$dir" && XDG_DATA_HOME="$work" WILDMERE_START_LEVEL=Measured WILDMERE_RENDER_STATS=1 WILDMERE_FRAME_FILE="$frames" \

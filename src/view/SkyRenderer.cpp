@@ -11,6 +11,7 @@
 #include "view/SeasonColors.h"
 #include "view/TreeGameRenderer.h"
 #include "widgets/DrawListAdditions.h"
+#include "widgets/DrawListFarView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -168,7 +169,16 @@ void DrawRaindrop(const DrawState& state, ImDrawList* drawList, vec2 position, v
     const float scale = state.world.cameraScale;
     const vec2 p = WorldToScreen(state, position);
     color.a *= k;
-    drawList->AddLine(ToImVec2(p), ToImVec2(p + velocity * 0.03f * scale), PackColor(color), 3.0f * scale);
+    const ImVec2 streak[2] = {ToImVec2(p), ToImVec2(p + velocity * 0.03f * scale)};
+    const float thickness = 3.0f * scale;
+    // Zoomed far out (where the streak is thinner than a pixel) through the far view's strokes, which
+    // write a drop in a quad; a line that thin is the library's core-less fringe, so it goes as a
+    // stroke without a core.
+    if (DrawnAsFarView(drawList) && thickness < kFarViewHairline) {
+        AddPolylineSolid(drawList, streak, 2, PackColor(color), 0.0f);
+        return;
+    }
+    drawList->AddLine(streak[0], streak[1], PackColor(color), thickness);
 }
 
 void DrawSnowflake(const DrawState& state, ImDrawList* drawList, vec2 position, float age, float lifetime) {

@@ -9,6 +9,7 @@
 #include "view/ScreenMapping.h"
 #include "view/SeasonColors.h"
 #include "view/WorldReadouts.h"
+#include "widgets/DrawListFarView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -109,8 +110,13 @@ void DrawKind(TreeGameState& game, const DrawState& state, ImDrawList* drawList,
 void DrawLayerKinds(TreeGameState& game, const DrawState& state, ImDrawList* drawList, DrawPass pass,
                     DrawLayer layer, const FillFlags& fill, PartRecorder& parts) {
     pass.layer = layer;
+    const bool farView = DrawnAsFarView(drawList);
     for (const TypeRegistration* row : RowsDrawnIn(layer)) {
         drawList->Flags = fill.of(*row);
+        // Animals are drawn from meshes whose triangles meet edge to edge, their fringes overlapping into
+        // one solid figure, which the far view's quads, each spreading its triangle's colour over its own
+        // box, would thin out: they keep their triangles whole.
+        const FarViewDrawing kindFarView(drawList, farView && !isAnimalType(row->type));
         DrawKind(game, state, drawList, *row, pass);
         parts.note(row->type, static_cast<int>(layer));
     }
@@ -235,13 +241,20 @@ void TreeGameRenderer::render(TreeGameState& state) {
         dl->Flags = fill.normal;
     };
 
-    // ----- Behind the world's kinds
-    DrawSky(draw, dl);
-    DrawBackground(draw, dl);
-    parts.note(EntityType::None, -1);
+    {
+        // Zoomed far out, the world's shapes and strokes of a pixel or two are written with fewer
+        // triangles (DrawListFarView.h). The light, the marks over the world and the pointer are drawn
+        // as at every zoom: the glow's blend adds a colour whatever its alpha.
+        const FarViewDrawing farView(dl, draw.view.tinyShapeExtent > 0.0f);
 
-    // ----- The kinds, back to front: weather, water, trees, the ground and what lives in and on it
-    layers(DrawLayer::Weather, DrawLayer::Foreground);
+        // ----- Behind the world's kinds
+        DrawSky(draw, dl);
+        DrawBackground(draw, dl);
+        parts.note(EntityType::None, -1);
+
+        // ----- The kinds, back to front: weather, water, trees, the ground and what lives in and on it
+        layers(DrawLayer::Weather, DrawLayer::Foreground);
+    }
 
     // ----- Fire and light: each glowing kind in its own blend section while it has entities
     pass.layer = DrawLayer::Glow;

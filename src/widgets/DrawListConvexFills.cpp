@@ -3,8 +3,10 @@
 // frame (leaves zoomed out, meshes, small plants, markers), and the library's own way goes through its
 // path buffer, a stack copy of the edge normals and, for a circle, a sine and a cosine per rim point.
 // These write the very same vertices and indices, number for number (a test compares them with the
-// library's), so the picture does not change. The link step routes every call to those four from
-// outside the library's own drawing unit here (--wrap, see CMakeLists.txt).
+// library's), so the picture does not change; only in the far view a small one is written its own way
+// (DrawListFarView.h). The link step routes every call to those four from outside the library's own
+// drawing unit here (--wrap, see CMakeLists.txt).
+#include "widgets/DrawListFarView.h"
 #include "widgets/DrawListWriting.h"
 #include "widgets/ImGuiCompat.h"
 
@@ -277,6 +279,7 @@ void FillConvex(ImDrawList* list, const ImVec2* points, int count, ImU32 color) 
     if (count > kMostConvexCorners) {
         __real__ZN10ImDrawList19AddConvexPolyFilledEPK6ImVec2ij(list, points, count, color);
     } else if (list->Flags & ImDrawListFlags_AntiAliasedFill) {
+        if (FillConvexFarView(list, points, count, color)) return;
         if (count == 3) {
             FillConvexAntiAliased<3>(list, points, count, color);
         } else if (count == 4) {

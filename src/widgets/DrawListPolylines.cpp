@@ -6,9 +6,13 @@
 // and fully masked, gives the ends their fading caps. Neighbouring sections are joined by 18
 // indices: fringe quad, core quad, fringe quad.
 #include "widgets/DrawListAdditions.h"
+#include "widgets/DrawListFarView.h"
+#include "widgets/DrawListThinning.h"
 #include "widgets/DrawListWriting.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #if defined(IMGUI_ENABLE_SSE) && defined(__SSE2__)
 #include <emmintrin.h>
@@ -201,8 +205,8 @@ void WritePolylinePiece(ImDrawList* drawList, const ImVec2* points, int count, i
 
 // Splits a polyline too large for one primitive into pieces that share their boundary point.
 template <class Style>
-void WritePolyline(ImDrawList* drawList, const ImVec2* points, int count, const Style& style, ImU32 mask) {
-    if (count < 2) return;
+void WritePolylineWhole(ImDrawList* drawList, const ImVec2* points, int count, const Style& style,
+                        ImU32 mask) {
     constexpr int kMaxSections = kMaxVerticesPerPrimitive / 4;
     int first = 0;
     for (;;) {
@@ -215,6 +219,177 @@ void WritePolyline(ImDrawList* drawList, const ImVec2* points, int count, const 
         WritePolylinePiece(drawList, points, count, first, last, style, mask);
         first = last;
     }
+}
+
+// ----- The far view's strokes (DrawListFarView.h)
+
+// A point is left out where the line through the points kept on either side passes within this many
+// pixels of it, with its width within as much of the width that line gives it and its colours within
+// kFarViewColorSteps of the line's (a strip's one colour, the mean of its sides, alone), in runs of at
+// most kFarViewLongestRun.
+constexpr float kFarViewStraight = 0.25f;
+// A hairline's points may leave the line by twice as much: a strip is two pixels across, fading.
+constexpr float kFarViewHairlineStraight = 0.5f;
+constexpr float kFarViewColorSteps = 6.0f;
+constexpr int kFarViewLongestRun = 16;
+// How far a strip reaches past its first and last points, in fringes: as much colour as the fading caps
+// put down there.
+constexpr float kFarViewStripEnd = 0.65f;
+
+// Scratch lists kept between strokes only for their memory.
+struct FarViewStroke {
+    std::vector<int> kept;
+    std::vector<ImVec2> points;
+};
+
+FarViewStroke& FarViewScratch() {
+    static FarViewStroke scratch;
+    return scratch;
+}
+
+// The mean of two packed colours, channel by channel (rounded up).
+inline ImU32 MeanColor(ImU32 a, ImU32 b) {
+    return ((a >> 1) & 0x7F7F7F7Fu) + ((b >> 1) & 0x7F7F7F7Fu) + ((a | b) & 0x01010101u);
+}
+
+bool ColorNearLine(ImU32 color, ImU32 from, ImU32 to, float t) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        const auto channel = [shift](ImU32 c) { return static_cast<float>((c >> shift) & 0xFFu); };
+        if (std::fabs(channel(color) - (channel(from) + (channel(to) - channel(from)) * t)) >
+            kFarViewColorSteps)
+            return false;
+    }
+    return true;
+}
+
+// A style read through the indices of the points a thinned stroke kept.
+template <class Style> struct ThinnedStyle {
+    const Style& style;
+    const int* kept;
+    float HalfWidth(int k) const { return style.HalfWidth(kept[k]); }
+    ImU32 Right(int k) const { return style.Right(kept[k]); }
+    ImU32 Left(int k) const { return style.Left(kept[k]); }
+    float EndCapHalfWidth(int k) const { return style.EndCapHalfWidth(kept[k]); }
+};
+
+// The strip of a stroke thinner than a pixel through its kept points: three vertices across each, the
+// stroke's colour at the line (the mean of its sides) and each side's colour, faded, as far out as the
+// core and the fringe reach together, so the strip puts as much colour across the line as they do;
+// the first and last points pushed out by kFarViewStripEnd, where the fading caps were. A strip shorter
+// than kFarViewShortStroke is one quad over the same ground holding the same colour.
+template <class Style>
+void WriteFarViewStrip(ImDrawList* drawList, const ImVec2* points, const std::vector<int>& kept,
+                       const Style& style, ImU32 mask) {
+    const int sections = static_cast<int>(kept.size());
+    const float fringe = drawList->_FringeScale;
+    const auto reach = [&](int k) { return style.HalfWidth(k) * 2.0f + fringe; };
+    const ImVec2 start = points[kept.front()];
+    const ImVec2 end = points[kept.back()];
+    float length = 0.0f;
+    float ink = 0.0f;
+    float widest = 0.0f;
+    for (int i = 1; i < sections; ++i) {
+        const float segment = std::sqrt(ImLengthSqr(points[kept[i]] - points[kept[i - 1]]));
+        length += segment;
+        ink += segment * 0.5f * (reach(kept[i]) + reach(kept[i - 1]));
+        widest = std::max(widest, reach(kept[i]));
+    }
+    widest = std::max(widest, reach(kept.front()));
+    if (length < kFarViewShortStroke) {
+        const ImVec2 along = NormalizedOrZero(end - start);
+        const ImVec2 across = Normal(along) * widest;
+        const ImVec2 from = start - along * (fringe * kFarViewStripEnd);
+        const ImVec2 to = end + along * (fringe * kFarViewStripEnd);
+        ink += kFarViewStripEnd * fringe * (reach(kept.front()) + reach(kept.back()));
+        const int middle = kept[static_cast<std::size_t>(sections / 2)];
+        const ImVec2 corners[4] = {from - across, to - across, to + across, from + across};
+        AddInkQuad(drawList, corners, MeanColor(style.Right(middle), style.Left(middle)), ink);
+        return;
+    }
+
+    const int indexCount = (sections - 1) * 12;
+    const unsigned base = ReservePrimitive(drawList, indexCount, sections * 3);
+    const ImVec2 uv = drawList->_Data->TexUvWhitePixel;
+    ImDrawVert* vertex = drawList->_VtxWritePtr;
+    ImVec2 incoming(0.0f, 0.0f);
+    for (int i = 0; i < sections; ++i) {
+        const int k = kept[static_cast<std::size_t>(i)];
+        const ImVec2 outgoing =
+            i + 1 < sections ? NormalizedOrZero(points[kept[i + 1]] - points[k]) : ImVec2(0.0f, 0.0f);
+        ImVec2 center = points[k];
+        ImVec2 normal;
+        float widthFactor = 1.0f;
+        if (i == 0) {
+            normal = Normal(outgoing);
+            center = center - outgoing * (fringe * kFarViewStripEnd);
+        } else if (i == sections - 1) {
+            normal = Normal(incoming);
+            center = center + incoming * (fringe * kFarViewStripEnd);
+        } else {
+            normal = NormalizedOrZero(Normal(incoming) + Normal(outgoing));
+            widthFactor = 1.4142135f - 0.41421357f * (incoming.x * outgoing.x + incoming.y * outgoing.y);
+        }
+        const ImVec2 side = normal * (reach(k) * widthFactor);
+        const ImU32 right = style.Right(k);
+        const ImU32 left = style.Left(k);
+        WriteVertex(vertex, center - side, uv, right & mask);
+        WriteVertex(vertex, center, uv, MeanColor(right, left));
+        WriteVertex(vertex, center + side, uv, left & mask);
+        incoming = outgoing;
+    }
+    // Each join: the right side's two triangles, then the left side's.
+    ImDrawIdx* index = drawList->_IdxWritePtr;
+    for (unsigned b = base, last = base + 3u * static_cast<unsigned>(sections - 1); b < last; b += 3) {
+        WriteTriangle(index, b, b + 1, b + 3);
+        WriteTriangle(index, b + 1, b + 4, b + 3);
+        WriteTriangle(index, b + 1, b + 2, b + 4);
+        WriteTriangle(index, b + 2, b + 5, b + 4);
+    }
+    CommitPrimitive(drawList, indexCount, sections * 3);
+}
+
+// The stroke the far view's way, when the draw list is drawn so and its fringe fades: thinned, and a
+// hairline as a strip. Answers false, writing nothing, otherwise.
+template <class Style>
+bool WriteFarViewStroke(ImDrawList* drawList, const ImVec2* points, int count, const Style& style,
+                        ImU32 mask) {
+    if (!DrawnAsFarView(drawList) || (mask & IM_COL32_A_MASK) != 0) return false;
+    bool hairline = true;
+    for (int k = 0; k < count && hairline; ++k)
+        hairline = style.HalfWidth(k) * 2.0f < kFarViewHairline;
+    FarViewStroke& scratch = FarViewScratch();
+    const float straight = hairline ? kFarViewHairlineStraight : kFarViewStraight;
+    Thinning::KeptPoints(
+        points, count, straight,
+        [&](int from, int to, int k, float t) {
+            const float width = style.HalfWidth(from) + (style.HalfWidth(to) - style.HalfWidth(from)) * t;
+            if (std::fabs(style.HalfWidth(k) - width) * 2.0f > straight) return false;
+            if (hairline)
+                return ColorNearLine(MeanColor(style.Right(k), style.Left(k)),
+                                     MeanColor(style.Right(from), style.Left(from)),
+                                     MeanColor(style.Right(to), style.Left(to)), t);
+            return ColorNearLine(style.Right(k), style.Right(from), style.Right(to), t) &&
+                   ColorNearLine(style.Left(k), style.Left(from), style.Left(to), t);
+        },
+        scratch.kept, kFarViewLongestRun);
+    const std::vector<int>& kept = scratch.kept;
+    if (hairline && static_cast<int>(kept.size()) * 3 <= kMaxVerticesPerPrimitive) {
+        WriteFarViewStrip(drawList, points, kept, style, mask);
+        return true;
+    }
+    scratch.points.clear();
+    for (const int k : kept)
+        scratch.points.push_back(points[k]);
+    WritePolylineWhole(drawList, scratch.points.data(), static_cast<int>(scratch.points.size()),
+                       ThinnedStyle<Style>{style, kept.data()}, mask);
+    return true;
+}
+
+template <class Style>
+void WritePolyline(ImDrawList* drawList, const ImVec2* points, int count, const Style& style, ImU32 mask) {
+    if (count < 2) return;
+    if (WriteFarViewStroke(drawList, points, count, style, mask)) return;
+    WritePolylineWhole(drawList, points, count, style, mask);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Shapes and strokes drawn with fewer corners and points where the ones left out cannot show
 // (DrawListAdditions.h).
 #include "widgets/DrawListAdditions.h"
+#include "widgets/DrawListThinning.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,14 +10,13 @@
 namespace Process {
 namespace {
 
+using Thinning::ColorOnLine;
+using Thinning::KeptPoints;
+
 constexpr int kTinyCorners = 4;
 // A stroke's point is left out where it lies within this share of the tiny extent of the line
 // through the points kept on either side.
 constexpr float kStraightShare = 0.125f;
-// ... and its colours within this many steps (of 255) of the ones the line gives it.
-constexpr int kColorSteps = 2;
-// Fewer than this many points are left out in a row, which bounds the work of checking them.
-constexpr int kLongestRun = 4;
 
 // Twice the signed area of the outline (a repeated closing point adds nothing). The points are taken
 // from the first: products of whole screen coordinates, hundreds of pixels, would leave too few bits
@@ -40,50 +40,6 @@ bool FitsWithin(const ImVec2* points, int count, float extent) {
         high = ImMax(high, points[i]);
     }
     return high.x - low.x <= extent && high.y - low.y <= extent;
-}
-
-// Whether every point strictly between `from` and `to` lies within `tolerance` of the straight line
-// between them, and `keeps(from, to, k, t)` (t: how far along the line the point falls, 0 to 1)
-// finds the point's own values given by the line too.
-template <class Keeps>
-bool StraightWithin(const ImVec2* points, int from, int to, float tolerance, Keeps&& keeps) {
-    const ImVec2 a = points[from];
-    const ImVec2 along = points[to] - a;
-    const float lengthSquared = along.x * along.x + along.y * along.y;
-    const float inverse = lengthSquared > 0.0f ? 1.0f / lengthSquared : 0.0f;
-    for (int k = from + 1; k < to; ++k) {
-        const ImVec2 offset = points[k] - a;
-        const float t = std::clamp((offset.x * along.x + offset.y * along.y) * inverse, 0.0f, 1.0f);
-        const ImVec2 miss = offset - along * t;
-        if (miss.x * miss.x + miss.y * miss.y > tolerance * tolerance || !keeps(from, to, k, t)) return false;
-    }
-    return true;
-}
-
-// The indices of the points a stroke keeps: the first, the last, and each point the line from the
-// point kept before it to the one after it would not pass within the tolerance (or that would make
-// a run of kLongestRun left out).
-template <class Keeps>
-void KeptPoints(const ImVec2* points, int count, float tolerance, Keeps&& keeps, std::vector<int>& kept) {
-    kept.clear();
-    kept.push_back(0);
-    int from = 0;
-    for (int to = 2; to < count; ++to) {
-        if (to - from <= kLongestRun && StraightWithin(points, from, to, tolerance, keeps)) continue;
-        from = to - 1;
-        kept.push_back(from);
-    }
-    kept.push_back(count - 1);
-}
-
-bool ColorOnLine(ImU32 color, ImU32 from, ImU32 to, float t) {
-    if (color == from && color == to) return true;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const auto channel = [shift](ImU32 c) { return static_cast<float>((c >> shift) & 0xFFu); };
-        const float expected = channel(from) + (channel(to) - channel(from)) * t;
-        if (std::fabs(channel(color) - expected) > static_cast<float>(kColorSteps)) return false;
-    }
-    return true;
 }
 
 // Scratch lists kept between calls only for their memory.

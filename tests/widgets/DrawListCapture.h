@@ -24,6 +24,29 @@ template <class Draw> Appended Capture(ImDrawList* drawList, Draw&& draw) {
     return result;
 }
 
+// A copy of what one drawing call appended, which later drawing cannot move.
+struct Written {
+    std::vector<ImDrawVert> vertices;
+    std::vector<unsigned> indices; // relative to the first appended vertex
+    int triangles() const { return static_cast<int>(indices.size()) / 3; }
+};
+
+template <class Draw> Written CaptureCopy(ImDrawList* drawList, Draw&& draw) {
+    const Appended added = Capture(drawList, draw);
+    return {{added.vertices, added.vertices + added.vertexCount}, added.indices};
+}
+
+// The same indices, and vertices in the same places and colours.
+inline bool SameWritten(const Written& a, const Written& b) {
+    if (a.indices != b.indices || a.vertices.size() != b.vertices.size()) return false;
+    for (std::size_t i = 0; i < a.vertices.size(); ++i) {
+        const ImDrawVert& p = a.vertices[i];
+        const ImDrawVert& q = b.vertices[i];
+        if (p.pos.x != q.pos.x || p.pos.y != q.pos.y || p.col != q.col) return false;
+    }
+    return true;
+}
+
 // A list as a frame starts it, on `frame`'s shared data, optionally with `filler` vertices already in it
 // (a vertex offset is taken past 65,535), drawn with or without anti-aliased fill. A roomy list has its
 // buffers grown ahead, as a list has in every frame after the first, so a shape is written without

@@ -14,27 +14,9 @@ namespace {
 
 using testing::HeadlessGui;
 
-// The vertices and indices one call appended.
-struct TinyWritten {
-    std::vector<ImDrawVert> vertices;
-    std::vector<unsigned> indices; // relative to the first appended vertex
-};
-
-// A copy of what the call appended, which later drawing cannot move.
-template <class Draw> TinyWritten CaptureTiny(ImDrawList* drawList, Draw&& draw) {
-    const testing::Appended added = testing::Capture(drawList, draw);
-    return {{added.vertices, added.vertices + added.vertexCount}, added.indices};
-}
-
-bool SameTiny(const TinyWritten& a, const TinyWritten& b) {
-    if (a.indices != b.indices || a.vertices.size() != b.vertices.size()) return false;
-    for (std::size_t i = 0; i < a.vertices.size(); ++i) {
-        const ImDrawVert& p = a.vertices[i];
-        const ImDrawVert& q = b.vertices[i];
-        if (p.pos.x != q.pos.x || p.pos.y != q.pos.y || p.col != q.col) return false;
-    }
-    return true;
-}
+using testing::CaptureCopy;
+using testing::SameWritten;
+using testing::Written;
 
 // A ring of `corners` points of the radius around `centre`, its first point repeated at the end as
 // the droppings close theirs.
@@ -77,12 +59,12 @@ TEST(TinyShapes, AFillDropsCornersOnlyWhenItFitsTheTinyExtent) {
         SCOPED_TRACE(c.what);
         const std::vector<ImVec2> ring = TinyRing(10, c.radius, c.centre);
         const int count = static_cast<int>(ring.size());
-        const TinyWritten drawn = CaptureTiny(drawList, [&] {
+        const Written drawn = CaptureCopy(drawList, [&] {
             AddConvexPolyFilledAtSize(drawList, ring.data(), count, IM_COL32_WHITE, c.tinyExtent);
         });
         EXPECT_EQ(static_cast<int>(drawn.vertices.size()), c.corners);
         if (c.corners == count) {
-            EXPECT_TRUE(SameTiny(drawn, CaptureTiny(drawList, [&] {
+            EXPECT_TRUE(SameWritten(drawn, CaptureCopy(drawList, [&] {
                                      drawList->AddConvexPolyFilled(ring.data(), count, IM_COL32_WHITE);
                                  })));
         } else {
@@ -105,26 +87,26 @@ TEST(TinyShapes, AThreadKeepsOnlyTheBendsThatShowWhenZoomedOut) {
         thread.emplace_back(10.0f + 3.0f * static_cast<float>(i),
                             10.0f + (i % 2 == 0 ? 0.0f : 0.05f) + (i == 4 ? 2.0f : 0.0f));
     const int count = static_cast<int>(thread.size());
-    const auto sections = [](const TinyWritten& written) {
+    const auto sections = [](const Written& written) {
         return static_cast<int>(written.vertices.size()) / 4 - 2;
     };
 
-    const TinyWritten whole = CaptureTiny(drawList, [&] {
+    const Written whole = CaptureCopy(drawList, [&] {
         AddPolylineSolidAtSize(drawList, thread.data(), count, IM_COL32_WHITE, 0.5f, 0.0f);
     });
-    EXPECT_TRUE(SameTiny(whole, CaptureTiny(drawList, [&] {
+    EXPECT_TRUE(SameWritten(whole, CaptureCopy(drawList, [&] {
                              AddPolylineSolid(drawList, thread.data(), count, IM_COL32_WHITE, 0.5f);
                          })));
     EXPECT_EQ(sections(whole), count);
 
     // The ends, the bend and the two points beside it (each off the line from the bend to the end).
-    const TinyWritten thinned = CaptureTiny(drawList, [&] {
+    const Written thinned = CaptureCopy(drawList, [&] {
         AddPolylineSolidAtSize(drawList, thread.data(), count, IM_COL32_WHITE, 0.5f, 2.0f);
     });
     EXPECT_EQ(sections(thinned), 5);
     const ImVec2 kept[] = {thread[0], thread[3], thread[4], thread[5], thread[8]};
-    EXPECT_TRUE(SameTiny(
-        thinned, CaptureTiny(drawList, [&] { AddPolylineSolid(drawList, kept, 5, IM_COL32_WHITE, 0.5f); })));
+    EXPECT_TRUE(SameWritten(
+        thinned, CaptureCopy(drawList, [&] { AddPolylineSolid(drawList, kept, 5, IM_COL32_WHITE, 0.5f); })));
 }
 
 TEST(TinyShapes, AShadedStrokeKeepsAPointWhoseWidthOrColourTheLineWouldNotGive) {
@@ -147,12 +129,12 @@ TEST(TinyShapes, AShadedStrokeKeepsAPointWhoseWidthOrColourTheLineWouldNotGive) 
         float widths[] = {1.0f, 0.8f, c.middleWidth, 0.4f, 0.2f};
         ImU32 colors[] = {IM_COL32(60, 40, 20, 255), IM_COL32(60, 40, 20, 255), c.middleColor,
                           IM_COL32(60, 40, 20, 255), IM_COL32(60, 40, 20, 255)};
-        const TinyWritten thinned = CaptureTiny(
+        const Written thinned = CaptureCopy(
             drawList, [&] { AddPolylineExAtSize(drawList, points, 5, widths, colors, colors, 2.0f); });
         EXPECT_EQ(static_cast<int>(thinned.vertices.size()) / 4 - 2, c.sections);
-        const TinyWritten whole = CaptureTiny(
+        const Written whole = CaptureCopy(
             drawList, [&] { AddPolylineExAtSize(drawList, points, 5, widths, colors, colors, 0.0f); });
-        EXPECT_TRUE(SameTiny(whole, CaptureTiny(drawList, [&] {
+        EXPECT_TRUE(SameWritten(whole, CaptureCopy(drawList, [&] {
                                  AddPolylineEx(drawList, points, 5, widths, colors, colors);
                              })));
     }

@@ -19,10 +19,12 @@
 #include "parameters/Random.h"
 #include "parameters/TreeParameters.h"
 #include "view/DrawState.h"
+#include "widgets/DrawListFarView.h"
 #include "widgets/DrawListWriting.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace Process {
 
@@ -171,10 +173,117 @@ ImU32 LeafRgb(const TreeFoliage& tree, float mix, float light) {
     return PackColor(vec4(color, 0.0f));
 }
 
+// Far view (DrawListFarView.h): the quads of a branch's shown leafy segments that follow one another
+// along one line (within half a pixel) are drawn as one, in their colours mixed by the colour each puts
+// down, holding all of it. Flushed when the line bends, a segment is not shown or the branch ends.
+class LeafRun {
+  public:
+    explicit LeafRun(ImDrawList* drawList) : _drawList(drawList) {}
+    ~LeafRun() { flush(); }
+    LeafRun(const LeafRun&) = delete;
+    LeafRun& operator=(const LeafRun&) = delete;
+
+    // A segment's quad from `a` to `b` on screen, `halfWidth` to either side, in `rgb` (opaque).
+    void add(ImVec2 a, ImVec2 b, float halfWidth, ImU32 rgb) {
+        if (_count > 0 && !(ImLengthSqr(a - _end) <= kJoinedSquared && follows(b))) flush();
+        if (_count == 0) {
+            _start = a;
+            _joints = 0;
+        } else if (_joints < kMostJoints) {
+            _joint[_joints++] = a;
+        } else {
+            flush();
+            add(a, b, halfWidth, rgb);
+            return;
+        }
+        const ImVec2 across = Normal(b - a, halfWidth);
+        _single[0] = a - across;
+        _single[1] = b - across;
+        _single[2] = b + across;
+        _single[3] = a + across;
+        // The quad is a rectangle: its colour is what it paints along and across, with its corners'.
+        const float length = std::sqrt(ImLengthSqr(b - a));
+        const float ink = PaintedAcross(length) * PaintedAcross(2.0f * halfWidth) + kFarViewCornerInk;
+        _singleColor = rgb;
+        for (int channel = 0; channel < 3; ++channel)
+            _weighted[channel] += ink * static_cast<float>((rgb >> (8 * channel)) & 0xFFu);
+        _ink += ink;
+        _area += 2.0f * halfWidth * length;
+        _end = b;
+        ++_count;
+    }
+
+    void flush() {
+        if (_count == 1 && !(std::sqrt(ImLengthSqr(_end - _start)) <= kFarViewExtent)) {
+            _drawList->AddQuadFilled(_single[0], _single[1], _single[2], _single[3], _singleColor);
+        } else if (_count > 0) {
+            FillMeasure run;
+            run.length = std::sqrt(ImLengthSqr(_end - _start));
+            run.along = run.length > 0.0f ? (_end - _start) * (1.0f / run.length) : ImVec2(1.0f, 0.0f);
+            run.middle = (_start + _end) * 0.5f;
+            run.width = run.length > 0.0f ? _area / run.length : 0.0f;
+            run.ink = _ink;
+            ImU32 mixed = IM_COL32_A_MASK;
+            for (int channel = 0; channel < 3; ++channel)
+                mixed |= static_cast<ImU32>(_weighted[channel] / _ink + 0.5f) << (8 * channel);
+            AddFarViewSplat(_drawList, run, mixed, kLeastAcross);
+        }
+        _count = 0;
+        _joints = 0;
+        _weighted[0] = _weighted[1] = _weighted[2] = 0.0f;
+        _ink = 0.0f;
+        _area = 0.0f;
+    }
+
+  private:
+    static constexpr int kMostJoints = 8;
+    // The quad is a pixel across at least: the leaves sit on their twig's own line, under its stroke,
+    // where the fill's colour was fullest.
+    static constexpr float kLeastAcross = 1.0f;
+    static constexpr float kJoinedSquared = 0.01f;
+    static constexpr float kStraight = 0.5f;
+
+    // Across the line, `length` long, turned as the world's quads turn on screen (the fill's winding).
+    static ImVec2 Normal(ImVec2 along, float length) {
+        const float squared = ImLengthSqr(along);
+        if (!(squared > 0.0f)) return ImVec2(0.0f, 0.0f);
+        const float scale = length / std::sqrt(squared);
+        return ImVec2(along.y * scale, -along.x * scale);
+    }
+
+    // Whether the run's joints and its present end lie within kStraight of the line from its start to `b`.
+    bool follows(ImVec2 b) const {
+        const ImVec2 along = b - _start;
+        const float squared = ImLengthSqr(along);
+        if (!(squared > 0.0f)) return false;
+        const auto off = [&](ImVec2 p) {
+            const ImVec2 d = p - _start;
+            const float cross = d.x * along.y - d.y * along.x;
+            return cross * cross > kStraight * kStraight * squared;
+        };
+        for (int i = 0; i < _joints; ++i)
+            if (off(_joint[i])) return false;
+        return !off(_end);
+    }
+
+    ImDrawList* _drawList;
+    int _count = 0;
+    int _joints = 0;
+    ImVec2 _start{0.0f, 0.0f};
+    ImVec2 _end{0.0f, 0.0f};
+    ImVec2 _joint[kMostJoints];
+    ImVec2 _single[4];
+    ImU32 _singleColor = 0;
+    float _weighted[3] = {0.0f, 0.0f, 0.0f};
+    float _ink = 0.0f;
+    float _area = 0.0f;
+};
+
 // Quad mode: one narrow quad along each leafy segment, its colour and presence drawn from the
 // segment's own seed.
 bool DrawSegmentQuad(const FoliageFrame& frame, const TreeFoliage& tree, const Branch& branch, uint64_t seed,
-                     int segment, const std::vector<PathPoint>& points, const SegmentEnds& ends) {
+                     int segment, const std::vector<PathPoint>& points, const SegmentEnds& ends,
+                     LeafRun* run) {
     if (points.size() < 2) return true;
     const uint64_t segmentSeed =
         seed + static_cast<uint64_t>(static_cast<uint32_t>(segment) * kSegmentSpread);
@@ -206,11 +315,19 @@ bool DrawSegmentQuad(const FoliageFrame& frame, const TreeFoliage& tree, const B
     if (shown) {
         const ImU32 rgb = LeafRgb(tree, colorMix, light * frame.shade);
         const vec2 along = b - a;
+        if (run != nullptr) {
+            const ImVec2 from = ToImVec2(WorldToScreen(context.view, a));
+            const ImVec2 to = ToImVec2(WorldToScreen(context.view, b));
+            run->add(from, to, kQuadHalfWidth * std::sqrt(ImLengthSqr(to - from)), rgb | IM_COL32_A_MASK);
+            return !lastSegment;
+        }
         const vec2 d = vec2(-along.y, along.x) * kQuadHalfWidth;
         frame.drawList->AddQuadFilled(ToImVec2(WorldToScreen(context.view, a - d)),
                                       ToImVec2(WorldToScreen(context.view, b - d)),
                                       ToImVec2(WorldToScreen(context.view, b + d)),
                                       ToImVec2(WorldToScreen(context.view, a + d)), rgb | IM_COL32_A_MASK);
+    } else if (run != nullptr) {
+        run->flush();
     }
     return !lastSegment;
 }
@@ -259,6 +376,9 @@ void DrawBranchLeaves(const FoliageFrame& frame, const TreeFoliage& tree, Branch
         return cachedNoise;
     };
 
+    // Zoomed far out, the quads of a run of segments along one line are drawn as one.
+    std::optional<LeafRun> run;
+    if (tree.quadMode && DrawnAsFarView(frame.drawList)) run.emplace(frame.drawList);
     for (int j = 0; j < segmentCount; ++j) {
         const std::vector<PathPoint>& points = segments[static_cast<std::size_t>(j)].points;
         if (points.empty()) continue;
@@ -289,7 +409,7 @@ void DrawBranchLeaves(const FoliageFrame& frame, const TreeFoliage& tree, Branch
         }
 
         if (tree.quadMode) {
-            if (!DrawSegmentQuad(frame, tree, branch, seed, j, points, ends)) return;
+            if (!DrawSegmentQuad(frame, tree, branch, seed, j, points, ends, run ? &*run : nullptr)) return;
             continue;
         }
 
