@@ -8,6 +8,7 @@
 
 #include "GameProcess.h"
 #include "TempFolder.h"
+#include "TestPaths.h"
 
 #include "parameters/GraphJson.h"
 #include "serialization/SaveDocument.h"
