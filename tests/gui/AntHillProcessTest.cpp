@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -35,8 +36,11 @@ const vec2 kGladeCamera(0.0f, -250.0f);
 // The trees' feet: every point of the view lies within an ant's reach (500) of one of them.
 constexpr float kGladeTrees[] = {-300.0f, 0.0f, 300.0f};
 // The side of a square of the mound's browns that tells it has risen well above the blades: the mound
-// grows to 100 or more tall over half a minute of the world's time.
-constexpr int kHillSquare = 12;
+// grows to 100 or more tall over half a minute of the world's time. A tree's trunk in some lights shows
+// browns of the same range, but narrower than this.
+constexpr int kHillSquare = 24;
+// How far from the foot where the hill was placed its mound is looked for, on either side.
+constexpr int kHillReach = 110;
 
 vec2 GladeToScreen(vec2 world) {
     return world - kGladeCamera + vec2(640.0f, 400.0f);
@@ -48,10 +52,12 @@ bool HillBrown(const unsigned char* c) {
            c[0] > c[1] + 20 && c[1] > c[2] + 15;
 }
 
-// Where the mound shows: above the ground line, wherever the view stands.
-ColourSquare FindHill(const Picture& p) {
+// Where the mound shows: above the ground line, over the foot's column on the screen `footX` (the
+// pine's trunk, elsewhere in the view, shows some of the same browns).
+ColourSquare FindHill(const Picture& p, int footX) {
     const int ground = static_cast<int>(GladeToScreen(vec2(0.0f)).y);
-    return LargestColourSquare(p, 0, ground - 200, p.width, ground + 8, HillBrown);
+    return LargestColourSquare(p, std::max(0, footX - kHillReach), ground - 200,
+                               std::min(p.width, footX + kHillReach), ground + 8, HillBrown);
 }
 
 void MakeGlade(const std::string& path) {
@@ -102,15 +108,17 @@ TEST_F(AntHillProcessTest, AnAntHillIsBoughtAndAClickOnItSendsOutThreeAntsForAPo
     // A hill that rose at the view's edge may stand under the interface (the button column on the west,
     // where a press opens the animal list): the view is dragged by the sky to bring it to the middle.
     const vec2 rose = GladeToScreen(foot);
+    int footX = static_cast<int>(rose.x);
     if (!run.onWorld(rose + vec2(-60.0f, -10.0f)) || !run.onWorld(rose + vec2(60.0f, -10.0f))) {
         const float from = rose.x < 640.0f ? 300.0f : 980.0f;
         ASSERT_TRUE(run.dragWorld(vec2(from, 150.0f), vec2(from + 640.0f - rose.x, 150.0f))) << run.output();
+        footX = 640;
     }
     // Pressed where a picture shows the mound (it grows from nothing), well inside it.
     const Picture view = run.shootUntil(
         PicturePath(_folder, "ant_hill.png"),
-        [](const Picture& p) { return FindHill(p).side >= kHillSquare; }, 120s);
-    const ColourSquare hill = FindHill(view);
+        [footX](const Picture& p) { return FindHill(p, footX).side >= kHillSquare; }, 120s);
+    const ColourSquare hill = FindHill(view, footX);
     ASSERT_GE(hill.side, kHillSquare) << "the mound shows; see " << PicturePath(_folder, "ant_hill.png");
     ASSERT_TRUE(run.pressOnWorld(hill.middle, "AntHill"));
     ASSERT_TRUE(run.waitFor("An ant hill sent out", 60s)) << run.output();
