@@ -8,6 +8,7 @@
 
 namespace Process {
 
+struct DrawPass;
 struct PreyKind;
 struct TreeGameState;
 
