@@ -14,6 +14,7 @@
 #include "widgets/DrawListFarView.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -21,6 +22,9 @@
 namespace Process {
 
 namespace {
+
+// The bit of a raindrop's lifetime that leaves it out of the far view, where every second drop shows.
+constexpr uint32_t kFarViewDropChoice = 1u << 4;
 
 // One background layer, drawn at its own scale (a fraction of the camera's) so it moves slower than
 // the world: the farther, the smaller and slower.
@@ -169,12 +173,22 @@ void DrawRaindrop(const DrawState& state, ImDrawList* drawList, vec2 position, v
     const float scale = state.world.cameraScale;
     const vec2 p = WorldToScreen(state, position);
     color.a *= k;
-    const ImVec2 streak[2] = {ToImVec2(p), ToImVec2(p + velocity * 0.03f * scale)};
+    ImVec2 streak[2] = {ToImVec2(p), ToImVec2(p + velocity * 0.03f * scale)};
     const float thickness = 3.0f * scale;
     // Zoomed far out (where the streak is thinner than a pixel) through the far view's strokes, which
     // write a drop in a quad; a line that thin is the library's core-less fringe, so it goes as a
-    // stroke without a core.
+    // stroke without a core. There drops lie thick over the view, a pixel or two each: every second one
+    // (chosen by its lifetime, so the same drops show from frame to frame) is drawn, lengthened to put
+    // down the colour of two.
     if (DrawnAsFarView(drawList) && thickness < kFarViewHairline) {
+        if ((std::bit_cast<uint32_t>(lifetime) & kFarViewDropChoice) != 0) return;
+        const ImVec2 along = streak[1] - streak[0];
+        const float length = std::sqrt(along.x * along.x + along.y * along.y);
+        if (length > 0.0f) {
+            // A stroke's colour goes with its length and the caps past its ends (0.65 of a fringe each).
+            const float doubled = 2.0f * length + 1.3f * drawList->_FringeScale;
+            streak[1] = streak[0] + along * (doubled / length);
+        }
         AddPolylineSolid(drawList, streak, 2, PackColor(color), 0.0f);
         return;
     }

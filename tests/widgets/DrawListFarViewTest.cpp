@@ -118,6 +118,65 @@ TEST(FarViewDrawing, SmallShapesAndThinStrokesTakeFewTriangles) {
     }
 }
 
+// Small fills of about one colour written one after another a pixel or two apart grow one quad over
+// both, holding the colour of both (its alpha over its box, its colour theirs mixed); fills farther
+// apart, of another colour, or with anything written between them, are quads of their own.
+TEST(FarViewDrawing, NeighbouringSmallFillsShareOneQuad) {
+    HeadlessGui gui;
+    ImDrawList* drawList = ImGui::GetBackgroundDrawList();
+    const std::vector<ImVec2> first = Quad(ImVec2(40.2f, 40.3f), 1.2f, 0.8f, 0.3f);
+    const ImVec2 line[] = {ImVec2(10.0f, 10.0f), ImVec2(14.0f, 10.0f)};
+    const auto stroke = [&] { AddPolylineSolid(drawList, line, 2, 0xFF000000, 0.5f); };
+    // The colour a quad puts down, in square pixels of full colour.
+    const auto coverage = [](const Written& w, int quad) {
+        const ImDrawVert* v = w.vertices.data() + 4 * quad;
+        const ImVec2 corners[4] = {v[0].pos, v[1].pos, v[2].pos, v[3].pos};
+        return OutlineArea(corners, 4) * static_cast<float>(v[0].col >> IM_COL32_A_SHIFT) / 255.0f;
+    };
+    struct Case {
+        const char* what;
+        ImVec2 second;
+        ImU32 color;
+        bool strokeBetween;
+        bool shared;
+    } cases[] = {
+        {"a pixel apart", ImVec2(41.8f, 40.9f), 0xFF3048B0, false, true},
+        {"beyond the far view's extent", ImVec2(46.0f, 40.3f), 0xFF3048B0, false, false},
+        {"of another colour", ImVec2(41.8f, 40.9f), 0xFFA04020, false, false},
+        {"a stroke between them", ImVec2(41.8f, 40.9f), 0xFF3048B0, true, false},
+    };
+    const FarViewDrawing farView(drawList, true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<ImVec2> second = Quad(c.second, 1.0f, 0.9f, 1.2f);
+        const auto fill = [&](const std::vector<ImVec2>& quad, ImU32 color) {
+            return [&drawList, &quad, color] { drawList->AddConvexPolyFilled(quad.data(), 4, color); };
+        };
+        // Each alone (after a stroke, so neither grows what came before), then both.
+        stroke();
+        const Written firstAlone = Write(drawList, fill(first, 0xFF2040A0));
+        stroke();
+        const Written secondAlone = Write(drawList, fill(second, c.color));
+        const Written between = Write(drawList, stroke);
+        const Written both = Write(drawList, [&] {
+            fill(first, 0xFF2040A0)();
+            if (c.strokeBetween) stroke();
+            fill(second, c.color)();
+        });
+        ASSERT_EQ(firstAlone.triangles(), 2);
+        ASSERT_EQ(secondAlone.triangles(), 2);
+        if (!c.shared) {
+            EXPECT_EQ(both.triangles(), 4 + (c.strokeBetween ? between.triangles() : 0));
+            continue;
+        }
+        ASSERT_EQ(both.triangles(), 2);
+        const ImU32 red = both.vertices[0].col & 0xFFu;
+        EXPECT_GT(red, 0xA0u);
+        EXPECT_LT(red, 0xB0u);
+        EXPECT_NEAR(coverage(both, 0), coverage(firstAlone, 0) + coverage(secondAlone, 0), 0.1f);
+    }
+}
+
 // ----- Painting
 
 // How dark a draw list's triangles from index `from` on paint a white ground, a pixel's darkness being
