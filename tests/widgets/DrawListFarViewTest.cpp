@@ -48,6 +48,8 @@ std::vector<Drawing> Drawings() {
         {20.0f, 80.0f}, {23.0f, 79.6f}, {26.0f, 79.3f}, {29.0f, 78.7f}, {32.0f, 78.2f}};
     static const float twigWidths[] = {0.6f, 0.5f, 0.4f, 0.3f, 0.0f};
     static const ImU32 twigColors[] = {0xFF203040, 0xFF213141, 0xFF223242, 0xFF233343, 0xFF243444};
+    // Lit and shaded by turns along it, a pixel's worth of colour a few steps either way.
+    static const ImU32 dappledColors[] = {0xFF203040, 0xFF304050, 0xFF203040, 0xFF304050, 0xFF203040};
     static const ImVec2 trunk[] = {{60.0f, 90.0f}, {60.1f, 85.0f}, {60.2f, 80.0f}, {60.3f, 75.0f}};
     static const ImVec2 drop[] = {{90.0f, 90.0f}, {90.6f, 91.3f}};
     return {
@@ -56,6 +58,8 @@ std::vector<Drawing> Drawings() {
          [](ImDrawList* l) { l->AddQuadFilled(leaf[0], leaf[1], leaf[2], leaf[3], 0xFF30A060); }},
         {"a fill of many pixels", [](ImDrawList* l) { l->AddConvexPolyFilled(large.data(), 4, 0xFF3060A0); }},
         {"a twig", [](ImDrawList* l) { AddPolylineEx(l, twig, 5, twigWidths, twigColors, twigColors); }},
+        {"a twig in dappled light",
+         [](ImDrawList* l) { AddPolylineEx(l, twig, 5, twigWidths, dappledColors, dappledColors); }},
         {"a trunk", [](ImDrawList* l) { AddPolylineSolid(l, trunk, 4, 0xFF102030, 2.5f); }},
         {"a raindrop", [](ImDrawList* l) { AddPolylineSolid(l, drop, 2, 0x80C0C0C0, 0.0f); }},
     };
@@ -97,6 +101,7 @@ TEST(FarViewDrawing, SmallShapesAndThinStrokesTakeFewTriangles) {
         {"a fill of many pixels", -1},
         // Its five points within half a pixel of the line from the first to the last: one strip's join.
         {"a twig", 4},
+        {"a twig in dappled light", 4},
         // Straight: its first and last points, one join with a fringe on either side and the caps.
         {"a trunk", 18},
         {"a raindrop", 2},
