@@ -173,23 +173,25 @@ void DrawRaindrop(const DrawState& state, ImDrawList* drawList, vec2 position, v
     const float scale = state.world.cameraScale;
     const vec2 p = WorldToScreen(state, position);
     color.a *= k;
-    ImVec2 streak[2] = {ToImVec2(p), ToImVec2(p + velocity * 0.03f * scale)};
+    const ImVec2 streak[2] = {ToImVec2(p), ToImVec2(p + velocity * 0.03f * scale)};
     const float thickness = 3.0f * scale;
-    // Zoomed far out (where the streak is thinner than a pixel) through the far view's strokes, which
-    // write a drop in a quad; a line that thin is the library's core-less fringe, so it goes as a
-    // stroke without a core. There drops lie thick over the view, a pixel or two each: every second one
-    // (chosen by its lifetime, so the same drops show from frame to frame) is drawn, lengthened to put
-    // down the colour of two.
+    // Zoomed far out the streak is thinner than a pixel and a pixel or two long, and drops lie thick over
+    // the view: every second one (chosen by its lifetime, so the same drops show from frame to frame) is
+    // drawn as the far view draws a short stroke (one quad over the streak and its fading caps, two
+    // pixels across), holding the colour of two.
     if (DrawnAsFarView(drawList) && thickness < kFarViewHairline) {
         if ((std::bit_cast<uint32_t>(lifetime) & kFarViewDropChoice) != 0) return;
-        const ImVec2 along = streak[1] - streak[0];
+        ImVec2 along = streak[1] - streak[0];
         const float length = std::sqrt(along.x * along.x + along.y * along.y);
-        if (length > 0.0f) {
-            // A stroke's colour goes with its length and the caps past its ends (0.65 of a fringe each).
-            const float doubled = 2.0f * length + 1.3f * drawList->_FringeScale;
-            streak[1] = streak[0] + along * (doubled / length);
-        }
-        AddPolylineSolid(drawList, streak, 2, PackColor(color), 0.0f);
+        along = length > 0.0f ? along * (1.0f / length) : ImVec2(0.0f, 1.0f);
+        // The caps reach 0.65 of a fringe past either end; the line without a core, a fringe to either
+        // side, puts down a pixel's worth of colour across.
+        const float fringe = drawList->_FringeScale;
+        const ImVec2 from = streak[0] - along * (0.65f * fringe);
+        const ImVec2 to = streak[1] + along * (0.65f * fringe);
+        const ImVec2 across(-along.y * fringe, along.x * fringe);
+        const ImVec2 corners[4] = {from - across, to - across, to + across, from + across};
+        AddInkQuad(drawList, corners, PackColor(color), 2.0f * (length + 1.3f * fringe) * fringe);
         return;
     }
     drawList->AddLine(streak[0], streak[1], PackColor(color), thickness);

@@ -367,7 +367,7 @@ TEST(WeatherDrawing, RaindropsFadeInAndOutAndExpiredOnesDrawNothing) {
 }
 
 // Zoomed far out, where drops are a pixel or two, every second drop shows, the same ones from frame to
-// frame (chosen by their lifetimes), each putting down the colour of two.
+// frame (chosen by their lifetimes), each one quad putting down the colour of two.
 TEST(WeatherDrawing, FarOutHalfTheRaindropsShowHoldingTheColourOfAll) {
     testing::HeadlessGui gui;
     TreeGameState state;
@@ -379,6 +379,7 @@ TEST(WeatherDrawing, FarOutHalfTheRaindropsShowHoldingTheColourOfAll) {
     constexpr int kSide = 20;
     struct Drawn {
         int drops = 0;
+        int triangles = 0;
         double ink = 0.0;
     };
     const auto drawAll = [&] {
@@ -394,6 +395,7 @@ TEST(WeatherDrawing, FarOutHalfTheRaindropsShowHoldingTheColourOfAll) {
             drawn.drops += dl->VtxBuffer.Size > vertices ? 1 : 0;
         }
         // A triangle puts down its area times the mean of its corners' alphas.
+        drawn.triangles = (dl->IdxBuffer.Size - before) / 3;
         for (int i = before; i + 3 <= dl->IdxBuffer.Size; i += 3) {
             const ImDrawVert& a = dl->VtxBuffer[dl->IdxBuffer[i]];
             const ImDrawVert& b = dl->VtxBuffer[dl->IdxBuffer[i + 1]];
@@ -406,6 +408,7 @@ TEST(WeatherDrawing, FarOutHalfTheRaindropsShowHoldingTheColourOfAll) {
     const Drawn first = drawAll();
     EXPECT_GT(first.drops, kSide * kSide * 2 / 5);
     EXPECT_LT(first.drops, kSide * kSide * 3 / 5);
+    EXPECT_EQ(first.triangles, 2 * first.drops) << "a drop is one quad";
     // Each drop alone: its streak and the caps past its ends (0.65 of a pixel each), a pixel across, in
     // its colour.
     const double streak = glm::length(velocity) * 0.03 * state.world.cameraScale;
