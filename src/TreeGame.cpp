@@ -11,10 +11,10 @@
 #include "gui/TreeGameGUI.h"
 #include "model/WeatherParticles.h"
 #include "parameters/ParameterSet.h"
+#include "serialization/EntityNames.h"
 #include "view/Camera.h"
 #include "view/CameraInput.h"
 #include "view/TreeGameRenderer.h"
-#include "serialization/EntityNames.h"
 
 #include <imgui.h>
 
@@ -170,7 +170,8 @@ void LogWorldViewParts(WorldViewPartsLog& log) {
     std::vector<std::pair<long, std::string>> kinds;
     for (const DrawnPart& part : log.parts) {
         const std::string name = part.type == EntityType::None ? "(renderer)" : EntityTypeToString(part.type);
-        const auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const auto& k) { return k.second == name; });
+        const auto kind =
+            std::find_if(kinds.begin(), kinds.end(), [&](const auto& k) { return k.second == name; });
         const long triangles = (part.endIndex - part.firstIndex) / 3;
         if (kind == kinds.end()) {
             kinds.emplace_back(triangles, name);

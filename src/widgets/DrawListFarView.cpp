@@ -221,8 +221,7 @@ ImU32 MixedColor(const float (&weighted)[3], float weight, float alpha) {
 
 // Grows the last quad over its box and `corners` to hold both colours, when the box stays within
 // kFarViewExtent each way and can hold them; answers whether it did.
-bool GrowLastInkQuad(ImDrawList* drawList, const ImVec2 (&corners)[4], ImU32 color, float alpha,
-                     float area) {
+bool GrowLastInkQuad(ImDrawList* drawList, const ImVec2 (&corners)[4], ImU32 color, float alpha, float area) {
     LastInkQuad& last = lastInkQuad;
     if (!StillLast(last, drawList)) return false;
     ImVec2 ownLow = corners[0];

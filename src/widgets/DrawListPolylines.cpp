@@ -258,8 +258,7 @@ inline ImU32 MeanColor(ImU32 a, ImU32 b) {
 bool ColorNearLine(ImU32 color, ImU32 from, ImU32 to, float t, float steps = kFarViewColorSteps) {
     for (int shift = 0; shift < 32; shift += 8) {
         const auto channel = [shift](ImU32 c) { return static_cast<float>((c >> shift) & 0xFFu); };
-        if (std::fabs(channel(color) - (channel(from) + (channel(to) - channel(from)) * t)) >
-            steps)
+        if (std::fabs(channel(color) - (channel(from) + (channel(to) - channel(from)) * t)) > steps)
             return false;
     }
     return true;
@@ -368,10 +367,9 @@ bool WriteFarViewStroke(ImDrawList* drawList, const ImVec2* points, int count, c
             const float width = style.HalfWidth(from) + (style.HalfWidth(to) - style.HalfWidth(from)) * t;
             if (std::fabs(style.HalfWidth(k) - width) * 2.0f > straight) return false;
             if (hairline)
-                return ColorNearLine(MeanColor(style.Right(k), style.Left(k)),
-                                     MeanColor(style.Right(from), style.Left(from)),
-                                     MeanColor(style.Right(to), style.Left(to)), t,
-                                     kFarViewHairlineColorSteps);
+                return ColorNearLine(
+                    MeanColor(style.Right(k), style.Left(k)), MeanColor(style.Right(from), style.Left(from)),
+                    MeanColor(style.Right(to), style.Left(to)), t, kFarViewHairlineColorSteps);
             return ColorNearLine(style.Right(k), style.Right(from), style.Right(to), t) &&
                    ColorNearLine(style.Left(k), style.Left(from), style.Left(to), t);
         },

@@ -401,7 +401,8 @@ TEST(WeatherDrawing, FarOutHalfTheRaindropsShowHoldingTheColourOfAll) {
             const ImDrawVert& b = dl->VtxBuffer[dl->IdxBuffer[i + 1]];
             const ImDrawVert& c = dl->VtxBuffer[dl->IdxBuffer[i + 2]];
             const ImVec2 corners[3] = {a.pos, b.pos, c.pos};
-            drawn.ink += OutlineArea(corners, 3) * ((a.col >> 24) + (b.col >> 24) + (c.col >> 24)) / (3.0 * 255.0);
+            drawn.ink +=
+                OutlineArea(corners, 3) * ((a.col >> 24) + (b.col >> 24) + (c.col >> 24)) / (3.0 * 255.0);
         }
         return drawn;
     };
