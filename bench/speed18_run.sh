@@ -162,3 +162,9 @@ for part in "steps" "world view" "interface" "waiting for the driver"; do
   printf '%s\n' "$lines" | sed -n "s/.*[:;,] $part \([0-9.]*\) ms.*/\1/p" | sort -n |
     awk -v part="$part" '{ v[NR] = $1 } END { if (NR) printf "%s: median %.1f ms a frame (min %.1f, max %.1f)\n", part, v[int((NR + 1) / 2)], v[1], v[NR] }'
 done
+# The kinds that drew the world view's triangles (a build that writes no such line prints nothing): the
+# line of the middle second measured.
+parts="$(grep "World view parts:" "$log" | awk -v a="$first" -v b="$last" 'substr($0, 2, 19) >= a && substr($0, 2, 19) <= b' || true)"
+if [ -n "$parts" ]; then
+  printf '%s\n' "$parts" | sed -n "$((($(printf '%s\n' "$parts" | wc -l) + 1) / 2))p" | sed 's/.*World view parts:/world view parts (the middle second):/'
+fi

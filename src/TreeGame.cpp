@@ -11,6 +11,7 @@
 #include "gui/TreeGameGUI.h"
 #include "model/WeatherParticles.h"
 #include "parameters/ParameterSet.h"
+#include "serialization/EntityNames.h"
 #include "view/Camera.h"
 #include "view/CameraInput.h"
 #include "view/TreeGameRenderer.h"
@@ -19,6 +20,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <utility>
 
 namespace Process {
@@ -43,6 +46,8 @@ TreeGame::TreeGame() {
     state = std::make_shared<TreeGameState>();
     audioManager = std::make_shared<AudioManager>();
     renderer = std::make_shared<TreeGameRenderer>();
+    const char* stats = std::getenv("WILDMERE_RENDER_STATS");
+    viewParts.on = stats != nullptr && *stats != '\0';
     state->audio = audioManager.get();
     audioManager->isDigging[EntityType::Vole] = &VoleIsDigging;
     audioManager->isDigging[EntityType::Badger] = &BadgerIsDigging;
@@ -155,12 +160,51 @@ void TreeGame::logEffectiveSpeed(float frameSeconds, int steps) {
              second->work.driverWait * toMilliseconds);
 }
 
+namespace {
+
+// "World view parts: Birch 18624, InfoCircle 10072, …": each kind's triangles a frame over the frames
+// since the last line (the largest first, the renderer's own steps as "(renderer)"), before the
+// triangles holding no pixel centre are left out.
+void LogWorldViewParts(WorldViewPartsLog& log) {
+    constexpr std::size_t kLargest = 12;
+    std::vector<std::pair<long, std::string>> kinds;
+    for (const DrawnPart& part : log.parts) {
+        const std::string name = part.type == EntityType::None ? "(renderer)" : EntityTypeToString(part.type);
+        const auto kind =
+            std::find_if(kinds.begin(), kinds.end(), [&](const auto& k) { return k.second == name; });
+        const long triangles = (part.endIndex - part.firstIndex) / 3;
+        if (kind == kinds.end()) {
+            kinds.emplace_back(triangles, name);
+        } else {
+            kind->first += triangles;
+        }
+    }
+    std::sort(kinds.begin(), kinds.end(), std::greater<>());
+    std::string line;
+    for (std::size_t i = 0; i < std::min(kinds.size(), kLargest); ++i)
+        line += fmt::format("{}{} {:d}", i == 0 ? "" : ", ", kinds[i].second, kinds[i].first / log.frames);
+    LOG_INFO("World view parts: {}", line);
+}
+
+} // namespace
+
 void TreeGame::render(FrameContext& frameContext) {
     if (!error.empty()) return;
     state->viewSize = frameContext.windowSize;
     const auto start = std::chrono::steady_clock::now();
+    if (viewParts.on) renderer->recordDrawnParts(&viewParts.parts);
     renderer->render(*state);
+    renderer->recordDrawnParts(nullptr);
     frameWork.view = SecondsSince(start);
+    if (viewParts.on) {
+        ++viewParts.frames;
+        if (start - viewParts.since >= std::chrono::seconds(1)) {
+            LogWorldViewParts(viewParts);
+            viewParts.parts.clear();
+            viewParts.frames = 0;
+            viewParts.since = start;
+        }
+    }
 }
 
 void TreeGame::showGUI() {

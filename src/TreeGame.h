@@ -6,7 +6,9 @@
 // render do nothing.
 #include "EffectiveSpeedMeter.h"
 #include "SimulationStep.h"
+#include "view/TreeGameRenderer.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +32,15 @@ struct RunnerMeasures {
 // The running application runner's values.
 RunnerMeasures MeasureAppRunner();
 
+// The world view's triangles by kind over a second of frames, for a developer who asks
+// (WILDMERE_RENDER_STATS): which kinds hand the driver most, logged once a second.
+struct WorldViewPartsLog {
+    bool on = false;
+    int frames = 0;
+    std::chrono::steady_clock::time_point since{};
+    std::vector<DrawnPart> parts;
+};
+
 class TreeGame {
   public:
     std::string error;
@@ -52,6 +63,8 @@ class TreeGame {
     // The last frame's world view and interface, and this frame's steps and wait for the driver: given
     // to the speed meter with this frame.
     EffectiveSpeedMeter::FrameWork frameWork;
+    // With WILDMERE_RENDER_STATS, the kinds that drew the world view's triangles, logged once a second.
+    WorldViewPartsLog viewParts;
 
     // Creates the state (whose save queue starts here), the audio manager and the renderer, and
     // hands the state plain pointers to the latter two.

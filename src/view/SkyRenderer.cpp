@@ -14,6 +14,7 @@
 #include "widgets/DrawListFarView.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -21,6 +22,9 @@
 namespace Process {
 
 namespace {
+
+// The bit of a raindrop's lifetime that leaves it out of the far view, where every second drop shows.
+constexpr uint32_t kFarViewDropChoice = 1u << 4;
 
 // One background layer, drawn at its own scale (a fraction of the camera's) so it moves slower than
 // the world: the farther, the smaller and slower.
@@ -171,11 +175,23 @@ void DrawRaindrop(const DrawState& state, ImDrawList* drawList, vec2 position, v
     color.a *= k;
     const ImVec2 streak[2] = {ToImVec2(p), ToImVec2(p + velocity * 0.03f * scale)};
     const float thickness = 3.0f * scale;
-    // Zoomed far out (where the streak is thinner than a pixel) through the far view's strokes, which
-    // write a drop in a quad; a line that thin is the library's core-less fringe, so it goes as a
-    // stroke without a core.
+    // Zoomed far out the streak is thinner than a pixel and a pixel or two long, and drops lie thick over
+    // the view: every second one (chosen by its lifetime, so the same drops show from frame to frame) is
+    // drawn as the far view draws a short stroke (one quad over the streak and its fading caps, two
+    // pixels across), holding the colour of two.
     if (DrawnAsFarView(drawList) && thickness < kFarViewHairline) {
-        AddPolylineSolid(drawList, streak, 2, PackColor(color), 0.0f);
+        if ((std::bit_cast<uint32_t>(lifetime) & kFarViewDropChoice) != 0) return;
+        ImVec2 along = streak[1] - streak[0];
+        const float length = std::sqrt(along.x * along.x + along.y * along.y);
+        along = length > 0.0f ? along * (1.0f / length) : ImVec2(0.0f, 1.0f);
+        // The caps reach 0.65 of a fringe past either end; the line without a core, a fringe to either
+        // side, puts down a pixel's worth of colour across.
+        const float fringe = drawList->_FringeScale;
+        const ImVec2 from = streak[0] - along * (0.65f * fringe);
+        const ImVec2 to = streak[1] + along * (0.65f * fringe);
+        const ImVec2 across(-along.y * fringe, along.x * fringe);
+        const ImVec2 corners[4] = {from - across, to - across, to + across, from + across};
+        AddInkQuad(drawList, corners, PackColor(color), 2.0f * (length + 1.3f * fringe) * fringe);
         return;
     }
     drawList->AddLine(streak[0], streak[1], PackColor(color), thickness);

@@ -15,6 +15,8 @@ const ImDrawList* farViewList = nullptr;
 WILDMERE_PROCESS_RESET("the draw list drawn the far view's way", [] { farViewList = nullptr; });
 
 constexpr int kQuadCorners = 4;
+// Quads grow to hold the next only where its colour is within this many steps of theirs in each channel.
+constexpr float kFarViewMergedSteps = 24.0f;
 // Fills of more corners (large circles) are never far-view small.
 constexpr int kMostFarViewCorners = 64;
 // The library's fringe is a pixel wide, half of it either side of an edge (the world view draws at a
@@ -166,12 +168,119 @@ bool DrawnAsFarView(const ImDrawList* drawList) {
     return drawList != nullptr && drawList == farViewList;
 }
 
+namespace {
+
+// The quad AddInkQuad wrote last, and the colour its box holds: while it is still the last thing its
+// draw list holds, the next one near it grows it to hold both (a plant's leaves and flowers, a run of
+// small shapes a pixel or two apart) instead of writing two.
+struct LastInkQuad {
+    const ImDrawList* drawList = nullptr;
+    int vertexEnd = 0;
+    int indexEnd = 0;
+    int commands = 0;
+    ImDrawVert corners[kQuadCorners] = {};
+    ImVec2 low{0.0f, 0.0f};
+    ImVec2 high{0.0f, 0.0f};
+    // The colour it puts down, as square pixels of full colour, and the channels of the quads it holds
+    // weighted by what each put down alone, with the sum of those weights.
+    float covered = 0.0f;
+    float weighted[3] = {0.0f, 0.0f, 0.0f};
+    float weight = 0.0f;
+};
+LastInkQuad lastInkQuad;
+WILDMERE_PROCESS_RESET("the far view's last ink quad", [] { lastInkQuad = LastInkQuad{}; });
+
+// Whether the quad `last` keeps is still the last thing in its draw list, in its last command.
+bool StillLast(const LastInkQuad& last, const ImDrawList* drawList) {
+    if (last.drawList != drawList || drawList->VtxBuffer.Size != last.vertexEnd ||
+        drawList->IdxBuffer.Size != last.indexEnd || drawList->CmdBuffer.Size != last.commands ||
+        last.vertexEnd < kQuadCorners || last.indexEnd < 6)
+        return false;
+    const ImDrawCmd& command = drawList->CmdBuffer.Data[drawList->CmdBuffer.Size - 1];
+    if (command.UserCallback != nullptr || command.ElemCount < 6 ||
+        command.IdxOffset + command.ElemCount != static_cast<unsigned>(last.indexEnd))
+        return false;
+    const ImDrawVert* written = drawList->VtxBuffer.Data + last.vertexEnd - kQuadCorners;
+    for (int i = 0; i < kQuadCorners; ++i)
+        if (written[i].pos.x != last.corners[i].pos.x || written[i].pos.y != last.corners[i].pos.y ||
+            written[i].col != last.corners[i].col)
+            return false;
+    const ImDrawIdx* indices = drawList->IdxBuffer.Data + last.indexEnd - 6;
+    const ImDrawIdx first = indices[0];
+    return indices[1] == first + 1 && indices[2] == first + 2 && indices[3] == first &&
+           indices[4] == first + 2 && indices[5] == first + 3;
+}
+
+ImU32 MixedColor(const float (&weighted)[3], float weight, float alpha) {
+    ImU32 color = static_cast<ImU32>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f) << IM_COL32_A_SHIFT;
+    for (int channel = 0; channel < 3; ++channel)
+        color |= static_cast<ImU32>(std::clamp(weighted[channel] / weight, 0.0f, 255.0f) + 0.5f)
+                 << (8 * channel);
+    return color;
+}
+
+// Grows the last quad over its box and `corners` to hold both colours, when the box stays within
+// kFarViewExtent each way and can hold them; answers whether it did.
+bool GrowLastInkQuad(ImDrawList* drawList, const ImVec2 (&corners)[4], ImU32 color, float alpha, float area) {
+    LastInkQuad& last = lastInkQuad;
+    if (!StillLast(last, drawList)) return false;
+    ImVec2 ownLow = corners[0];
+    ImVec2 ownHigh = corners[0];
+    for (const ImVec2& corner : corners) {
+        ownLow = ImMin(ownLow, corner);
+        ownHigh = ImMax(ownHigh, corner);
+    }
+    const ImVec2 low = ImMin(last.low, ownLow);
+    const ImVec2 high = ImMax(last.high, ownHigh);
+    const ImVec2 size = high - low;
+    if (!(size.x <= kFarViewExtent && size.y <= kFarViewExtent)) return false;
+    for (int channel = 0; channel < 3; ++channel) {
+        const float mean = last.weighted[channel] / last.weight;
+        if (std::fabs(mean - static_cast<float>((color >> (8 * channel)) & 0xFFu)) > kFarViewMergedSteps)
+            return false;
+    }
+    // Where the two overlap the second was blended over the first, putting down less than both.
+    const ImVec2 lastSize = last.high - last.low;
+    const ImVec2 ownSize = ownHigh - ownLow;
+    const ImVec2 overlap = ImMax(ImMin(last.high, ownHigh) - ImMax(last.low, ownLow), ImVec2(0.0f, 0.0f));
+    const float lastAlpha = lastSize.x * lastSize.y > 0.0f ? last.covered / (lastSize.x * lastSize.y) : 0.0f;
+    const float ownBox = ownSize.x * ownSize.y;
+    const float overlapArea = ownBox > 0.0f ? overlap.x * overlap.y * area / ownBox : 0.0f;
+    const float covered = alpha * area;
+    const float total = last.covered + covered - std::min(lastAlpha, 1.0f) * alpha * overlapArea;
+    if (!(total <= size.x * size.y)) return false;
+    float weighted[3];
+    for (int channel = 0; channel < 3; ++channel)
+        weighted[channel] =
+            last.weighted[channel] + covered * static_cast<float>((color >> (8 * channel)) & 0xFFu);
+    const ImU32 mixed = MixedColor(weighted, last.weight + covered, total / (size.x * size.y));
+    if ((mixed >> IM_COL32_A_SHIFT) == 0) return false;
+    const ImVec2 box[kQuadCorners] = {low, ImVec2(high.x, low.y), high, ImVec2(low.x, high.y)};
+    ImDrawVert* vertex = drawList->VtxBuffer.Data + last.vertexEnd - kQuadCorners;
+    for (int i = 0; i < kQuadCorners; ++i) {
+        vertex[i].pos = box[i];
+        vertex[i].col = mixed;
+        last.corners[i] = vertex[i];
+    }
+    last.low = low;
+    last.high = high;
+    last.covered = total;
+    last.weight += covered;
+    for (int channel = 0; channel < 3; ++channel)
+        last.weighted[channel] = weighted[channel];
+    return true;
+}
+
+} // namespace
+
 void AddInkQuad(ImDrawList* drawList, const ImVec2 (&corners)[4], ImU32 color, float ink) {
     const float area = OutlineArea(corners, kQuadCorners);
     const float share = area > 0.0f ? std::min(ink / area, 1.0f) : 1.0f;
     const auto alpha =
         static_cast<ImU32>(static_cast<float>((color >> IM_COL32_A_SHIFT) & 0xFFu) * share + 0.5f);
     if (alpha == 0) return;
+    const float covered = static_cast<float>(alpha) / 255.0f * area;
+    if (GrowLastInkQuad(drawList, corners, color, static_cast<float>(alpha) / 255.0f, area)) return;
     ReserveInPlace(drawList, 6, kQuadCorners);
     const auto first = static_cast<ImDrawIdx>(drawList->_VtxCurrentIdx);
     const ImVec2 uv = drawList->_Data->TexUvWhitePixel;
@@ -185,6 +294,22 @@ void AddInkQuad(ImDrawList* drawList, const ImVec2 (&corners)[4], ImU32 color, f
     drawList->_VtxWritePtr = vertex;
     drawList->_IdxWritePtr = index;
     drawList->_VtxCurrentIdx += kQuadCorners;
+
+    LastInkQuad& last = lastInkQuad;
+    last.drawList = drawList;
+    last.vertexEnd = drawList->VtxBuffer.Size;
+    last.indexEnd = drawList->IdxBuffer.Size;
+    last.commands = drawList->CmdBuffer.Size;
+    last.low = last.high = corners[0];
+    for (int i = 0; i < kQuadCorners; ++i) {
+        last.corners[i] = drawList->VtxBuffer.Data[last.vertexEnd - kQuadCorners + i];
+        last.low = ImMin(last.low, corners[i]);
+        last.high = ImMax(last.high, corners[i]);
+    }
+    last.covered = covered;
+    last.weight = covered;
+    for (int channel = 0; channel < 3; ++channel)
+        last.weighted[channel] = covered * static_cast<float>((color >> (8 * channel)) & 0xFFu);
 }
 
 } // namespace Process

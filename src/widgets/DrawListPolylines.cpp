@@ -225,12 +225,15 @@ void WritePolylineWhole(ImDrawList* drawList, const ImVec2* points, int count, c
 
 // A point is left out where the line through the points kept on either side passes within this many
 // pixels of it, with its width within as much of the width that line gives it and its colours within
-// kFarViewColorSteps of the line's (a strip's one colour, the mean of its sides, alone), in runs of at
-// most kFarViewLongestRun.
+// kFarViewColorSteps of the line's (a strip's one colour, the mean of its sides, alone, within
+// kFarViewHairlineColorSteps), in runs of at most kFarViewLongestRun.
 constexpr float kFarViewStraight = 0.25f;
 // A hairline's points may leave the line by twice as much: a strip is two pixels across, fading.
 constexpr float kFarViewHairlineStraight = 0.5f;
-constexpr float kFarViewColorSteps = 6.0f;
+constexpr float kFarViewColorSteps = 16.0f;
+// A hairline's colour, a pixel's worth across, may leave the line's by twice as much: a patch of a few
+// pixels it crosses changes by a few steps.
+constexpr float kFarViewHairlineColorSteps = 32.0f;
 constexpr int kFarViewLongestRun = 16;
 // How far a strip reaches past its first and last points, in fringes: as much colour as the fading caps
 // put down there.
@@ -252,11 +255,10 @@ inline ImU32 MeanColor(ImU32 a, ImU32 b) {
     return ((a >> 1) & 0x7F7F7F7Fu) + ((b >> 1) & 0x7F7F7F7Fu) + ((a | b) & 0x01010101u);
 }
 
-bool ColorNearLine(ImU32 color, ImU32 from, ImU32 to, float t) {
+bool ColorNearLine(ImU32 color, ImU32 from, ImU32 to, float t, float steps = kFarViewColorSteps) {
     for (int shift = 0; shift < 32; shift += 8) {
         const auto channel = [shift](ImU32 c) { return static_cast<float>((c >> shift) & 0xFFu); };
-        if (std::fabs(channel(color) - (channel(from) + (channel(to) - channel(from)) * t)) >
-            kFarViewColorSteps)
+        if (std::fabs(channel(color) - (channel(from) + (channel(to) - channel(from)) * t)) > steps)
             return false;
     }
     return true;
@@ -365,9 +367,9 @@ bool WriteFarViewStroke(ImDrawList* drawList, const ImVec2* points, int count, c
             const float width = style.HalfWidth(from) + (style.HalfWidth(to) - style.HalfWidth(from)) * t;
             if (std::fabs(style.HalfWidth(k) - width) * 2.0f > straight) return false;
             if (hairline)
-                return ColorNearLine(MeanColor(style.Right(k), style.Left(k)),
-                                     MeanColor(style.Right(from), style.Left(from)),
-                                     MeanColor(style.Right(to), style.Left(to)), t);
+                return ColorNearLine(
+                    MeanColor(style.Right(k), style.Left(k)), MeanColor(style.Right(from), style.Left(from)),
+                    MeanColor(style.Right(to), style.Left(to)), t, kFarViewHairlineColorSteps);
             return ColorNearLine(style.Right(k), style.Right(from), style.Right(to), t) &&
                    ColorNearLine(style.Left(k), style.Left(from), style.Left(to), t);
         },

@@ -48,6 +48,8 @@ std::vector<Drawing> Drawings() {
         {20.0f, 80.0f}, {23.0f, 79.6f}, {26.0f, 79.3f}, {29.0f, 78.7f}, {32.0f, 78.2f}};
     static const float twigWidths[] = {0.6f, 0.5f, 0.4f, 0.3f, 0.0f};
     static const ImU32 twigColors[] = {0xFF203040, 0xFF213141, 0xFF223242, 0xFF233343, 0xFF243444};
+    // Lit and shaded by turns along it, a pixel's worth of colour a few steps either way.
+    static const ImU32 dappledColors[] = {0xFF203040, 0xFF304050, 0xFF203040, 0xFF304050, 0xFF203040};
     static const ImVec2 trunk[] = {{60.0f, 90.0f}, {60.1f, 85.0f}, {60.2f, 80.0f}, {60.3f, 75.0f}};
     static const ImVec2 drop[] = {{90.0f, 90.0f}, {90.6f, 91.3f}};
     return {
@@ -56,6 +58,8 @@ std::vector<Drawing> Drawings() {
          [](ImDrawList* l) { l->AddQuadFilled(leaf[0], leaf[1], leaf[2], leaf[3], 0xFF30A060); }},
         {"a fill of many pixels", [](ImDrawList* l) { l->AddConvexPolyFilled(large.data(), 4, 0xFF3060A0); }},
         {"a twig", [](ImDrawList* l) { AddPolylineEx(l, twig, 5, twigWidths, twigColors, twigColors); }},
+        {"a twig in dappled light",
+         [](ImDrawList* l) { AddPolylineEx(l, twig, 5, twigWidths, dappledColors, dappledColors); }},
         {"a trunk", [](ImDrawList* l) { AddPolylineSolid(l, trunk, 4, 0xFF102030, 2.5f); }},
         {"a raindrop", [](ImDrawList* l) { AddPolylineSolid(l, drop, 2, 0x80C0C0C0, 0.0f); }},
     };
@@ -97,6 +101,7 @@ TEST(FarViewDrawing, SmallShapesAndThinStrokesTakeFewTriangles) {
         {"a fill of many pixels", -1},
         // Its five points within half a pixel of the line from the first to the last: one strip's join.
         {"a twig", 4},
+        {"a twig in dappled light", 4},
         // Straight: its first and last points, one join with a fringe on either side and the caps.
         {"a trunk", 18},
         {"a raindrop", 2},
@@ -115,6 +120,65 @@ TEST(FarViewDrawing, SmallShapesAndThinStrokesTakeFewTriangles) {
             EXPECT_EQ(far.triangles(), c.triangles);
             EXPECT_LT(far.triangles(), whole.triangles());
         }
+    }
+}
+
+// Small fills of about one colour written one after another a pixel or two apart grow one quad over
+// both, holding the colour of both (its alpha over its box, its colour theirs mixed); fills farther
+// apart, of another colour, or with anything written between them, are quads of their own.
+TEST(FarViewDrawing, NeighbouringSmallFillsShareOneQuad) {
+    HeadlessGui gui;
+    ImDrawList* drawList = ImGui::GetBackgroundDrawList();
+    const std::vector<ImVec2> first = Quad(ImVec2(40.2f, 40.3f), 1.2f, 0.8f, 0.3f);
+    const ImVec2 line[] = {ImVec2(10.0f, 10.0f), ImVec2(14.0f, 10.0f)};
+    const auto stroke = [&] { AddPolylineSolid(drawList, line, 2, 0xFF000000, 0.5f); };
+    // The colour a quad puts down, in square pixels of full colour.
+    const auto coverage = [](const Written& w, int quad) {
+        const ImDrawVert* v = w.vertices.data() + 4 * quad;
+        const ImVec2 corners[4] = {v[0].pos, v[1].pos, v[2].pos, v[3].pos};
+        return OutlineArea(corners, 4) * static_cast<float>(v[0].col >> IM_COL32_A_SHIFT) / 255.0f;
+    };
+    struct Case {
+        const char* what;
+        ImVec2 second;
+        ImU32 color;
+        bool strokeBetween;
+        bool shared;
+    } cases[] = {
+        {"a pixel apart", ImVec2(41.8f, 40.9f), 0xFF3048B0, false, true},
+        {"beyond the far view's extent", ImVec2(46.0f, 40.3f), 0xFF3048B0, false, false},
+        {"of another colour", ImVec2(41.8f, 40.9f), 0xFFA04020, false, false},
+        {"a stroke between them", ImVec2(41.8f, 40.9f), 0xFF3048B0, true, false},
+    };
+    const FarViewDrawing farView(drawList, true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<ImVec2> second = Quad(c.second, 1.0f, 0.9f, 1.2f);
+        const auto fill = [&](const std::vector<ImVec2>& quad, ImU32 color) {
+            return [&drawList, &quad, color] { drawList->AddConvexPolyFilled(quad.data(), 4, color); };
+        };
+        // Each alone (after a stroke, so neither grows what came before), then both.
+        stroke();
+        const Written firstAlone = Write(drawList, fill(first, 0xFF2040A0));
+        stroke();
+        const Written secondAlone = Write(drawList, fill(second, c.color));
+        const Written between = Write(drawList, stroke);
+        const Written both = Write(drawList, [&] {
+            fill(first, 0xFF2040A0)();
+            if (c.strokeBetween) stroke();
+            fill(second, c.color)();
+        });
+        ASSERT_EQ(firstAlone.triangles(), 2);
+        ASSERT_EQ(secondAlone.triangles(), 2);
+        if (!c.shared) {
+            EXPECT_EQ(both.triangles(), 4 + (c.strokeBetween ? between.triangles() : 0));
+            continue;
+        }
+        ASSERT_EQ(both.triangles(), 2);
+        const ImU32 red = both.vertices[0].col & 0xFFu;
+        EXPECT_GT(red, 0xA0u);
+        EXPECT_LT(red, 0xB0u);
+        EXPECT_NEAR(coverage(both, 0), coverage(firstAlone, 0) + coverage(secondAlone, 0), 0.1f);
     }
 }
 

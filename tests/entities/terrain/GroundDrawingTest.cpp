@@ -7,6 +7,7 @@
 
 #include "display/DriverWindow.h"
 #include "view/ViewTestWorld.h"
+#include "widgets/DrawListFarView.h"
 #include "widgets/HeadlessGui.h"
 
 #include <algorithm>
@@ -363,6 +364,58 @@ TEST(WeatherDrawing, RaindropsFadeInAndOutAndExpiredOnesDrawNothing) {
     EXPECT_EQ(alphaOf(1.0f, 2.0f), 255);
     EXPECT_LT(alphaOf(0.2f, 0.35f), 255) << "a short life never reaches full alpha";
     EXPECT_EQ(alphaOf(2.5f, 2.0f), -1);
+}
+
+// Zoomed far out, where drops are a pixel or two, every second drop shows, the same ones from frame to
+// frame (chosen by their lifetimes), each one quad putting down the colour of two.
+TEST(WeatherDrawing, FarOutHalfTheRaindropsShowHoldingTheColourOfAll) {
+    testing::HeadlessGui gui;
+    TreeGameState state;
+    state.viewSize = vec2(1280.0f, 800.0f);
+    state.world.cameraScale = 0.05f;
+    ImDrawList* dl = gui.DrawList();
+    const vec4 color(0.8f, 0.9f, 1.0f, 0.5f);
+    const vec2 velocity(0.0f, 800.0f);
+    constexpr int kSide = 20;
+    struct Drawn {
+        int drops = 0;
+        int triangles = 0;
+        double ink = 0.0;
+    };
+    const auto drawAll = [&] {
+        const FarViewDrawing farView(dl, true);
+        const int before = dl->IdxBuffer.Size;
+        Drawn drawn;
+        // Ten pixels apart, so no two share a quad.
+        for (int i = 0; i < kSide * kSide; ++i) {
+            const int vertices = dl->VtxBuffer.Size;
+            DrawRaindrop(state, dl,
+                         vec2(200.0f * static_cast<float>(i % kSide), 200.0f * static_cast<float>(i / kSide)),
+                         velocity, 1.0f, 2.2f + 0.4f * static_cast<float>(i) / (kSide * kSide), color);
+            drawn.drops += dl->VtxBuffer.Size > vertices ? 1 : 0;
+        }
+        // A triangle puts down its area times the mean of its corners' alphas.
+        drawn.triangles = (dl->IdxBuffer.Size - before) / 3;
+        for (int i = before; i + 3 <= dl->IdxBuffer.Size; i += 3) {
+            const ImDrawVert& a = dl->VtxBuffer[dl->IdxBuffer[i]];
+            const ImDrawVert& b = dl->VtxBuffer[dl->IdxBuffer[i + 1]];
+            const ImDrawVert& c = dl->VtxBuffer[dl->IdxBuffer[i + 2]];
+            const ImVec2 corners[3] = {a.pos, b.pos, c.pos};
+            drawn.ink +=
+                OutlineArea(corners, 3) * ((a.col >> 24) + (b.col >> 24) + (c.col >> 24)) / (3.0 * 255.0);
+        }
+        return drawn;
+    };
+    const Drawn first = drawAll();
+    EXPECT_GT(first.drops, kSide * kSide * 2 / 5);
+    EXPECT_LT(first.drops, kSide * kSide * 3 / 5);
+    EXPECT_EQ(first.triangles, 2 * first.drops) << "a drop is one quad";
+    // Each drop alone: its streak and the caps past its ends (0.65 of a pixel each), a pixel across, in
+    // its colour.
+    const double streak = glm::length(velocity) * 0.03 * state.world.cameraScale;
+    const double all = kSide * kSide * (streak + 1.3) * color.a;
+    EXPECT_NEAR(first.ink, all, 0.15 * all);
+    EXPECT_EQ(drawAll().drops, first.drops);
 }
 
 } // namespace
