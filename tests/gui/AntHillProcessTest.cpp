@@ -35,29 +35,42 @@ using T = EntityType;
 const vec2 kGladeCamera(0.0f, -250.0f);
 // The trees' feet: every point of the view lies within an ant's reach (500) of one of them.
 constexpr float kGladeTrees[] = {-300.0f, 0.0f, 300.0f};
-// The side of a square of the mound's browns that tells it has risen well above the blades: the mound
-// grows to 100 or more tall over half a minute of the world's time. A tree's trunk in some lights shows
-// browns of the same range, but narrower than this.
-constexpr int kHillSquare = 24;
-// How far from the foot where the hill was placed its mound is looked for, on either side.
-constexpr int kHillReach = 110;
+// The mound is told by its width a little above the blades: it grows to 100 or more tall and wider
+// still over half a minute of the world's time, while a trunk of the glade's size in its browns (the
+// pine's bark, lit) stays under 50 wide.
+constexpr int kHillAbove = 30;
+constexpr int kHillWidth = 60;
 
 vec2 GladeToScreen(vec2 world) {
     return world - kGladeCamera + vec2(640.0f, 400.0f);
 }
 
-// The mound's browns (its colour gradient, lit), lighter than the soil and the pine's bark.
+// The mound's browns: its colour gradient, orange while it is young and duller as it grows (lighter
+// than the soil; the grass, the sky and the birches' bark are not brown).
 bool HillBrown(const unsigned char* c) {
-    return c[0] >= 120 && c[0] <= 185 && c[1] >= 80 && c[1] <= 130 && c[2] >= 35 && c[2] <= 95 &&
-           c[0] > c[1] + 20 && c[1] > c[2] + 15;
+    return c[0] >= 95 && c[0] <= 190 && c[1] >= 65 && c[1] <= 130 && c[2] >= 30 && c[2] <= 95 &&
+           c[0] > c[1] + 15 && c[1] > c[2] + 15;
 }
 
-// Where the mound shows: above the ground line, over the foot's column on the screen `footX` (the
-// pine's trunk, elsewhere in the view, shows some of the same browns).
-ColourSquare FindHill(const Picture& p, int footX) {
-    const int ground = static_cast<int>(GladeToScreen(vec2(0.0f)).y);
-    return LargestColourSquare(p, std::max(0, footX - kHillReach), ground - 200,
-                               std::min(p.width, footX + kHillReach), ground + 8, HillBrown);
+// Where the mound shows: the longest run of its browns on the row `kHillAbove` over the ground line
+// between the columns `x0` and `x1` (its middle, and its width; none is 0 wide).
+struct HillRun {
+    int middle = -1;
+    int width = 0;
+};
+HillRun FindHill(const Picture& p, int x0, int x1) {
+    const int y = static_cast<int>(GladeToScreen(vec2(0.0f)).y) - kHillAbove;
+    HillRun best;
+    int start = -1;
+    for (int x = std::max(0, x0); x <= std::min(p.width, x1); ++x) {
+        const bool brown = x < std::min(p.width, x1) && HillBrown(p.at(x, y));
+        if (brown && start < 0) start = x;
+        if (!brown && start >= 0) {
+            if (x - start > best.width) best = HillRun{(start + x) / 2, x - start};
+            start = -1;
+        }
+    }
+    return best;
 }
 
 void MakeGlade(const std::string& path) {
@@ -107,20 +120,26 @@ TEST_F(AntHillProcessTest, AnAntHillIsBoughtAndAClickOnItSendsOutThreeAntsForAPo
 
     // A hill that rose at the view's edge may stand under the interface (the button column on the west,
     // where a press opens the animal list): the view is dragged by the sky to bring it to the middle.
+    // The mound is looked for over the columns around its foot: the pine's trunk elsewhere in the view
+    // shows browns of the same range.
     const vec2 rose = GladeToScreen(foot);
-    int footX = static_cast<int>(rose.x);
+    int x0 = static_cast<int>(rose.x) - 120;
+    int x1 = static_cast<int>(rose.x) + 120;
     if (!run.onWorld(rose + vec2(-60.0f, -10.0f)) || !run.onWorld(rose + vec2(60.0f, -10.0f))) {
         const float from = rose.x < 640.0f ? 300.0f : 980.0f;
         ASSERT_TRUE(run.dragWorld(vec2(from, 150.0f), vec2(from + 640.0f - rose.x, 150.0f))) << run.output();
-        footX = 640;
+        // Brought to the middle, or as far towards it as the world's edge lets the view go.
+        x0 = std::min(x0, 640 - 120);
+        x1 = std::max(x1, 640 + 120);
     }
     // Pressed where a picture shows the mound (it grows from nothing), well inside it.
     const Picture view = run.shootUntil(
         PicturePath(_folder, "ant_hill.png"),
-        [footX](const Picture& p) { return FindHill(p, footX).side >= kHillSquare; }, 120s);
-    const ColourSquare hill = FindHill(view, footX);
-    ASSERT_GE(hill.side, kHillSquare) << "the mound shows; see " << PicturePath(_folder, "ant_hill.png");
-    ASSERT_TRUE(run.pressOnWorld(hill.middle, "AntHill"));
+        [x0, x1](const Picture& p) { return FindHill(p, x0, x1).width >= kHillWidth; }, 120s);
+    const HillRun hill = FindHill(view, x0, x1);
+    ASSERT_GE(hill.width, kHillWidth) << "the mound shows; see " << PicturePath(_folder, "ant_hill.png");
+    const float ground = GladeToScreen(vec2(0.0f)).y;
+    ASSERT_TRUE(run.pressOnWorld(vec2(static_cast<float>(hill.middle), ground - kHillAbove), "AntHill"));
     ASSERT_TRUE(run.waitFor("An ant hill sent out", 60s)) << run.output();
     ShootDisplay(run.display(), PicturePath(_folder, "ant_hill_clicked.png"));
 
