@@ -23,6 +23,7 @@
 #include "view/Camera.h"
 #include "view/CameraInput.h"
 #include "view/TreeGameRenderer.h"
+#include "widgets/StampSheet.h"
 
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>
@@ -328,15 +329,25 @@ void BM_LivingForestFrameSplit(benchmark::State& bench) {
 BENCHMARK(BM_LivingForestFrameSplit)->Arg(1)->Arg(30)->Unit(benchmark::kMillisecond);
 
 // Who makes the far view's triangles: each kind's (and the renderer's own steps') triangles and vertices
-// in the living forest's view of range(0) years, zoomed out as far as the wheel goes, and how many of
-// its triangles the split leaves out as holding no pixel centre, printed as a table by kind and by
-// layer. The timed part is the split of the whole frame, as BM_LivingForestFrameSplit.
+// in the living forest's view of range(0) years, zoomed out as far as the wheel goes, as the game draws
+// it (its markers from the stamp sheet), and how many of its triangles the split leaves out as holding
+// no pixel centre, printed as a table by kind and by layer. The timed part is the split of the whole frame,
+// as BM_LivingForestFrameSplit.
 void BM_LivingForestFarViewParts(benchmark::State& bench) {
     TreeTestWorld* forest = SummerForest(static_cast<int>(bench.range(0)), bench::SharedLivingForest());
     if (forest == nullptr) {
         bench.SkipWithError("no forest");
         return;
     }
+    // The game draws its marker discs and rising texts from a sheet in a texture of its own window; here,
+    // without one, a sheet with a stand-in texture writes what the game writes.
+    StampSheet sheet(
+        1024, 512, [](int, int) { return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(1)); },
+        [](ImTextureID, int, int, int, int, std::vector<unsigned char>) {});
+    SetActiveStampSheet(&sheet);
+    struct Unset {
+        ~Unset() { SetActiveStampSheet(nullptr); }
+    } unset;
     std::vector<DrawnPart> parts;
     FarViewFrame view(*forest, &parts);
     const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;

@@ -770,6 +770,54 @@ void MakeFontTextureLater(ImFontAtlas& atlas, std::function<void()> made) {
     runner.workBeforeNextFrame.push_back(std::move(work));
 }
 
+void* MakeWindowTexture(int width, int height) {
+    if (!runner.window || width <= 0 || height <= 0) return nullptr;
+    GLuint texture = 0;
+    RunWithGlContext([&texture, width, height] {
+        GLint previous = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        const std::vector<unsigned char> clear(static_cast<size_t>(width) * height * 4, 0);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    });
+    if (texture == 0) return nullptr;
+    // Deleted with the window, as the font textures are.
+    std::lock_guard lock(runner.fontTextureMutex);
+    runner.fontTextures.insert(texture);
+    return reinterpret_cast<void*>(static_cast<intptr_t>(texture));
+}
+
+void UpdateWindowTextureBeforeNextFrame(void* texture, int x, int y, int width, int height,
+                                        std::vector<unsigned char> rgba) {
+    if (!runner.window || texture == nullptr || width <= 0 || height <= 0 ||
+        rgba.size() < static_cast<size_t>(width) * height * 4)
+        return;
+    auto work = [name = static_cast<GLuint>(reinterpret_cast<intptr_t>(texture)), x, y, width, height,
+                 pixels = std::move(rgba)] {
+        GLint previous = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+        glBindTexture(GL_TEXTURE_2D, name);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    };
+    if (!runner.renderThread.running()) {
+        work();
+        return;
+    }
+    std::lock_guard lock(runner.fontTextureMutex);
+    runner.workBeforeNextFrame.push_back(std::move(work));
+}
+
 void RetireFontTexture(const ImFontAtlas& atlas) {
     const GLuint texture = TextureOf(atlas);
     std::lock_guard lock(runner.fontTextureMutex);

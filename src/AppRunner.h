@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 struct GLFWwindow;
 struct ImFontAtlas;
@@ -117,6 +118,13 @@ void MakeFontTextureLater(ImFontAtlas& atlas, std::function<void()> made);
 // The atlas's texture is no longer drawn from: it is deleted before the next frame is drawn (frames
 // built before still draw with it). Textures the runner did not make are left alone.
 void RetireFontTexture(const ImFontAtlas& atlas);
+// An RGBA texture of the window's, all transparent, made where the context is current (waits for the
+// frame in flight) and deleted with the window; null without a window.
+void* MakeWindowTexture(int width, int height);
+// Writes `rgba` (rows top first) at (x, y) of such a texture on the render thread before the next
+// frame is drawn, without waiting; right here when no render thread runs.
+void UpdateWindowTextureBeforeNextFrame(void* texture, int x, int y, int width, int height,
+                                        std::vector<unsigned char> rgba);
 
 // The frame-rate average: frames are counted from the newest back until they cover at least
 // 0.1 s; the frame that crosses that boundary counts whole. The window is short because the rate

@@ -6,6 +6,7 @@
 #include "parameters/GameParameters.h"
 #include "view/DrawState.h"
 #include "widgets/DrawListDisc.h"
+#include "widgets/StampSheet.h"
 #include "widgets/TextAdditions.h"
 #include "widgets/TextHelpers.h"
 
@@ -34,10 +35,17 @@ void InfoCircle::render(const DrawState& state, ImDrawList* drawList) {
         const bool highlighted =
             state.hoveredType == EntityType::InfoCircle &&
             state.hoveredId == state.world.container<InfoCircle>(EntityType::InfoCircle).idOfEntity(*this);
-        // A forest may hold a hundred discs on screen, a seventh of the frame's pixels: drawn in nested
-        // triangles, they cost the rasteriser about a fifth less than the library's fan.
-        AddDiscFilled(drawList, ImVec2(p.x, p.y), radius, highlighted ? hoverColor : color, 24);
-        AddTextRecorded(drawList, labelAt, 0xFFFFFFFF, label);
+        const ImU32 disc = highlighted ? hoverColor : color;
+        // A forest may hold a hundred discs on screen: from the stamp sheet each disc and its label are a
+        // quad apiece, where the fill alone is seventy triangles.
+        StampSheet* sheet = ActiveStampSheet();
+        if (sheet == nullptr ||
+            !AddStampMarker(drawList, *sheet, ImVec2(p.x, p.y), radius, 24, disc, labelAt, label)) {
+            // Drawn in nested triangles, the discs cost the rasteriser about a fifth less than the
+            // library's fan.
+            AddDiscFilled(drawList, ImVec2(p.x, p.y), radius, disc, 24);
+            AddTextRecorded(drawList, labelAt, 0xFFFFFFFF, label);
+        }
     }
     ImGui::PopFont();
 }

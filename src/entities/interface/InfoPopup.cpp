@@ -6,6 +6,7 @@
 #include "entities/interface/MessageFormat.h"
 #include "serialization/EntityNames.h"
 #include "widgets/AssetImage.h"
+#include "widgets/StampSheet.h"
 #include "widgets/TextAdditions.h"
 #include "widgets/TextHelpers.h"
 
@@ -111,13 +112,20 @@ void InfoPopup::drawMarker(TreeGameState& state, ImDrawList* drawList) {
                              state.hoveredId == Popups(state.world).idOfEntity(*this);
     const float u = state.uiScale;
     const vec2 p = state.worldToScreen(position);
-    drawList->AddCircleFilled(ImVec2(p.x, p.y), 20.0f * u, highlighted ? 0xFF424242 : 0xFF212121, 24);
+    const ImU32 disc = highlighted ? 0xFF424242 : 0xFF212121;
     // The marker's letter is set in the label font, sized for the disc.
     PushFontIndex(kMarkerLabelFont);
     const ImVec2 size = ImGui::CalcTextSize("i");
-    // Recorded: in the languages whose label font is a CJK face, the letter's glyph is added on demand.
-    AddTextRecorded(drawList, ImVec2(p.x - size.x * 0.5f + 0.5f * u, p.y - size.y * 0.5f - u), 0xFFFFFFFF,
-                    "i");
+    const ImVec2 labelAt(p.x - size.x * 0.5f + 0.5f * u, p.y - size.y * 0.5f - u);
+    // A forest shows some eighty markers zoomed out: from the stamp sheet a disc and its letter are a quad
+    // apiece, where the fill alone is seventy triangles.
+    StampSheet* sheet = ActiveStampSheet();
+    if (sheet == nullptr ||
+        !AddStampMarker(drawList, *sheet, ImVec2(p.x, p.y), 20.0f * u, 24, disc, labelAt, "i")) {
+        drawList->AddCircleFilled(ImVec2(p.x, p.y), 20.0f * u, disc, 24);
+        // Recorded: in the languages whose label font is a CJK face, the letter's glyph is added on demand.
+        AddTextRecorded(drawList, labelAt, 0xFFFFFFFF, "i");
+    }
     ImGui::PopFont();
 }
 
