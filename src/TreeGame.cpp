@@ -162,17 +162,19 @@ void TreeGame::logEffectiveSpeed(float frameSeconds, int steps) {
 
 namespace {
 
-// "World view parts: Birch 18624, InfoCircle 10072, …": each kind's triangles a frame over the frames
-// since the last line (the largest first, the renderer's own steps as "(renderer)"), before the
-// triangles holding no pixel centre are left out.
+// "World view parts: all 51203, Birch 18624, InfoCircle 10072, …": the world view's triangles a frame over
+// the frames since the last line, then each kind's (the largest first, the renderer's own steps as
+// "(renderer)"), before the triangles holding no pixel centre are left out.
 void LogWorldViewParts(WorldViewPartsLog& log) {
     constexpr std::size_t kLargest = 12;
     std::vector<std::pair<long, std::string>> kinds;
+    long all = 0;
     for (const DrawnPart& part : log.parts) {
         const std::string name = part.type == EntityType::None ? "(renderer)" : EntityTypeToString(part.type);
         const auto kind =
             std::find_if(kinds.begin(), kinds.end(), [&](const auto& k) { return k.second == name; });
         const long triangles = (part.endIndex - part.firstIndex) / 3;
+        all += triangles;
         if (kind == kinds.end()) {
             kinds.emplace_back(triangles, name);
         } else {
@@ -180,9 +182,9 @@ void LogWorldViewParts(WorldViewPartsLog& log) {
         }
     }
     std::sort(kinds.begin(), kinds.end(), std::greater<>());
-    std::string line;
+    std::string line = fmt::format("all {:d}", all / log.frames);
     for (std::size_t i = 0; i < std::min(kinds.size(), kLargest); ++i)
-        line += fmt::format("{}{} {:d}", i == 0 ? "" : ", ", kinds[i].second, kinds[i].first / log.frames);
+        line += fmt::format(", {} {:d}", kinds[i].second, kinds[i].first / log.frames);
     LOG_INFO("World view parts: {}", line);
 }
 
