@@ -281,9 +281,10 @@ template <class Style> struct ThinnedStyle {
 // than kFarViewShortStroke is one quad over the same ground holding the same colour.
 template <class Style>
 void WriteFarViewStrip(ImDrawList* drawList, const ImVec2* points, const std::vector<int>& kept,
-                       const Style& style, ImU32 mask) {
+                       const Style& style, ImU32 mask, bool reachBack = true) {
     const int sections = static_cast<int>(kept.size());
     const float fringe = drawList->_FringeScale;
+    const float back = reachBack ? fringe * kFarViewStripEnd : 0.0f;
     const auto reach = [&](int k) { return style.HalfWidth(k) * 2.0f + fringe; };
     const ImVec2 start = points[kept.front()];
     const ImVec2 end = points[kept.back()];
@@ -300,9 +301,9 @@ void WriteFarViewStrip(ImDrawList* drawList, const ImVec2* points, const std::ve
     if (length < kFarViewShortStroke) {
         const ImVec2 along = NormalizedOrZero(end - start);
         const ImVec2 across = Normal(along) * widest;
-        const ImVec2 from = start - along * (fringe * kFarViewStripEnd);
+        const ImVec2 from = start - along * back;
         const ImVec2 to = end + along * (fringe * kFarViewStripEnd);
-        ink += kFarViewStripEnd * fringe * (reach(kept.front()) + reach(kept.back()));
+        ink += back * reach(kept.front()) + kFarViewStripEnd * fringe * reach(kept.back());
         const int middle = kept[static_cast<std::size_t>(sections / 2)];
         const ImVec2 corners[4] = {from - across, to - across, to + across, from + across};
         AddInkQuad(drawList, corners, MeanColor(style.Right(middle), style.Left(middle)), ink);
@@ -323,7 +324,7 @@ void WriteFarViewStrip(ImDrawList* drawList, const ImVec2* points, const std::ve
         float widthFactor = 1.0f;
         if (i == 0) {
             normal = Normal(outgoing);
-            center = center - outgoing * (fringe * kFarViewStripEnd);
+            center = center - outgoing * back;
         } else if (i == sections - 1) {
             normal = Normal(incoming);
             center = center + incoming * (fringe * kFarViewStripEnd);
@@ -350,15 +351,21 @@ void WriteFarViewStrip(ImDrawList* drawList, const ImVec2* points, const std::ve
     CommitPrimitive(drawList, indexCount, sections * 3);
 }
 
-// The stroke the far view's way, when the draw list is drawn so and its fringe fades: thinned, and a
-// hairline as a strip. Answers false, writing nothing, otherwise.
+// A style read from point `from` of another on.
+template <class Style> struct OffsetStyle {
+    const Style& style;
+    int from;
+    float HalfWidth(int k) const { return style.HalfWidth(from + k); }
+    ImU32 Right(int k) const { return style.Right(from + k); }
+    ImU32 Left(int k) const { return style.Left(from + k); }
+    float EndCapHalfWidth(int k) const { return style.EndCapHalfWidth(from + k); }
+};
+
+// The stroke through only the points the far view keeps; a hairline (thinner than a pixel all along) as a
+// strip, its start reaching back where the fading cap was unless it goes on from a part written before.
 template <class Style>
-bool WriteFarViewStroke(ImDrawList* drawList, const ImVec2* points, int count, const Style& style,
-                        ImU32 mask) {
-    if (!DrawnAsFarView(drawList) || (mask & IM_COL32_A_MASK) != 0) return false;
-    bool hairline = true;
-    for (int k = 0; k < count && hairline; ++k)
-        hairline = style.HalfWidth(k) * 2.0f < kFarViewHairline;
+void WriteFarViewThinned(ImDrawList* drawList, const ImVec2* points, int count, const Style& style,
+                         ImU32 mask, bool hairline, bool reachBack) {
     FarViewStroke& scratch = FarViewScratch();
     const float straight = hairline ? kFarViewHairlineStraight : kFarViewStraight;
     Thinning::KeptPoints(
@@ -376,14 +383,36 @@ bool WriteFarViewStroke(ImDrawList* drawList, const ImVec2* points, int count, c
         scratch.kept, kFarViewLongestRun);
     const std::vector<int>& kept = scratch.kept;
     if (hairline && static_cast<int>(kept.size()) * 3 <= kMaxVerticesPerPrimitive) {
-        WriteFarViewStrip(drawList, points, kept, style, mask);
-        return true;
+        WriteFarViewStrip(drawList, points, kept, style, mask, reachBack);
+        return;
     }
     scratch.points.clear();
     for (const int k : kept)
         scratch.points.push_back(points[k]);
     WritePolylineWhole(drawList, scratch.points.data(), static_cast<int>(scratch.points.size()),
                        ThinnedStyle<Style>{style, kept.data()}, mask);
+}
+
+// The stroke the far view's way, when the draw list is drawn so and its fringe fades: thinned, and a
+// hairline as a strip; a stroke thinner than a pixel only from some point on (a tapering branch) is
+// written whole up to that point and as a strip from it, the strip going on from where the whole part
+// ends. Answers false, writing nothing, otherwise.
+template <class Style>
+bool WriteFarViewStroke(ImDrawList* drawList, const ImVec2* points, int count, const Style& style,
+                        ImU32 mask) {
+    if (!DrawnAsFarView(drawList) || (mask & IM_COL32_A_MASK) != 0) return false;
+    int thinFrom = count;
+    while (thinFrom > 0 && style.HalfWidth(thinFrom - 1) * 2.0f < kFarViewHairline)
+        --thinFrom;
+    if (thinFrom == 0) {
+        WriteFarViewThinned(drawList, points, count, style, mask, true, true);
+    } else if (thinFrom + 2 <= count) {
+        WriteFarViewThinned(drawList, points, thinFrom + 1, style, mask, false, true);
+        WriteFarViewThinned(drawList, points + thinFrom, count - thinFrom,
+                            OffsetStyle<Style>{style, thinFrom}, mask, true, false);
+    } else {
+        WriteFarViewThinned(drawList, points, count, style, mask, false, true);
+    }
     return true;
 }
 

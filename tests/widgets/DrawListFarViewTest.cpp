@@ -258,7 +258,7 @@ class Canvas {
 
 // A far view's worth of small things a few pixels apart: leaves, berries and droppings of every size up
 // to four pixels, turning either way, and twigs, threads and drops thinner than a pixel, straight or
-// bending, in greys.
+// bending, and twigs tapering from over a pixel to under one, in greys.
 void DrawSmallThings(ImDrawList* drawList, unsigned seed) {
     std::mt19937 random(seed);
     const auto uniform = [&](float low, float high) {
@@ -294,7 +294,8 @@ void DrawSmallThings(ImDrawList* drawList, unsigned seed) {
                 const float bend = uniform(-0.3f, 0.3f);
                 ImVec2 p =
                     at - ImVec2(std::cos(angle), std::sin(angle)) * (0.5f * step * static_cast<float>(count));
-                const float width = uniform(0.0f, 0.9f);
+                // A third of them tapering from over a pixel to under one, as a branch does.
+                const float width = uniform(0.0f, row % 3 == 0 ? 2.4f : 0.9f);
                 const ImU32 color = grey(1.0f);
                 for (int k = 0; k < count; ++k) {
                     points.push_back(p);
