@@ -431,8 +431,8 @@ StampSheet* ActiveStampSheet() {
     if (sheets.test != nullptr) return sheets.test;
     if (!HasMainWindow()) return nullptr;
     if (!sheets.window || sheets.madeFor != MainWindow()) {
-        // 1024 x 512: the glyphs of every text a forest shows, at four phases, and the discs, with room
-        // to spare; 2 MB.
+        // 1024 x 512: the lines of text a forest shows, the glyphs of longer ones at their pens' places,
+        // and the markers, with room to spare; 2 MB.
         sheets.window = std::make_unique<StampSheet>(
             1024, 512, [](int width, int height) { return MakeWindowTexture(width, height); },
             [](ImTextureID texture, int x, int y, int width, int height, std::vector<unsigned char> rgba) {

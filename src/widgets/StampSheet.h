@@ -1,7 +1,7 @@
 #pragma once
 // Small pictures made while the game runs and drawn as one quad each: a line of text with its dark
-// outline already around it, a glyph (of a line too long to keep whole, or a marker's label), an
-// anti-aliased disc. Zoomed out at speed 18 a forest shows some seven hundred rising texts and a hundred
+// outline already around it, a glyph (of a line too long to keep whole), an anti-aliased disc with its
+// label over it. Zoomed out at speed 18 a forest shows some seven hundred rising texts and a hundred
 // marker discs at once; drawn the usual way, each outlined glyph is nine quads (eight outline copies and
 // the letter) and each disc seventy triangles, together nearly as many as the rest of the world. From
 // the sheet each is one quad of the same pixels.
@@ -10,8 +10,8 @@
 // baked on the CPU from the font atlas's own coverage, sampled where the driver would sample it, and
 // its pixels are handed to the render thread before the next frame is drawn, so a cell may be drawn in
 // the frame that asked for it. The vertex colour tints a cell: a glyph's letter is white and its outline
-// black, the alpha their coverages laid one over the other; a disc is white. Main thread only, during
-// the GUI frame.
+// black, the alpha their coverages laid one over the other; a plain disc is white; a disc with its label
+// is baked in its own colours and drawn in white. Main thread only, during the GUI frame.
 #include "widgets/ImGuiCompat.h"
 
 #include <cstdint>

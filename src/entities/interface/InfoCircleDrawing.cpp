@@ -36,8 +36,8 @@ void InfoCircle::render(const DrawState& state, ImDrawList* drawList) {
             state.hoveredType == EntityType::InfoCircle &&
             state.hoveredId == state.world.container<InfoCircle>(EntityType::InfoCircle).idOfEntity(*this);
         const ImU32 disc = highlighted ? hoverColor : color;
-        // A forest may hold a hundred discs on screen: from the stamp sheet each disc and its label are a
-        // quad apiece, where the fill alone is seventy triangles.
+        // A forest may hold a hundred discs on screen: from the stamp sheet a disc with its label is one
+        // quad, where the fill alone is seventy triangles.
         StampSheet* sheet = ActiveStampSheet();
         if (sheet == nullptr ||
             !AddStampMarker(drawList, *sheet, ImVec2(p.x, p.y), radius, 24, disc, labelAt, label)) {

@@ -117,8 +117,8 @@ void InfoPopup::drawMarker(TreeGameState& state, ImDrawList* drawList) {
     PushFontIndex(kMarkerLabelFont);
     const ImVec2 size = ImGui::CalcTextSize("i");
     const ImVec2 labelAt(p.x - size.x * 0.5f + 0.5f * u, p.y - size.y * 0.5f - u);
-    // A forest shows some eighty markers zoomed out: from the stamp sheet a disc and its letter are a quad
-    // apiece, where the fill alone is seventy triangles.
+    // A forest shows some eighty markers zoomed out: from the stamp sheet a disc with its letter is one
+    // quad, where the fill alone is seventy triangles.
     StampSheet* sheet = ActiveStampSheet();
     if (sheet == nullptr ||
         !AddStampMarker(drawList, *sheet, ImVec2(p.x, p.y), 20.0f * u, 24, disc, labelAt, "i")) {
