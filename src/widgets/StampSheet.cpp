@@ -83,6 +83,23 @@ bool ForEachGlyphOfLine(const ImFont& font, std::string_view text, float pen, co
     return true;
 }
 
+// The visible glyphs of a one-line text with their pens, or false as ForEachGlyphOfLine answers.
+bool PlacedGlyphsOfLine(const ImFontAtlas& atlas, const ImFont& font, std::string_view text,
+                        std::vector<PlacedGlyph>& placed) {
+    return ForEachGlyphOfLine(font, text, 0.0f, [&](const ImFontGlyph& glyph, ImWchar, float pen) {
+        if (glyph.Visible) placed.push_back(PlacedGlyph{SamplerOf(atlas, glyph), pen});
+        return true;
+    });
+}
+
+// A picture the sheet refused to keep whole (a line too long, a label out of its disc), remembered so
+// it is not baked again every frame it is drawn.
+const StampCell kRefused{};
+
+bool Refused(const StampCell& cell) {
+    return cell.size.x <= 0.0f;
+}
+
 } // namespace
 
 float GlyphSampler::operator()(float x, float y) const {
@@ -273,20 +290,18 @@ const StampCell* StampSheet::text(const ImFont& font, std::string_view text, int
     forgetWhenStale(atlas);
     if (text.empty() || text.size() > kMostTextBytes) return nullptr;
     const TextKey key(&font, std::string(text), outline);
-    if (auto found = _texts.find(key); found != _texts.end()) return &found->second;
-    if (!AtlasHasPixels(atlas)) return nullptr;
+    if (auto found = _texts.find(key); found != _texts.end())
+        return Refused(found->second) ? nullptr : &found->second;
     std::vector<PlacedGlyph> placed;
-    const bool whole =
-        ForEachGlyphOfLine(font, text, 0.0f, [&](const ImFontGlyph& glyph, ImWchar, float pen) {
-            if (glyph.Visible) placed.push_back(PlacedGlyph{SamplerOf(*atlas, glyph), pen});
-            return true;
-        });
-    if (!whole) return nullptr;
+    if (!AtlasHasPixels(atlas) || !PlacedGlyphsOfLine(*atlas, font, text, placed)) return nullptr;
     int width = 0, height = 0;
     ImVec2 offset;
     std::vector<unsigned char> rgba = BakeTextCell(placed, outline, width, height, offset);
     // A long line is better drawn glyph by glyph than kept whole.
-    if (width > kMostTextWidth || height > kMostTextHeight) return nullptr;
+    if (width > kMostTextWidth || height > kMostTextHeight) {
+        _texts.emplace(key, kRefused);
+        return nullptr;
+    }
     const StampCell* cell = place(width, height, rgba, offset);
     return cell == nullptr ? nullptr : &_texts.emplace(key, *cell).first->second;
 }
@@ -315,15 +330,10 @@ const StampCell* StampSheet::marker(float radius, int segments, ImU32 color, con
     std::memcpy(&bits, &radius, sizeof bits);
     const MarkerKey key(&font, std::string(label), bits, segments, color, static_cast<int>(pen.x),
                         static_cast<int>(pen.y));
-    if (auto found = _markers.find(key); found != _markers.end()) return &found->second;
-    if (!AtlasHasPixels(atlas)) return nullptr;
+    if (auto found = _markers.find(key); found != _markers.end())
+        return Refused(found->second) ? nullptr : &found->second;
     std::vector<PlacedGlyph> placed;
-    const bool whole =
-        ForEachGlyphOfLine(font, label, 0.0f, [&](const ImFontGlyph& glyph, ImWchar, float at) {
-            if (glyph.Visible) placed.push_back(PlacedGlyph{SamplerOf(*atlas, glyph), at});
-            return true;
-        });
-    if (!whole) return nullptr;
+    if (!AtlasHasPixels(atlas) || !PlacedGlyphsOfLine(*atlas, font, label, placed)) return nullptr;
     int size = 0;
     std::vector<unsigned char> rgba = BakeDiscCell(radius, segments, size);
     const int half = size / 2;
@@ -333,7 +343,10 @@ const StampCell* StampSheet::marker(float radius, int segments, ImU32 color, con
     // The label's cell within the disc's, whose corner is `half` up and left of the centre.
     const int left = half + static_cast<int>(pen.x + offset.x);
     const int top = half + static_cast<int>(pen.y + offset.y);
-    if (left < 0 || top < 0 || left + width > size || top + height > size) return nullptr;
+    if (left < 0 || top < 0 || left + width > size || top + height > size) {
+        _markers.emplace(key, kRefused);
+        return nullptr;
+    }
     const float discAlpha = static_cast<float>((color >> IM_COL32_A_SHIFT) & 0xFFu) / 255.0f;
     for (int j = 0; j < size; ++j) {
         for (int i = 0; i < size; ++i) {
