@@ -12,6 +12,8 @@
 #include "LivingForest.h"
 
 #include "../tests/TempFolder.h"
+#include "SimulationStep.h"
+#include "serialization/EntityNames.h"
 #include "serialization/SaveDocument.h"
 #include "serialization/WorldFile.h"
 #include "serialization/WorldSnapshot.h"
@@ -140,10 +142,21 @@ void ForestStep(benchmark::State& bench, bench::KeptForest& forest) {
         inFrames += ThreadUsage::Now() - before;
         bench.ResumeTiming();
     };
+    // With WILDMERE_KIND_TIMES set, the entity pass also tells each kind's share of the step (a counter
+    // "µs:<kind>" a step for every kind that took any time). The clock is read twice a kind, some
+    // microseconds a step: such a run's own rate is not the step's.
+    KindPassTimes kindTimes;
+    const bool timeKinds = std::getenv("WILDMERE_KIND_TIMES") != nullptr;
+    if (timeKinds) SetKindPassTimes(&kindTimes);
     const ThreadUsage start = ThreadUsage::Now();
     for (auto _ : bench)
         steps.step(untimed);
     const ThreadUsage used = ThreadUsage::Now() - start - inFrames;
+    SetKindPassTimes(nullptr);
+    for (int type = 0; timeKinds && kindTimes.passes > 0 && type < kEntityTypeSlotCount; ++type)
+        if (const int64_t ns = kindTimes.nanoseconds[static_cast<std::size_t>(type)]; ns > 0)
+            bench.counters[std::string("µs:") + EntityTypeToString(ToEntityType(type))] =
+                static_cast<double>(ns) / 1000.0 / static_cast<double>(kindTimes.passes);
     bench.SetItemsProcessed(bench.iterations());
     bench.counters["steps/s"] =
         benchmark::Counter(static_cast<double>(bench.iterations()), benchmark::Counter::kIsRate);

@@ -6,8 +6,10 @@
 # steps from the loaded forest; the share of the wall time the thread held the processor, and its page
 # faults and preemptions a step, say what the wall time counts besides the steps), and callgrind's
 # instructions a step (CG_STEPS steps after CG_SKIP, with its simulated first-level and last-level data
-# misses a step; the last level taken as one core's 2 MB second level) for the living forest. The load
-# average is printed beside each figure: timings on a busy machine are not a quiet machine's.
+# misses a step; the last level taken as one core's 2 MB second level) for the living forest, and the
+# living forest's step by kind (the wall time of each kind's turn in the entity pass, from one more run a
+# year; KINDS, 12, are named). The load average is printed beside each figure: timings on a busy machine
+# are not a quiet machine's.
 #
 # The forests are kept in WILDMERE_FOREST_FOLDER (by default BUILD_DIR/kept-forests) under the stamp of
 # what grew them (bench/KeptForest.h): a build whose code differs grows its own first, which takes some
@@ -58,6 +60,15 @@ for run in $(seq 1 "$runs"); do
   done
 done
 
+# Where the living forest's step spends its time, kind by kind: one more run a year, its entity pass timed
+# kind by kind (the wall time of each kind's turn: its instructions and its waits on memory alike, which
+# the instruction counts below cannot tell apart).
+for year in $years; do
+  WILDMERE_KIND_TIMES=1 WILDMERE_FOREST_YEARS="$year" WILDMERE_FOREST_STEPS="$steps" taskset -c "$core" "$bench" \
+    --benchmark_filter="^BM_LivingForestStep/${year}/" --benchmark_out="$work/kinds_$year.json" \
+    --benchmark_out_format=json >>"$work/time.log" 2>&1
+done
+
 if [ "$callgrind" != 0 ] && command -v valgrind >/dev/null; then
   for year in $years; do
     WILDMERE_FOREST_YEARS="$year" WILDMERE_CALLGRIND_STEPS="$cgSteps" WILDMERE_CALLGRIND_SKIP="$cgSkip" \
@@ -96,6 +107,27 @@ for forest in forests:
             print(f"| {forest} | {year} | (no run) |||||||"); continue
         m = statistics.median
         print(f"| {forest} | {year} | {m(cpu):,.0f} | {1e6 / m(cpu):,.0f} | {m(wall):,.0f} | {m(share):.0%} | {m(faults):.3f} | {m(pre):.3f} | {min(loads):.1f}–{max(loads):.1f} | {len(cpu)} |")
+kindRuns = {}
+for year in years:
+    try:
+        data = json.load(open(f"{work}/kinds_{year}.json"))
+    except (OSError, ValueError):
+        continue
+    for b in data.get("benchmarks", []):
+        if b.get("run_type") == "iteration":
+            kindRuns[year] = {k[3:]: v for k, v in b.items() if k.startswith("µs:")}
+if kindRuns:
+    shown = int(os.environ.get("KINDS", "12"))
+    print()
+    print(f"The living forest's entity pass by kind (one run a year, {steps} steps; µs a step of wall time, and the share of the pass):")
+    for year, times in kindRuns.items():
+        total = sum(times.values())
+        top = sorted(times.items(), key=lambda kv: -kv[1])[:shown]
+        rest = total - sum(v for _, v in top)
+        print()
+        print(f"Year {year}, the pass {total:,.0f} µs a step over {len(times)} kinds: " +
+              ", ".join(f"{name} {v:,.1f} ({v / total:.0%})" for name, v in top) +
+              f", the other {len(times) - len(top)} {rest:,.1f} ({rest / total:.0%})")
 cg = sorted(glob.glob(f"{work}/cg_*.*.*"))
 if cg:
     print()

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -358,25 +359,51 @@ void ProcessAllPendingDeletions(TreeGameState& state) {
         detail::lastCleanPendingPass = detail::CleanPendingPass();
 }
 
-void UpdateAllEntities(TreeGameState& state) {
-    for (EntityTypeRecord& record : state.entityTypeRecords()) {
-        if (record.updateAll) {
-            record.updateAll(state);
-            continue;
-        }
-        if (record.updateEach != nullptr) {
-            if (EntityVectorV2* container = record.begin.container()) {
-                record.updateEach(state, *container);
-                continue;
-            }
-        }
-        // The range's own count ends the walk (the record's end is the same snapshot), and the walk
-        // steps an address by the stride instead of multiplying an index for every entity.
-        const EntityIterator range = record.begin();
-        auto* at = reinterpret_cast<uint8_t*>(range.entityAt(range.index));
-        for (int64_t left = range.count - range.index; left > 0; --left, at += range.stride)
-            reinterpret_cast<Entity*>(at)->update(state);
+namespace {
+
+KindPassTimes* kindPassTimes = nullptr;
+WILDMERE_PROCESS_RESET("the entity pass's kind times", [] { kindPassTimes = nullptr; });
+
+// Inline in both loops of the pass, as the loop it was before.
+[[gnu::always_inline]] inline void UpdateKind(TreeGameState& state, EntityTypeRecord& record) {
+    if (record.updateAll) {
+        record.updateAll(state);
+        return;
     }
+    if (record.updateEach != nullptr) {
+        if (EntityVectorV2* container = record.begin.container()) {
+            record.updateEach(state, *container);
+            return;
+        }
+    }
+    // The range's own count ends the walk (the record's end is the same snapshot), and the walk
+    // steps an address by the stride instead of multiplying an index for every entity.
+    const EntityIterator range = record.begin();
+    auto* at = reinterpret_cast<uint8_t*>(range.entityAt(range.index));
+    for (int64_t left = range.count - range.index; left > 0; --left, at += range.stride)
+        reinterpret_cast<Entity*>(at)->update(state);
+}
+
+} // namespace
+
+void SetKindPassTimes(KindPassTimes* times) {
+    kindPassTimes = times;
+}
+
+void UpdateAllEntities(TreeGameState& state) {
+    if (KindPassTimes* const times = kindPassTimes) {
+        using Clock = std::chrono::steady_clock;
+        for (EntityTypeRecord& record : state.entityTypeRecords()) {
+            const Clock::time_point start = Clock::now();
+            UpdateKind(state, record);
+            times->nanoseconds[static_cast<std::size_t>(ToInt(record.type))] +=
+                std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
+        }
+        ++times->passes;
+        return;
+    }
+    for (EntityTypeRecord& record : state.entityTypeRecords())
+        UpdateKind(state, record);
 }
 
 } // namespace Process

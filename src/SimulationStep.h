@@ -10,6 +10,7 @@
 #include "container/PendingWorkQueued.h"
 #include "model/EntityType.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -113,5 +114,16 @@ inline bool PendingPassHasWork(TreeGameState& state, EntityType type) {
 // range is taken once when the pass reaches it, so an entity must not add to its own type's
 // container directly (such additions are queued and applied with the pending deletions).
 void UpdateAllEntities(TreeGameState& state);
+
+// Where the entity pass's time goes, kind by kind: while one is set, the pass adds to it the wall time
+// of each kind's turn (nanoseconds of the steady clock, the calls to it counted in). Set by a
+// measurement (the benchmarks' table of the kinds a step spends its time on), never by the game; a
+// process reset unsets it.
+struct KindPassTimes {
+    // By the kind's value.
+    std::array<int64_t, kEntityTypeSlotCount> nanoseconds{};
+    int64_t passes = 0;
+};
+void SetKindPassTimes(KindPassTimes* times);
 
 } // namespace Process

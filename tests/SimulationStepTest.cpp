@@ -13,6 +13,7 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -189,6 +190,41 @@ TEST_F(SimulationStepTest, EntitiesUpdateTypeByTypeThenIndexByIndex) {
     ASSERT_EQ(game.runSteps(1), 1);
     const std::vector<std::string> expected = {"51:1", "51:2", "95:1", "95:2"};
     EXPECT_EQ(StepProbe::log, expected);
+}
+
+// Timed kind by kind, the pass keeps its order, and each kind's turn is told to the times alone.
+TEST_F(SimulationStepTest, APassTimedKindByKindKeepsItsOrderAndTellsEachKindsTurn) {
+    HeadlessGame game(WithProbes());
+    TreeGameState& state = game.state();
+    AddProbe(state, EntityType::Deer, 1);
+    AddProbe(state, EntityType::Birch, 1);
+    AddProbe(state, EntityType::Deer, 2);
+    // Each update lasts until the clock has moved on, so a kind's turn is never told as no time.
+    StepProbe::onUpdate = [](TreeGameState&, StepProbe&) {
+        const auto start = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() == start) {
+        }
+    };
+    KindPassTimes times;
+    SetKindPassTimes(&times);
+    UpdateAllEntities(state);
+    UpdateAllEntities(state);
+    SetKindPassTimes(nullptr);
+    UpdateAllEntities(state);
+
+    const std::vector<std::string> once = {"51:1", "95:1", "95:2"};
+    std::vector<std::string> expected;
+    for (int pass = 0; pass < 3; ++pass)
+        expected.insert(expected.end(), once.begin(), once.end());
+    EXPECT_EQ(StepProbe::log, expected);
+    EXPECT_EQ(times.passes, 2);
+    for (int type = 0; type < kEntityTypeSlotCount; ++type) {
+        const int64_t ns = times.nanoseconds[static_cast<std::size_t>(type)];
+        if (type == ToInt(EntityType::Deer) || type == ToInt(EntityType::Birch))
+            EXPECT_GT(ns, 0) << type;
+        else
+            EXPECT_GE(ns, 0) << type;
+    }
 }
 
 // The pass calls a class record's update through the record's class; a container bound by size alone
