@@ -210,6 +210,7 @@ TEST_F(SimulationStepTest, APassTimedKindByKindKeepsItsOrderAndTellsEachKindsTur
     UpdateAllEntities(state);
     UpdateAllEntities(state);
     SetKindPassTimes(nullptr);
+    const KindPassTimes timed = times;
     UpdateAllEntities(state);
 
     const std::vector<std::string> once = {"51:1", "95:1", "95:2"};
@@ -218,13 +219,11 @@ TEST_F(SimulationStepTest, APassTimedKindByKindKeepsItsOrderAndTellsEachKindsTur
         expected.insert(expected.end(), once.begin(), once.end());
     EXPECT_EQ(StepProbe::log, expected);
     EXPECT_EQ(times.passes, 2);
-    for (int type = 0; type < kEntityTypeSlotCount; ++type) {
-        const int64_t ns = times.nanoseconds[static_cast<std::size_t>(type)];
-        if (type == ToInt(EntityType::Deer) || type == ToInt(EntityType::Birch))
-            EXPECT_GT(ns, 0) << type;
-        else
-            EXPECT_GE(ns, 0) << type;
-    }
+    EXPECT_GT(times.nanoseconds[static_cast<std::size_t>(ToInt(EntityType::Deer))], 0);
+    EXPECT_GT(times.nanoseconds[static_cast<std::size_t>(ToInt(EntityType::Birch))], 0);
+    // Once unset, a pass tells nothing.
+    EXPECT_EQ(times.nanoseconds, timed.nanoseconds);
+    EXPECT_EQ(times.passes, timed.passes);
 }
 
 // The pass calls a class record's update through the record's class; a container bound by size alone
