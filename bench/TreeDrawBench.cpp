@@ -2,7 +2,7 @@
 // roots, flying seeds) over a forest of 100 trees of all twelve species grown for two years, on a
 // headless GUI context, at the zooms a player uses: close up, the usual overviews, as far out as
 // the camera goes (1/16), and beyond, with the whole forest in view.
-#include "AppRunner.h"
+#include "app/AppRunner.h"
 #include "TreeGameState.h"
 #include "entities/terrain/Ground.h"
 #include "entities/trees/Tree.h"

@@ -16,7 +16,7 @@
 
 #include "../tests/display/DriverWindow.h"
 #include "BenchGui.h"
-#include "FrameSubmission.h"
+#include "app/FrameSubmission.h"
 #include "TreeGameState.h"
 #include "entities/trees/Tree.h"
 #include "serialization/EntityNames.h"

@@ -1,6 +1,6 @@
 #include "HeadlessDriver.h"
 
-#include "FrameCallback.h"
+#include "app/FrameCallback.h"
 #include "TreeGameState.h"
 #include "parameters/GraphJson.h"
 #include "registry/RegisterEntityTypes.h"

@@ -2,8 +2,8 @@
 // A game without a window, for tests and benchmarks: the same game object and the same frame update
 // as the real frame callback, fed with made-up frames. The frame rate the speed rule sees is averaged
 // over the previous made-up frames, as the runner averages real ones.
-#include "AppRunner.h"
-#include "FrameContext.h"
+#include "app/AppRunner.h"
+#include "app/FrameContext.h"
 #include "TreeGame.h"
 #include "audio/AudioManager.h"
 

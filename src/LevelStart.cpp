@@ -1,6 +1,6 @@
 #include "LevelStart.h"
 
-#include "AppRunner.h"
+#include "app/AppRunner.h"
 #include "TreeGameState.h"
 #include "base/Log.h"
 #include "model/Campaign.h"

@@ -1,6 +1,6 @@
 #include "StartUp.h"
 
-#include "AppRunner.h"
+#include "app/AppRunner.h"
 #include "base/Assert.h"
 #include "base/Log.h"
 #include "parameters/GraphJson.h"

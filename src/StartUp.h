@@ -2,7 +2,7 @@
 // The first steps of a start, before logging exists: the log folder, and a copy of the previous
 // log when that run crashed. File-system failures here never stop the game; they are collected and
 // logged once logging is set up.
-#include "FrameContext.h"
+#include "app/FrameContext.h"
 
 #include <filesystem>
 #include <string>

@@ -1,7 +1,7 @@
 #include "TreeGame.h"
 
-#include "AppRunner.h"
-#include "FrameContext.h"
+#include "app/AppRunner.h"
+#include "app/FrameContext.h"
 #include "TreeGameState.h"
 #include "audio/AudioManager.h"
 #include "base/Log.h"

@@ -4,7 +4,7 @@
 // (not the main menu) is shown: the update with its simulation steps, the drawing of the world and
 // the in-game interface. A set-up failure is kept as an error text; while one is set, update and
 // render do nothing.
-#include "EffectiveSpeedMeter.h"
+#include "app/EffectiveSpeedMeter.h"
 #include "SimulationStep.h"
 #include "view/TreeGameRenderer.h"
 

@@ -1,6 +1,6 @@
 #include "TreeGameState.h"
 
-#include "AppRunner.h"
+#include "app/AppRunner.h"
 #include "model/FreeplayLevel.h"
 
 #include <algorithm>

@@ -101,7 +101,7 @@ bool WaitForAnswer(const std::string& outputPath, const std::function<bool()>& a
 // ----- What the pointer is over
 
 // Where a game started by GameProcess with that output tells what its pointer is over and which windows
-// of its interface take presses (WILDMERE_POINTER_FILE; src/PointerReport.h has the format).
+// of its interface take presses (WILDMERE_POINTER_FILE; src/app/PointerReport.h has the format).
 std::string PointerReportPath(const std::string& outputPath);
 
 // A window of the interface, as the box in which it takes presses (end excluded).

@@ -1,7 +1,7 @@
 // Every campaign level starts from its own terrain and settings, lives through a year and comes back
 // from its save as it was.
 #include "LevelStart.h"
-#include "AppRunner.h"
+#include "app/AppRunner.h"
 #include "HeadlessDriver.h"
 #include "TempFolder.h"
 #include "TestFiles.h"

@@ -4,7 +4,7 @@
 // a PNG under PicturePath: in WILDMERE_TEST_PICTURES when that names a folder to keep them, else in
 // the window's temporary folder), simple statistics over the pictures, and panels that put several
 // views into one picture.
-#include "AppRunner.h"
+#include "app/AppRunner.h"
 #include "TempFolder.h"
 #include "base/MathTypes.h"
 

@@ -1,7 +1,7 @@
 #include "StartUp.h"
 #include "TestPaths.h"
 
-#include "AppRunner.h"
+#include "app/AppRunner.h"
 #include "TempFolder.h"
 #include "base/FatalExpectation.h"
 

@@ -1,7 +1,7 @@
 #include "audio/AudioManager.h"
 #include "audio/KeptSounds.h"
 
-#include "AppRunner.h"
+#include "app/AppRunner.h"
 #include "TreeGameState.h"
 #include "UserSettings.h"
 #include "base/Log.h"

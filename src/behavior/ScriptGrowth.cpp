@@ -1,5 +1,5 @@
 #include "behavior/ScriptGrowth.h"
-#include "AppRunner.h"
+#include "app/AppRunner.h"
 #include "base/Log.h"
 #include "base/ProcessReset.h"
 #include "behavior/BehaviorTree.h"

@@ -1,6 +1,6 @@
 #include "gui/InGameMenu.h"
 
-#include "AppRunner.h"
+#include "app/AppRunner.h"
 #include "LevelStart.h"
 #include "TreeGameState.h"
 #include "audio/AudioManager.h"

@@ -1,6 +1,6 @@
 #include "gui/SettingsWindow.h"
 
-#include "AppRunner.h"
+#include "app/AppRunner.h"
 #include "TreeGameState.h"
 #include "audio/AudioManager.h"
 #include "base/Log.h"

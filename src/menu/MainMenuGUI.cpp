@@ -1,8 +1,8 @@
 #include "menu/MainMenuGUI.h"
 #include "menu/MenuLogo.h"
 
-#include "AppRunner.h"
-#include "FrameCallback.h"
+#include "app/AppRunner.h"
+#include "app/FrameCallback.h"
 #include "LevelStart.h"
 #include "TreeGameState.h"
 #include "audio/AudioManager.h"

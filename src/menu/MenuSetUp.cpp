@@ -1,5 +1,5 @@
 // The set-up the main menu runs on every visit, step by step.
-#include "AppRunner.h"
+#include "app/AppRunner.h"
 #include "TreeGameState.h"
 #include "base/Log.h"
 #include "base/StartUpStages.h"

@@ -1,6 +1,6 @@
 #include "menu/MenuWindows.h"
 
-#include "AppRunner.h"
+#include "app/AppRunner.h"
 #include "TreeGameState.h"
 #include "base/Log.h"
 #include "base/ProcessReset.h"

@@ -1,6 +1,6 @@
 #include "text/FontLoader.h"
 
-#include "AppRunner.h"
+#include "app/AppRunner.h"
 #include "base/Log.h"
 #include "base/ProcessReset.h"
 #include "text/Localization.h"

@@ -1,6 +1,6 @@
 #include "widgets/StampSheet.h"
 
-#include "AppRunner.h"
+#include "app/AppRunner.h"
 #include "base/Log.h"
 #include "base/ProcessReset.h"
 

@@ -2,7 +2,7 @@
 // name well apart, then what the deer and the hares need, buying them as the points allow and clicking
 // the seeds that ripen, wins the level well within ten minutes of play at speed 3 (1,800 seconds of
 // world time), and the trees planted live to see it.
-#include "AppRunner.h"
+#include "app/AppRunner.h"
 #include "TempFolder.h"
 #include "TestPaths.h"
 #include "TreeGameState.h"

@@ -2,7 +2,7 @@
 // A hidden window of the display the environment names, drawing through the GUI's OpenGL back end
 // with a coverage texture for the font atlas as the runner makes it (white through the swizzle), for
 // the tests and benchmarks that hand frames to the real driver. Without a display it stays closed.
-#include "FrameSubmission.h"
+#include "app/FrameSubmission.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GL/gl.h>

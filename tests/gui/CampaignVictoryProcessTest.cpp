@@ -14,7 +14,7 @@
 // button and the details' green buttons are found in pictures.
 #include <glm/geometric.hpp>
 
-#include "AppRunner.h"
+#include "app/AppRunner.h"
 #include "GameProcess.h"
 #include "TestFiles.h"
 #include "TestPaths.h"

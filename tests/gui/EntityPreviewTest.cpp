@@ -2,7 +2,7 @@
 // writer and the cache with its failures) and the preview that draws them and every tool without
 // leaving a trace in the world or the state.
 #include "gui/EntityPreview.h"
-#include "AppRunner.h"
+#include "app/AppRunner.h"
 #include "TempFolder.h"
 #include "TestPaths.h"
 #include "TestWorld.h"

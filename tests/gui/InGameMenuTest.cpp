@@ -1,6 +1,6 @@
 // The in-game menu, its questions and the victory window over a running world, on a headless interface.
 #include "gui/InGameMenu.h"
-#include "AppRunner.h"
+#include "app/AppRunner.h"
 #include "TempFolder.h"
 #include "TestPaths.h"
 #include "TestWorld.h"

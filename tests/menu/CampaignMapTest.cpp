@@ -1,7 +1,7 @@
 // The campaign level map and the level details: the paths between the levels, which disc the pointer
 // is on, where the details panel stands, and a player selecting and starting a level with the mouse.
 #include "menu/CampaignMap.h"
-#include "AppRunner.h"
+#include "app/AppRunner.h"
 #include "TempFolder.h"
 #include "TestPaths.h"
 #include "TestWorld.h"

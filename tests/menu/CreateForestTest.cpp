@@ -1,6 +1,6 @@
 // The create-forest window's logic: terrain presets from the asset folders, the proposed and refused
 // names, and the terrain preview's verdicts and drags.
-#include "AppRunner.h"
+#include "app/AppRunner.h"
 #include "TempFolder.h"
 #include "TestPaths.h"
 #include "TestWorld.h"

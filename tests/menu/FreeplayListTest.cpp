@@ -1,7 +1,7 @@
 // The free-play forest list: which files of the folder are forests and in what order, deletion of the
 // forest's own file, and the level record a forest starts with.
 #include "menu/FreeplayList.h"
-#include "AppRunner.h"
+#include "app/AppRunner.h"
 #include "TempFolder.h"
 #include "TestPaths.h"
 #include "TestWorld.h"

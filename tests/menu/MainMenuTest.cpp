@@ -1,6 +1,6 @@
 // The main menu on a headless interface with synthetic input: its set-up, its camera, the deferred level
 // start behind the loading overlay, the pages and windows plugged into it, and Escape.
-#include "AppRunner.h"
+#include "app/AppRunner.h"
 #include "TempFolder.h"
 #include "TestPaths.h"
 #include "TestWorld.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The main menu on a headless interface at 1280 × 800: the source tree's assets, a temporary per-user
 // folder, the text table, and one host window per frame as the game's runner gives it.
-#include "AppRunner.h"
+#include "app/AppRunner.h"
 #include "TempFolder.h"
 #include "TestPaths.h"
 #include "TestWorld.h"

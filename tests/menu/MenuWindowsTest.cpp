@@ -1,7 +1,7 @@
 // The main menu's small windows: the crash report after a crashed run, the credits and licences (also
 // when their files cannot be read) and the campaign-complete congratulation, on a headless interface.
 #include "menu/MenuWindows.h"
-#include "AppRunner.h"
+#include "app/AppRunner.h"
 #include "TempFolder.h"
 #include "TestPaths.h"
 #include "TestWorld.h"

@@ -2,7 +2,7 @@
 // catalogues read it.
 #include "platform/LocaleLanguage.h"
 
-#include "FrameCallback.h"
+#include "app/FrameCallback.h"
 #include "platform/SteamManager.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // A fresh world of every campaign level in a real window: each shows its own landscape. Set
 // WILDMERE_TEST_PICTURES to a folder to keep the pictures for a look.
-#include "AppRunner.h"
+#include "app/AppRunner.h"
 #include "LevelStart.h"
 #include "ScreenshotWindow.h"
 #include "TestPaths.h"

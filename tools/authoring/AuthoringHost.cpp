@@ -1,6 +1,6 @@
 #include "AuthoringHost.h"
 
-#include "AppRunner.h"
+#include "app/AppRunner.h"
 #include "base/Log.h"
 #include "parameters/GraphJson.h"
 #include "platform/UserFolder.h"

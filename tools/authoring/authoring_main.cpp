@@ -3,7 +3,7 @@
 //   wildmere_authoring --export-csv FOLDER [--table TABLE.tsv]
 //   wildmere_authoring --import-csv FOLDER [--table TABLE.tsv] [--overwrite]
 //   wildmere_authoring --export-table FOLDER [--table OUT.tsv] [--overwrite]
-#include "AppRunner.h"
+#include "app/AppRunner.h"
 #include "AuthoringHost.h"
 #include "TableCsv.h"
 #include "StartUp.h"

@@ -3,7 +3,7 @@
 // A birch is planted on rolling hills and grown for some years of world time, headless, at the game's
 // fastest speed; berry bushes and poppies are planted around it and a deer is let into the meadow beside
 // it, with its habitat kept within the menu's view, and the world is saved as any level is.
-#include "AppRunner.h"
+#include "app/AppRunner.h"
 #include "HeadlessDriver.h"
 #include "LevelStart.h"
 #include "TreeGameState.h"

@@ -1,7 +1,7 @@
 #include "ReaderReplay.h"
 
-#include "AppRunner.h"
-#include "FrameCallback.h"
+#include "app/AppRunner.h"
+#include "app/FrameCallback.h"
 #include "HeadlessDriver.h"
 #include "LevelStart.h"
 #include "TreeGameState.h"

@@ -4,7 +4,7 @@
 // and edits it in place; the operations themselves live in BehaviourEditorModel.cpp.
 #include "BehaviourEditor.h"
 
-#include "AppRunner.h"
+#include "app/AppRunner.h"
 #include "platform/UserFolder.h"
 #include "view/Keys.h"
 #include "widgets/ImGuiCompat.h"

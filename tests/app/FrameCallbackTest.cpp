@@ -1,6 +1,6 @@
-#include "FrameCallback.h"
+#include "app/FrameCallback.h"
 
-#include "AppRunner.h"
+#include "app/AppRunner.h"
 #include "TempFolder.h"
 #include "TreeGameState.h"
 #include "audio/AudioManager.h"

@@ -1,6 +1,6 @@
-#include "FrameCallback.h"
+#include "app/FrameCallback.h"
 
-#include "AppRunner.h"
+#include "app/AppRunner.h"
 #include "LevelStart.h"
 #include "StartUp.h"
 #include "TreeGameState.h"

@@ -1,4 +1,4 @@
-#include "RenderThread.h"
+#include "app/RenderThread.h"
 
 #include "widgets/HeadlessGui.h"
 

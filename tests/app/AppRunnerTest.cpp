@@ -1,8 +1,8 @@
-#include "AppRunner.h"
+#include "app/AppRunner.h"
 #include "ScreenshotWindow.h"
 #include "TestPaths.h"
 
-#include "FrameContext.h"
+#include "app/FrameContext.h"
 #include "StartUp.h"
 #include "TempFolder.h"
 #include "base/FatalExpectation.h"

@@ -1,8 +1,8 @@
-#include "AppRunner.h"
+#include "app/AppRunner.h"
 
-#include "FrameSubmission.h"
-#include "PointerReport.h"
-#include "RenderThread.h"
+#include "app/FrameSubmission.h"
+#include "app/PointerReport.h"
+#include "app/RenderThread.h"
 #include "base/Assert.h"
 #include "base/Log.h"
 #include "base/ProcessReset.h"

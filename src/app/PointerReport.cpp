@@ -1,4 +1,4 @@
-#include "PointerReport.h"
+#include "app/PointerReport.h"
 
 #include "base/Log.h"
 #include "widgets/ImGuiCompat.h"

@@ -1,7 +1,7 @@
-#include "FrameSubmission.h"
+#include "app/FrameSubmission.h"
 
-#include "../bench/ForestStamp.h"
-#include "RenderThread.h"
+#include "../../bench/ForestStamp.h"
+#include "app/RenderThread.h"
 #include "TreeGameState.h"
 #include "display/DriverWindow.h"
 #include "entities/trees/Tree.h"

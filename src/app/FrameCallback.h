@@ -6,7 +6,7 @@
 // when the player wants it, fills the frame record, shows the main menu (over its background world) or
 // the game (its update, the world, the in-game interface) and, twice a second of frame time, writes the
 // user settings when they changed. The game opens on the main menu.
-#include "FrameContext.h"
+#include "app/FrameContext.h"
 #include "TreeGame.h"
 #include "UserSettings.h"
 #include "menu/MainMenuGUI.h"

@@ -1,4 +1,4 @@
-#include "FrameSubmission.h"
+#include "app/FrameSubmission.h"
 
 #define GLFW_INCLUDE_NONE
 #define GL_GLEXT_PROTOTYPES

@@ -1,4 +1,4 @@
-#include "EffectiveSpeedMeter.h"
+#include "app/EffectiveSpeedMeter.h"
 
 namespace Process {
 
