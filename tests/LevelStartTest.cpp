@@ -1,13 +1,15 @@
 // Every campaign level starts from its own terrain and settings, lives through a year and comes back
 // from its save as it was.
 #include "LevelStart.h"
-#include "app/AppRunner.h"
 #include "HeadlessDriver.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
 #include "TestPaths.h"
+#include "TestWorld.h"
 #include "TreeGameState.h"
+#include "app/AppRunner.h"
 #include "entities/terrain/Ground.h"
+#include "gui/WelcomeNotice.h"
 #include "gui/WorldSaving.h"
 #include "model/Campaign.h"
 #include "model/FreeplayLevel.h"
@@ -17,8 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 namespace Process {
@@ -244,6 +248,49 @@ TEST_F(LevelStart, AFreePlayForestNeverGrowsItsGroundAsACampaignLevel) {
     EXPECT_LT(keys.size(), static_cast<size_t>(4.0f * bound / 200.0f) + 10u)
         << "the ground reached the view and stopped";
     FreeplayLevel() = CampaignLevel();
+}
+
+// The Ashfields' welcome and the land it opens on agree. The level starts on ground that has never
+// burnt and with fewer points than a fire costs, while two of its goals are kinds that take root only on
+// burnt ground; so its welcome, in every language, names those kinds and the fire that the forest must
+// first earn, and ties no other plant to burnt ground. (It once said that a fire had swept through,
+// naming the rowan among the kinds of burnt ground.)
+TEST_F(LevelStart, TheAshfieldsWelcomeTellsThatItsBurntGroundIsStillToCome) {
+    HeadlessOptions options;
+    options.parameterDocumentPath = testing::ShippedParameterDocument();
+    HeadlessGame game(options);
+    TreeGameState& state = game.state();
+    CampaignLevel& level = *state.campaign.levelByKey("level_ashfields");
+    ASSERT_EQ(StartFreshLevelWorld(state, level), "");
+    game.runSteps(2);
+    const std::vector<float>& burnt = state.world.ground().burntAmounts;
+    ASSERT_FALSE(burnt.empty());
+    EXPECT_EQ(*std::max_element(burnt.begin(), burnt.end()), 0.0f) << "nothing has burnt yet";
+    EXPECT_LT(state.world.balancePoints, state.parameters.tools.fire.info.nextCost(state.settings.evolutions))
+        << "a fire must first be earned";
+
+    std::set<EntityType> burntGroundGoals;
+    for (const SpeciesRatio& goal : level.info.requirements.species)
+        if (state.entityInfo(goal.type)->requirements.burntGround) burntGroundGoals.insert(goal.type);
+    ASSERT_EQ(burntGroundGoals, (std::set<EntityType>{EntityType::Aspen, EntityType::Cranesbill}));
+
+    for (int language = 0; language < kLanguageCount; ++language) {
+        SCOPED_TRACE(language);
+        state.localization.setLanguage(language);
+        const std::vector<Link>* links = state.localization.links(WelcomeTextKey(level.key).c_str());
+        ASSERT_NE(links, nullptr) << "the welcome names its kinds and the fire as links";
+        std::set<EntityType> plants;
+        bool fire = false;
+        for (const Link& link : *links) {
+            if (link.targetKind != LinkType::Entity) continue;
+            const auto type = static_cast<EntityType>(link.targetId);
+            if (type == EntityType::Fire) fire = true;
+            if (isPlantType(type)) plants.insert(type);
+        }
+        EXPECT_TRUE(fire) << "the fire that makes burnt ground";
+        EXPECT_EQ(plants, burntGroundGoals) << "the kinds that wait for burnt ground, and no other";
+    }
+    state.localization.setLanguage(0);
 }
 
 } // namespace

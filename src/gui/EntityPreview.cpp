@@ -17,6 +17,7 @@
 #include "widgets/ImGuiCompat.h"
 #include "widgets/TextHelpers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -92,6 +93,35 @@ void DrawGlyph(vec2 p, ImDrawList* drawList, const char* glyph, float s) {
     ImGui::PopFont();
 }
 
+// Keeps what a picture drew from `firstVertex` on inside its box of side `side` at `topLeft`: a picture
+// that reaches out of it (a young tree taller than the box, a mesh wider than it) is shrunk about
+// `anchor` until it is no larger than the box, then moved in where it still sticks out. A picture
+// within its box is left as drawn. Without this the lists' pictures crossed into the rows and headings
+// around them.
+void KeepInsideBox(ImDrawList* drawList, int firstVertex, vec2 topLeft, float side, vec2 anchor) {
+    ImDrawVert* const begin = drawList->VtxBuffer.Data + firstVertex;
+    ImDrawVert* const end = drawList->VtxBuffer.Data + drawList->VtxBuffer.Size;
+    if (begin >= end) return;
+    vec2 low(begin->pos.x, begin->pos.y);
+    vec2 high = low;
+    for (const ImDrawVert* v = begin; v != end; ++v) {
+        low = glm::min(low, vec2(v->pos.x, v->pos.y));
+        high = glm::max(high, vec2(v->pos.x, v->pos.y));
+    }
+    const vec2 boxEnd = topLeft + vec2(side);
+    if (low.x >= topLeft.x && low.y >= topLeft.y && high.x <= boxEnd.x && high.y <= boxEnd.y) return;
+    const vec2 size = high - low;
+    const float k = std::min({1.0f, side / std::max(size.x, 1e-6f), side / std::max(size.y, 1e-6f)});
+    low = anchor + (low - anchor) * k;
+    high = anchor + (high - anchor) * k;
+    // What still sticks out after the shrink: moved in by as much (one side at most, as it now fits).
+    const vec2 shift = glm::max(topLeft - low, vec2(0.0f)) - glm::max(high - boxEnd, vec2(0.0f));
+    for (ImDrawVert* v = begin; v != end; ++v) {
+        const vec2 p = anchor + (vec2(v->pos.x, v->pos.y) - anchor) * k + shift;
+        v->pos = ImVec2(p.x, p.y);
+    }
+}
+
 } // namespace
 
 bool HasEntityPreview(EntityType type) {
@@ -125,9 +155,12 @@ void DrawEntityPreview(const vec2& topLeft, ImDrawList* drawList, EntityType typ
     state.selectedType = EntityType::None;
     state.hoveredType = EntityType::None;
     state.settings.renderQuality = RenderQuality::QualityHigh;
+    const int firstVertex = drawList->VtxBuffer.Size;
 
     if (isTreeType(type)) {
         DrawGuiTree(topLeft, drawList, type, state, s);
+        // A tree shrinks toward its foot, which stays on the box's ground.
+        KeepInsideBox(drawList, firstVertex, topLeft, 40.0f * s, topLeft + vec2(20.0f, 39.0f) * s);
     } else {
         // Filled shapes of the pictures get no anti-aliased fringe.
         const ImDrawListFlags flags = drawList->Flags;
@@ -139,6 +172,7 @@ void DrawEntityPreview(const vec2& topLeft, ImDrawList* drawList, EntityType typ
                  !DrawShapePreview(topLeft, drawList, type, state, s))
             DrawStaticEntityPreview(topLeft, drawList, type, state, s);
         drawList->Flags = flags;
+        KeepInsideBox(drawList, firstVertex, topLeft, 40.0f * s, topLeft + vec2(20.0f) * s);
     }
 
     state.selectedType = selectedType;

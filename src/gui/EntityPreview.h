@@ -2,7 +2,8 @@
 // The small picture of an entity type (a species, a tool, an interface action) in a box of 40 × 40
 // interface units: every list row, pointer picture and statistics row draws its kind through here.
 // It changes nothing that outlives the call: the camera, clock, wind, highlight and render quality it
-// overrides while drawing are put back before it returns. Pictures may reach beyond the box.
+// overrides while drawing are put back before it returns. Every picture stays inside its box: one
+// drawn larger (a tree, a mesh) is shrunk to fit.
 #include "base/MathTypes.h"
 #include "model/EntityType.h"
 

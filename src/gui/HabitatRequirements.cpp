@@ -6,6 +6,7 @@
 #include "gui/GuiScale.h"
 #include "serialization/EntityNames.h"
 #include "text/FormattedTexts.h"
+#include "text/TextKeys.h"
 #include "widgets/TextHelpers.h"
 
 #include <algorithm>
@@ -89,10 +90,7 @@ std::string RequirementNameKey(RequirementKind kind, int32_t thing, bool plural,
     case RequirementKind::Statistic:
         if (mode == RequirementsMode::Goals && static_cast<StatisticType>(thing) == StatisticType::Altitude)
             return "statistics_altitude_mountain";
-        std::snprintf(key, sizeof key, "statistics_%s_%s",
-                      StatisticTypeToString(static_cast<StatisticType>(thing)),
-                      plural ? "plural" : "singular");
-        break;
+        return StatisticNameKey(static_cast<StatisticType>(thing), plural);
     }
     return key;
 }

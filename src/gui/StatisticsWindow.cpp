@@ -48,11 +48,9 @@ StatisticsWindowState& WindowState() {
     return windowState;
 }
 
-std::string CategoryLabel(const TreeGameState& state, EntityAttribute category) {
-    if (category == EntityAttribute::None) return Text(state, "all");
-    char key[64];
-    std::snprintf(key, sizeof key, "%s_plural", EntityAttributeToString(category));
-    return Text(state, key);
+// The water body's column is named as the tool that makes it.
+const char* ColumnNameKey(EntityType type) {
+    return type == EntityType::WaterBody ? "create_water" : EntityTypeToString(type);
 }
 
 float WidestText(const std::vector<std::string>& texts) {
@@ -62,9 +60,10 @@ float WidestText(const std::vector<std::string>& texts) {
     return widest;
 }
 
-void RelabelIfNeeded(TreeGameState& state, StatisticsWindowState& window, bool appearing, float s) {
+// Whether the labels were built again.
+bool RelabelIfNeeded(TreeGameState& state, StatisticsWindowState& window, bool appearing, float s) {
     if (!appearing && window.labelsLanguage == state.localization.language() && window.labelsScale == s)
-        return;
+        return false;
     window.labelsLanguage = state.localization.language();
     window.labelsScale = s;
     window.sortLabels.clear();
@@ -72,9 +71,48 @@ void RelabelIfNeeded(TreeGameState& state, StatisticsWindowState& window, bool a
         window.sortLabels.push_back(Text(state, StatisticKeyLabelKey(key).c_str()));
     window.categoryLabels.clear();
     for (const EntityAttribute category : window.categories)
-        window.categoryLabels.push_back(CategoryLabel(state, category));
+        window.categoryLabels.push_back(Text(state, StatisticCategoryLabelKey(category).c_str()));
     window.widestSortLabel = WidestText(window.sortLabels);
     window.widestCategoryLabel = WidestText(window.categoryLabels);
+    return true;
+}
+
+// Tells the log the words the window shows, each after its text key ("Click=Your clicks"), whenever they
+// change (other columns, another language): a run of the game knows what the player reads there, the
+// names in the breakdowns included, which show only over a hovered row.
+void LogShownWords(const TreeGameState& state, const StatisticsWindowState& window) {
+    static std::string last;
+    WILDMERE_PROCESS_RESET("the statistics words last logged", [] { last.clear(); });
+    std::string line;
+    const auto add = [&](const std::string& key) {
+        line += key;
+        line += "=";
+        line += Text(state, key.c_str());
+        line += " | ";
+    };
+    for (const char* key : {"statistics_title", "sort_by", "category"})
+        add(key);
+    for (const StatisticKey& key : window.sortKeys)
+        add(StatisticKeyLabelKey(key));
+    for (const EntityAttribute category : window.categories)
+        add(StatisticCategoryLabelKey(category));
+    for (const EntityType type : window.shownTypes) {
+        add(ColumnNameKey(type));
+        const auto found = state.world.entityStats.find(type);
+        if (found == state.world.entityStats.end()) continue;
+        for (const StatisticsRow& row : StatisticsRowsOf(found->second, false, false)) {
+            add(row.labelKey);
+            if (row.kindEntry)
+                for (const BreakdownLine& part : ActivityBreakdown(row.kind, *row.kindEntry))
+                    add(part.nameKey);
+            if (row.activityEntry)
+                for (const BreakdownLine& part : PartyBreakdown(*row.activityEntry))
+                    add(part.nameKey);
+        }
+    }
+    if (line == last) return;
+    last = line;
+    LOG_DEBUG("The statistics window shows: {}", line);
 }
 
 // A combo over `labels`; true when a choice was made.
@@ -164,8 +202,7 @@ void ShowTable(TreeGameState& state, StatisticsWindowState& window, float s) {
         const float x = o.x + static_cast<float>(i) * w;
         const bool visible = StatisticColumnVisible(x, w, viewWidth);
         if (visible) {
-            const char* name =
-                Text(state, type == EntityType::WaterBody ? "create_water" : EntityTypeToString(type));
+            const char* name = Text(state, ColumnNameKey(type));
             const ImVec2 nameSize = ImGui::CalcTextSize(name);
             const float textX = (static_cast<float>(i) + 0.5f) * w - nameSize.x * 0.5f + o.x;
             AddTextRecorded(drawList, ImVec2(textX, h * 0.5f - nameSize.y * 0.5f + o.y + y0), 0xFFFFFFFF,
@@ -216,6 +253,11 @@ std::vector<StatisticKey> CollectStatisticKeys(const TreeGameState& state) {
         return StatisticKeyRank(a) < StatisticKeyRank(b);
     });
     return keys;
+}
+
+std::string StatisticCategoryLabelKey(EntityAttribute category) {
+    if (category == EntityAttribute::None) return "all";
+    return std::string(EntityAttributeToString(category)) + "_plural";
 }
 
 std::vector<EntityAttribute> CollectStatisticCategories(TreeGameState& state) {
@@ -314,18 +356,20 @@ bool ShowGlobalStatisticsWindow(TreeGameState& state) {
         window.sortKeys = CollectStatisticKeys(state);
         window.categories = CollectStatisticCategories(state);
     }
-    RelabelIfNeeded(state, window, appearing, s);
+    bool wordsChanged = RelabelIfNeeded(state, window, appearing, s);
     ShowControls(state, window, s);
     ImGui::Unindent(20.0f * s);
 
     if (window.rebuildShownTypes) {
         window.rebuildShownTypes = false;
+        wordsChanged = true;
         const StatisticKey key =
             window.sortKeys.empty() ? StatisticKey{} : window.sortKeys[window.selectedSort];
         const EntityAttribute category =
             window.categories.empty() ? EntityAttribute::None : window.categories[window.selectedCategory];
         window.shownTypes = SelectStatisticColumns(state, key, category, window.search);
     }
+    if (wordsChanged) LogShownWords(state, window);
     ShowTable(state, window, s);
     ImGui::EndChild();
     ImGui::EndChild();

@@ -29,6 +29,8 @@ std::vector<StatisticKey> CollectStatisticKeys(const TreeGameState& state);
 // play (or outside a level) every animal, plant and tool kind; in a campaign level its animals, its
 // plants and the tools of the tool list.
 std::vector<EntityAttribute> CollectStatisticCategories(TreeGameState& state);
+// "all" for 0, else the attribute's plural ("Tree_plural"): the category's label's text key.
+std::string StatisticCategoryLabelKey(EntityAttribute category);
 // The columns: every type with the key's section (and activity), in the category (0: any) and whose
 // localised name contains the search, ordered by the key's value, highest first.
 std::vector<EntityType> SelectStatisticColumns(const TreeGameState& state, const StatisticKey& key,

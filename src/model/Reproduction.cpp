@@ -16,6 +16,7 @@
 #include "entities/trees/FlyingSeed.h"
 #include "entities/trees/Tree.h"
 #include "serialization/EntityNames.h"
+#include "text/TextKeys.h"
 
 #include <imgui.h>
 
@@ -89,7 +90,8 @@ void OpenWarningPopup(TreeGameState& state, InfoCircle& circle, const char* key,
                             s.countEntitiesWithAttribute(attribute.type, west, east), attribute.countRatio.x);
             }
             for (const StatisticRatio& statistic : info.requirements.statistics) {
-                ImGui::Text("%s: %d / %d", s.localization.text(StatisticTypeToString(statistic.type)),
+                ImGui::Text("%s: %d / %d",
+                            s.localization.text(StatisticNameKey(statistic.type, true).c_str()),
                             s.world.statisticValue(s, statistic.type), statistic.countRatio.x);
             }
         };

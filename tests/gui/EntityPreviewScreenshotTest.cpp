@@ -1,10 +1,11 @@
 // Every kind's picture in a real window, at twice the interface scale, each in its box on the sky as the
 // lists and the pointer show it: the young trees, the flowers, bushes, mosses, fungi
-// and water plants, the water, the stone and the fire. The PNG is kept for a person to look at when
-// WILDMERE_TEST_PICTURES names a folder.
+// and water plants, the water, the stone and the fire; each stays inside its box. The PNG is kept for a
+// person to look at when WILDMERE_TEST_PICTURES names a folder.
 #include "ScreenshotWindow.h"
 #include "TestWorld.h"
 #include "gui/EntityPreview.h"
+#include "serialization/EntityNames.h"
 #include "widgets/TextHelpers.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,8 @@ TEST(EntityPreviewScreenshot, EveryPictureShowsInItsBox) {
     const vec2 last = boxAt(kinds.size() - 1);
     ASSERT_LE(last.y + 40.0f * kScale, static_cast<float>(shot.height)) << kinds.size() << " kinds";
     ASSERT_LE(boxAt(kColumns - 1).x + 40.0f * kScale, static_cast<float>(shot.width));
+    // The window's own background, left of the first column.
+    const unsigned char* background = shot.at(5, 5);
     for (std::size_t i = 0; i < kinds.size(); ++i) {
         // The pixels of the box's middle that are not sky: the picture itself.
         const vec2 p = boxAt(i);
@@ -70,6 +73,20 @@ TEST(EntityPreviewScreenshot, EveryPictureShowsInItsBox) {
                 drawn += c[0] != (sky & 0xFF) || c[1] != ((sky >> 8) & 0xFF) || c[2] != ((sky >> 16) & 0xFF);
             }
         EXPECT_GT(drawn, 60) << "kind " << ToInt(kinds[i]) << " shows in its box";
+        // Around the box, from 2 pixels out (its own rounded edge is smoothed over the first) to 9 out,
+        // the window's background alone: nothing of the picture spills over into its neighbours.
+        int spilled = 0;
+        for (int y = static_cast<int>(p.y) - 9; y < static_cast<int>(p.y + 40.0f * kScale) + 9; ++y)
+            for (int x = static_cast<int>(p.x) - 9; x < static_cast<int>(p.x + 40.0f * kScale) + 9; ++x) {
+                const bool nearBox =
+                    x >= static_cast<int>(p.x) - 2 && x < static_cast<int>(p.x + 40.0f * kScale) + 2 &&
+                    y >= static_cast<int>(p.y) - 2 && y < static_cast<int>(p.y + 40.0f * kScale) + 2;
+                if (nearBox) continue;
+                const unsigned char* c = shot.at(x, y);
+                spilled += c[0] != background[0] || c[1] != background[1] || c[2] != background[2];
+            }
+        EXPECT_EQ(spilled, 0) << "kind " << ToInt(kinds[i]) << " (" << EntityTypeToString(kinds[i])
+                              << ") stays inside its box; see " << window.path("entity_previews.png");
     }
 }
 

@@ -11,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <tuple>
@@ -76,6 +79,74 @@ TEST_F(PlantPicturesProcessTest, ThePanelShowsTheSmallPlantsAndTheArmedOneFollow
         EXPECT_GT(box.framePixels, 40) << name << ": the dark frame of the picture; see " << picture(name);
         EXPECT_GT(box.colours, 12u) << name << ": a dandelion on the sky, not an empty box; see "
                                     << picture(name);
+    }
+    run.game().signal(SIGTERM);
+    EXPECT_EQ(run.game().waitForExit(60s), 0) << run.output();
+}
+
+// What of the plant list's pictures reaches out of their tiles, in a picture of the list on the 1280 × 800
+// display at scale 1: down the column of the tiles (x from 84 to 124, the list from y = 296 to 756) a
+// tile is 40 rows tall and the 8 rows between two tiles hold the panel's colour alone, as do the
+// columns beside the tiles (the names begin at x = 138). A tree taller than its tile covered the gap
+// above it and the row above; one wider than it, the margins.
+struct TileColumn {
+    int tiles = 0;
+    int tallestTile = 0;   // rows
+    int spilledBeside = 0; // pixels beside the column that are not the panel's
+};
+TileColumn TilesOfThePlantList(const Picture& shot) {
+    TileColumn column;
+    if (shot.empty()) return column;
+    constexpr int kLeft = 84, kRight = 124, kTop = 296, kBottom = 756;
+    const unsigned char* panel = shot.at(kLeft - 4, kTop);
+    const auto isPanel = [&](int x, int y) { return std::memcmp(shot.at(x, y), panel, 3) == 0; };
+    int run = 0;
+    for (int y = kTop; y <= kBottom; ++y) {
+        bool gap = y < kBottom;
+        for (int x = kLeft; x < kRight && gap; ++x)
+            gap = isPanel(x, y);
+        if (!gap) {
+            ++run;
+            continue;
+        }
+        if (run > 0) ++column.tiles;
+        column.tallestTile = std::max(column.tallestTile, run);
+        run = 0;
+    }
+    for (int y = kTop; y < kBottom; ++y)
+        for (int x : {77, 78, 79, 80, 81, 126, 127, 128, 129, 130, 131, 132, 133})
+            column.spilledBeside += !isPanel(x, y);
+    return column;
+}
+
+// A player of the last level meets its welcome notice, with the new oak in its tile under the heading, and
+// then goes down the whole plant list, a few wheel steps at a time, all twelve trees among its rows:
+// every picture stays inside its tile. The pictures are kept for a look (WILDMERE_TEST_PICTURES).
+TEST_F(PlantPicturesProcessTest, EveryPictureOfThePlantListStaysInsideItsTile) {
+    // A player past the first hints, whose bubbles could stand beside the list.
+    fs::create_directories(_home + "Oakhaven/Wildmere/");
+    std::ofstream(_home + "Oakhaven/Wildmere/user_settings.json")
+        << R"({"settings": {"hasShownBalancePointsInfo": true, "hasShownPlantsAndAnimalsMenuInfo": true,)"
+        << R"( "hasShownToolsMenuInfo": true}})";
+    GameOnOwnDisplay run(_home, {{"WILDMERE_START_LEVEL", "level_mother_tree"}});
+    ASSERT_EQ(run.problem(), "");
+    ASSERT_TRUE(run.waitForPlay());
+    ASSERT_FALSE(run.shoot(picture("tiles_welcome.png")).empty());
+    ASSERT_TRUE(run.press("mousemove 30 590 click 1", "Opened the plant list"));
+    // The list scrolls 315 rows for three wheel steps, and its 35 rows take four such scrolls to the end.
+    for (int page = 0; page < 5; ++page) {
+        if (page > 0) ASSERT_TRUE(run.input("mousemove 200 500 click 5 click 5 click 5"));
+        ASSERT_TRUE(run.input("mousemove 900 120"));
+        const std::string name = "tiles_list_" + std::to_string(page) + ".png";
+        // A list still opening shows fewer rows.
+        const Picture shot =
+            run.shootUntil(picture(name), [](const Picture& p) { return TilesOfThePlantList(p).tiles >= 8; });
+        const TileColumn column = TilesOfThePlantList(shot);
+        EXPECT_GE(column.tiles, 8) << name << ": the list's rows; see " << picture(name);
+        EXPECT_LE(column.tallestTile, 41)
+            << name << ": a picture reaches over its tile; see " << picture(name);
+        EXPECT_EQ(column.spilledBeside, 0)
+            << name << ": a picture reaches beside its tile; see " << picture(name);
     }
     run.game().signal(SIGTERM);
     EXPECT_EQ(run.game().waitForExit(60s), 0) << run.output();

@@ -5,7 +5,8 @@
 //   build/wildmere_make_gui_trees assets/gui_trees
 //
 // A picture shows the stem with its leaves in a 40-unit box, so each tree grows until its stem is
-// about that tall.
+// about that tall. Growth comes in spurts, so a stem may end a few units longer and its leaves reach
+// further; the game shrinks such a picture into its box when it draws it.
 #include "TestWorld.h"
 #include "entities/trees/GuiTree.h"
 #include "entities/trees/Tree.h"
