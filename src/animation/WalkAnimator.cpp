@@ -183,19 +183,15 @@ WalkAnimator::WalkAnimator(const WalkTraits& traits)
 // ----- Set-up
 
 void WalkAnimator::setup(Mesh& mesh, const Path& ground, float pathOffset) {
-    forgetMovedSubtrees();
+    // A set-up starts as a freshly made animator of its kind: one set up again on another mesh (a
+    // reload, an editor's swap) keeps nothing of the last one. Its joint indices, hoof lists and feet in
+    // the air name the last mesh's joints, which may be no joints (or no leg tips) of this one, and its
+    // filters, action and kept lists would carry the last walk into this one.
+    *this = WalkAnimator(traits());
     mesh.legsDue = false; // the pose is set afresh
     mesh.dropDueTurns();
     mesh.pose = mesh.joints;
     const WalkTraits& t = traits();
-    // A set-up starts from no joints found: an animator set up again on another mesh (a reload, an
-    // editor's swap) must not keep the indices of the last one, which may lie past this mesh's joints.
-    error.clear();
-    _rootJointI = _headJointI = _neckJointI = _earJointI = _noseJointI = _bodyCenterJointI = -1;
-    _bodyBackJointI = -1;
-    for (size_t k = 0; k < kTailJointNames.size(); ++k) tailJoint(k) = -1;
-    _kneeDescendantJointIndices.clear();
-    _backKneeDescendantJointIndices.clear();
     _ankleJointIndices.assign(4, -1);
     // The hind legs (Back Left, Back Right), which the bear's rub leaves standing.
     auto hindSlot = [&](size_t slot) { return t.rubsBack && slot >= 2; };

@@ -360,8 +360,8 @@ class WalkAnimator {
     explicit WalkAnimator(const WalkTraits& traits);
     const WalkTraits& traits() const { return *_traits; }
 
-    // Binds a freshly constructed animator to a mesh whose rest joints are final (scaled, mirrored)
-    // and stands it on the ground at the path offset. A failure leaves its text in `error`.
+    // Binds the animator, made fresh (whatever it was set up on before), to a mesh whose rest joints are
+    // final (scaled, mirrored) and stands it on the ground at the path offset. A failure sets `error`.
     void setup(Mesh& mesh, const Path& ground, float pathOffset);
 
     // ----- Per step

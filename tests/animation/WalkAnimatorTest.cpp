@@ -155,6 +155,58 @@ TEST(WalkAnimatorSetup, TheLaterOfTwoRootsIsTheRoot) {
     EXPECT_EQ(a._rootJointI, static_cast<int32_t>(mesh.joints.size()) - 1);
 }
 
+// The first joint whose pose differs between two meshes, or "" when every joint agrees.
+std::string FirstPoseDifference(const Mesh& a, const Mesh& b) {
+    if (a.pose.size() != b.pose.size()) return "the poses hold different numbers of joints";
+    for (size_t j = 0; j < a.pose.size(); ++j) {
+        if (a.pose[j] == b.pose[j]) continue;
+        const vec2 p = a.pose[j].position, q = b.pose[j].position;
+        return a.pose[j].name + " at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") against (" +
+               std::to_string(q.x) + ", " + std::to_string(q.y) + ")";
+    }
+    return "";
+}
+
+// The bear's mesh has an ear the newt's lacks, so every leg joint of the newt's lies one index lower: an
+// animator that kept anything of the bear named the bear's hooves and feet in the air on the newt.
+TEST(WalkAnimatorSetup, ASecondSetUpOnAnotherMeshIsAFreshOne) {
+    const Path ground = FlatGround();
+    Mesh bear = Testing::LoadAnimalMesh("bear");
+    SalamanderWalkAnimator reused;
+    reused.setup(bear, ground, 500.0f);
+    ASSERT_EQ(reused.error, "");
+    // A walker steps the feet trailing behind the way it faces: it walks forwards.
+    reused.speed = reused.facingDirection(bear) * 150.0f;
+    reused.startMoving();
+    for (int i = 0; i < 240 && (i < 12 || reused._legMovements.empty()); ++i)
+        reused.update(bear, ground, kDt);
+    ASSERT_FALSE(reused._legMovements.empty()); // set up again mid-stride
+
+    Mesh newt = Testing::LoadAnimalMesh("salamander");
+    Mesh freshNewt = newt;
+    reused.setup(newt, ground, 700.0f);
+    SalamanderWalkAnimator fresh;
+    fresh.setup(freshNewt, ground, 700.0f);
+    EXPECT_EQ(reused._ankleDescendantJoints.size(), 4u);
+    EXPECT_EQ(reused.checkAgainstMesh(newt), "");
+    Testing::ExpectSameAnimator(reused, fresh);
+    for (size_t k = 0; k < kTailJointNames.size(); ++k)
+        EXPECT_EQ(reused.tailJoint(k), fresh.tailJoint(k)) << k;
+    EXPECT_EQ(FirstPoseDifference(newt, freshNewt), "");
+
+    // And it walks on as the fresh one does, step for step.
+    for (SalamanderWalkAnimator* a : {&reused, &fresh}) {
+        a->speed = a->facingDirection(newt) * 150.0f;
+        a->startMoving();
+    }
+    for (int i = 0; i < 90; ++i) {
+        reused.update(newt, ground, kDt);
+        fresh.update(freshNewt, ground, kDt);
+    }
+    Testing::ExpectSameAnimator(reused, fresh);
+    EXPECT_EQ(FirstPoseDifference(newt, freshNewt), "");
+}
+
 // ----- Joint-tree rules
 
 TEST(WalkAnimatorJoints, SubtreeOperationsLeaveTheLowerLegsToTheGait) {

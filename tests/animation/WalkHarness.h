@@ -26,6 +26,41 @@ inline Mesh LoadAnimalMesh(const std::string& name) {
     return mesh;
 }
 
+// Every member of the shared record, compared one by one so a failure names the member.
+inline void ExpectSameAnimator(const WalkAnimator& a, const WalkAnimator& b) {
+    EXPECT_EQ(&a.traits(), &b.traits());
+    EXPECT_EQ(a.waterSurfaceY, b.waterSurfaceY);
+    EXPECT_EQ(a.stepLength, b.stepLength);
+    EXPECT_EQ(a.stepDuration, b.stepDuration);
+    EXPECT_EQ(a.stepHeight, b.stepHeight);
+    EXPECT_EQ(a.forwardsEdge, b.forwardsEdge);
+    EXPECT_EQ(a.backwardsEdge, b.backwardsEdge);
+    EXPECT_EQ(a.speed, b.speed);
+    EXPECT_EQ(a.loopWalk, b.loopWalk);
+    EXPECT_EQ(a.allowBackwardsLegMomement, b.allowBackwardsLegMomement);
+    EXPECT_EQ(a.error, b.error);
+    EXPECT_EQ(a._rootJointI, b._rootJointI);
+    EXPECT_EQ(a._headJointI, b._headJointI);
+    EXPECT_EQ(a._neckJointI, b._neckJointI);
+    EXPECT_EQ(a._earJointI, b._earJointI);
+    EXPECT_EQ(a._noseJointI, b._noseJointI);
+    EXPECT_EQ(a._bodyCenterJointI, b._bodyCenterJointI);
+    EXPECT_EQ(a._lowPassedBodyRotation, b._lowPassedBodyRotation);
+    EXPECT_EQ(a._headToNoseTargetRotation, b._headToNoseTargetRotation);
+    EXPECT_EQ(a._action, b._action);
+    EXPECT_EQ(a._lowPassedSpeed, b._lowPassedSpeed);
+    EXPECT_EQ(a._bobFactor, b._bobFactor);
+    EXPECT_EQ(a._legMovements, b._legMovements);
+    EXPECT_EQ(a._ankleJointIndices, b._ankleJointIndices);
+    EXPECT_EQ(a._kneeDescendantJointIndices, b._kneeDescendantJointIndices);
+    EXPECT_EQ(a._ankleDescendantJoints, b._ankleDescendantJoints);
+    EXPECT_EQ(a._noseTargetPosition, b._noseTargetPosition);
+    EXPECT_EQ(a._targetNosePathOffset, b._targetNosePathOffset);
+    EXPECT_EQ(a._startNosePathOffset, b._startNosePathOffset);
+    EXPECT_EQ(a._actionT, b._actionT);
+    EXPECT_EQ(a._pathOffset, b._pathOffset);
+}
+
 // A ground path through the heights at x0, x0 + spacing, ...; smooth handles unless `sharp`.
 inline Path GroundPath(float x0, const std::vector<float>& heights, float spacing = 200.0f,
                        bool sharp = false) {
