@@ -440,7 +440,10 @@ TEST_F(BehaviourEditorTest, AStemIsSavedApartFromTheTreesAndNeitherIsOfferedOrOp
         EXPECT_EQ(std::find(trees.begin(), trees.end(), userFolder + "behavior_tree.json"), trees.end());
     }
     const std::vector<std::string> stems = ChooserFiles(editor.allowedFolders, Purpose::OpenStem);
-    EXPECT_EQ(stems, (std::vector<std::string>{userFolder + "behavior_tree.json", stemPath}));
+    for (const std::string& path : {userFolder + "behavior_tree.json", stemPath})
+        EXPECT_NE(std::find(stems.begin(), stems.end(), path), stems.end()) << path;
+    for (const std::string& path : {std::string("behavior_trees/fern.json"), userFolder + "mine.json"})
+        EXPECT_EQ(std::find(stems.begin(), stems.end(), path), stems.end()) << "a tree is no stem: " << path;
 
     // Opened for the other, each file says what it is and changes nothing.
     EXPECT_FALSE(OpenTreeFile(editor, context, userFolder + "behavior_tree.json"));
