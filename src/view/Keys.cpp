@@ -81,5 +81,8 @@ bool AltHeld() {
 bool SuperHeld() {
     return ImGui::GetIO().KeySuper;
 }
+bool CommandHeld() {
+    return CtrlHeld() || SuperHeld();
+}
 
 } // namespace Process

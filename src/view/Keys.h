@@ -110,5 +110,8 @@ bool CtrlHeld();
 bool AltHeld();
 // The Windows or Command key.
 bool SuperHeld();
+// Ctrl or Super: what the editors' command keys (save, undo, copy, paste) take, as a desktop that
+// keeps Super for itself leaves only Ctrl.
+bool CommandHeld();
 
 } // namespace Process

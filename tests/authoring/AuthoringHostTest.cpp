@@ -26,12 +26,27 @@ TEST(AuthoringHost, ArgumentsPickTheModeAndFolderAndReportWhatTheyCannotUse) {
         {{"--mode"}, "missing value after --mode"},
         {{"--frames", "many"}, "not a frame count: \"many\""},
         {{"-x"}, "unknown argument \"-x\""},
+        {{"--export-csv", "a", "--import-csv", "b"},
+         "--export-csv, --import-csv and --export-table are run one at a time"},
     };
     for (const Case& c : cases) {
         const AuthoringOptions options = ParseAuthoringArguments(c.arguments);
         EXPECT_EQ(options.error, c.error);
         EXPECT_EQ(options.mode, 0) << "a bad argument keeps the first editor";
     }
+}
+
+TEST(AuthoringHost, HelpAsksForTheUsageThatNamesEveryModeAndOption) {
+    EXPECT_TRUE(ParseAuthoringArguments({"--help"}).help);
+    EXPECT_TRUE(ParseAuthoringArguments({"--mode", "trees", "-h"}).help);
+    EXPECT_FALSE(ParseAuthoringArguments({"--mode", "trees"}).help);
+    const std::string usage = AuthoringUsage();
+    for (const AuthoringMode& mode : AuthoringModes())
+        EXPECT_NE(usage.find(mode.name), std::string::npos) << mode.name;
+    for (const char* option :
+         {"--mode", "--assets", "--filter", "--screenshot", "--frames", "--export-csv", "--import-csv",
+          "--export-table", "--table", "--overwrite", "--help", "comments.csv", "english.csv"})
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 
 TEST(AuthoringHost, EveryModeHasADistinctNameAndAnEditor) {

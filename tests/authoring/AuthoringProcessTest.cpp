@@ -1,9 +1,12 @@
-// A scripted run of the authoring host: the parameters editor filters to one colour, a drag on its red
-// field changes it, the forest preview shows the new colour, and Ctrl+S saves a document that reads
-// back with the change and nothing else changed; saving again asks before replacing it.
+// Scripted runs of the authoring host. Its command line: --help prints the usage and ends well, a
+// mistyped option prints it and ends badly before a window opens. The parameters editor: it filters to
+// one colour, a drag on its red field changes it, the forest preview shows the new colour, and Ctrl+S
+// saves a document that reads back with the change and nothing else changed; saving again asks before
+// replacing it.
 #include "GameProcess.h"
 #include "ScriptedRunPacing.h"
 #include "TempFolder.h"
+#include "TestFiles.h"
 #include "TestPaths.h"
 
 #include "parameters/GraphJson.h"
@@ -51,6 +54,44 @@ Swatch FindSwatch(const Picture& picture, int x0, int x1, const unsigned char* c
 
 int ColourPixels(const Picture& picture, int x0, int x1, const unsigned char* colour) {
     return PixelsIn(picture, x0, 0, x1, picture.height, [&](const unsigned char* p) { return IsColour(p, colour); });
+}
+
+TEST(AuthoringProcessTest, HelpPrintsTheUsageAndAMistypedOptionEndsBeforeAWindowOpens) {
+    if (const std::string missing = MissingDisplayTools(); !missing.empty()) GTEST_SKIP() << missing;
+    TempFolder home;
+    // A display is there to open a window on: the host must not even try.
+    PrivateDisplay display(home.slash());
+    ASSERT_FALSE(display.name().empty());
+    std::map<std::string, std::string> environment = TestEnvironment();
+    environment["XDG_DATA_HOME"] = home.slash();
+    environment["DISPLAY"] = display.name();
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {{"--help"}, 0, "Usage:"},
+        {{"--mode", "trees", "--asset", "elsewhere"}, 2, "wildmere_authoring: unknown argument \"--asset\""},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const std::string output = home / ("usage_" + std::to_string(i) + ".txt");
+        std::vector<std::string> command{ProgramBesideTests("wildmere_authoring")};
+        command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+        environment["WILDMERE_FRAME_FILE"] = FrameCountPath(output); // written once a frame is drawn
+        GameProcess host(command, environment, output);
+        ASSERT_TRUE(host.spawned());
+        EXPECT_EQ(host.waitForExit(120s), c.status) << LastLines(output);
+        const std::string said = ReadTextFile(output);
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        for (const char* part :
+             {"--mode MODE", "--assets FOLDER", "--export-csv FOLDER", "--import-csv FOLDER",
+              "--export-table FOLDER", "--table FILE", "--overwrite"})
+            EXPECT_NE(said.find(part), std::string::npos) << part;
+        EXPECT_EQ(said.find("Authoring: ready"), std::string::npos) << "no window was opened";
+        EXPECT_FALSE(std::filesystem::exists(FrameCountPath(output)));
+    }
 }
 
 TEST(AuthoringProcessTest, ADraggedColourShowsInThePreviewAndIsSavedAndReadBack) {

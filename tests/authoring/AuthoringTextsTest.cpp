@@ -4,6 +4,7 @@
 #include "tools/authoring/widgets/ParameterListEditor.h"
 #include "tools/authoring/widgets/ScriptIndent.h"
 
+#include "LogCapture.h"
 #include "TempFolder.h"
 #include "TestPaths.h"
 
@@ -68,7 +69,7 @@ TEST(TableCsv, QuotesCommasLineBreaksAndBackslashesComeBackFromNineFiles) {
     EXPECT_EQ(std::count(files[3].begin(), files[3].end(), '\n'), 4);
 
     int dropped = -1;
-    const TextTable back = TableFromCsvTexts(files, read, dropped);
+    const TextTable back = TableFromCsvTexts(files, "", read, dropped);
     EXPECT_EQ(dropped, 0);
     EXPECT_EQ(back.rows, read.rows) << "comments come from the table read before";
     const std::string written = WriteTextTable(back, error);
@@ -82,7 +83,7 @@ TEST(TableCsv, KeysComeFromTheEnglishFileWithItsDuplicatesAndWhatCannotReadBackI
     files[0] = "\"one\",\"One\"\n\"two\",\"Two\"\n\"one\",\"One again\"\n";
     files[1] = "\"two\",\"二\"\n\"three\",\"三\"\n";
     int dropped = 0;
-    const TextTable table = TableFromCsvTexts(files, TextTable{}, dropped);
+    const TextTable table = TableFromCsvTexts(files, "", TextTable{}, dropped);
     ASSERT_EQ(table.rows.size(), 3u) << "one row per record of the English file";
     EXPECT_EQ(table.rows[0][0], "one");
     EXPECT_EQ(table.rows[0][2], "One again") << "a key's last record wins";
@@ -124,26 +125,66 @@ TEST(TableCsv, TheGamesTableGoesOutAndComesBackTheSame) {
     ASSERT_EQ(ImportTableFromCsv(folder / "csv", folder / "table.tsv", true), "");
     EXPECT_EQ(ReadAll(folder / "table.tsv"), ReadAll(tablePath));
 
-    // The translators' four columns: every key of the table, its English and Chinese texts as the
-    // game reads them (links as their visible words).
-    ASSERT_EQ(ExportTranslatorsTable(folder / "csv", folder / "four.tsv", false), "");
-    EXPECT_NE(ExportTranslatorsTable(folder / "csv", folder / "four.tsv", false), "") << "never replaced unasked";
+    // Into a new table: the comments come back from their own file, and so does the whole table.
+    EXPECT_TRUE(std::filesystem::exists(folder / ("csv/" + std::string(kCommentsCsvFileName))));
+    ASSERT_EQ(ImportTableFromCsv(folder / "csv", folder / "new.tsv", false), "");
+    EXPECT_EQ(ReadAll(folder / "new.tsv"), ReadAll(tablePath)) << "byte for byte, comments included";
+
+    // A folder without the comments file (written before it was carried) still gives the texts, and
+    // the import says that the new table's comments are empty.
+    std::filesystem::remove(folder / ("csv/" + std::string(kCommentsCsvFileName)));
+    {
+        Testing::LogCapture log;
+        ASSERT_EQ(ImportTableFromCsv(folder / "csv", folder / "bare.tsv", false), "");
+        EXPECT_NE(log.text().find("has no comments.csv"), std::string::npos) << log.text();
+    }
+    ExpectSameTexts(ReadAll(tablePath), ReadAll(folder / "bare.tsv"));
+
+    // The translators' four columns: every key of the table with its English and Chinese cells as the
+    // table holds them, link markup and all, so that they can go back into the table.
     Localization game;
     ASSERT_TRUE(game.setup(tablePath));
-    std::istringstream four(ReadAll(folder / "four.tsv"));
-    EXPECT_EQ(ReadTabSeparatedLine(four),
-              (std::vector<std::string>{"key", "Comment", "English Text", "Simplified Chinese"}));
-    size_t rows = 0;
-    for (std::vector<std::string> cells = ReadTabSeparatedLine(four); cells.size() == 4;
-         cells = ReadTabSeparatedLine(four), ++rows) {
-        EXPECT_EQ(cells[1], "");
-        const char* english = game.textIn(Language::English, cells[0].c_str());
-        std::string expected = english ? english : "";
-        for (size_t at = expected.find('\n'); at != std::string::npos; at = expected.find('\n', at + 2))
-            expected.replace(at, 1, "\\n");
-        EXPECT_EQ(cells[2], expected) << cells[0];
+    {
+        Testing::LogCapture log;
+        ASSERT_EQ(ExportTranslatorsTable(folder / "csv", folder / "four.tsv", false), "");
+        EXPECT_NE(log.text().find("texts keep their link markup as written"), std::string::npos)
+            << log.text();
     }
-    EXPECT_EQ(rows, game.keys().size());
+    EXPECT_NE(ExportTranslatorsTable(folder / "csv", folder / "four.tsv", false), "")
+        << "never replaced unasked";
+    std::string error;
+    const TextTable table = ReadTextTable(ReadAll(tablePath), error);
+    ASSERT_TRUE(error.empty()) << error;
+    std::string expected = "key\tComment\tEnglish Text\tSimplified Chinese\n";
+    auto cell = [](std::string text) {
+        for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2))
+            text.replace(at, 1, "\\n");
+        return text;
+    };
+    size_t linked = 0;
+    for (const std::vector<std::string>& row : table.rows) {
+        expected += row[0] + "\t\t" + cell(row[2]) + "\t" + cell(row[3]) + "\n";
+        linked += row[2].find("](") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_GT(linked, 10u) << "the table has texts with links to keep";
+    EXPECT_EQ(ReadAll(folder / "four.tsv"), expected);
+    EXPECT_EQ(table.rows.size(), game.keys().size());
+}
+
+TEST(TableCsv, TheTranslatorsTableKeepsLinkMarkupAsWrittenAndCountsIt) {
+    const std::string english = "\"plain\",\"No link\"\n"
+                                "\"linked\",\"See [birches](A:Birch)\\nnow\"\n"
+                                "\"broken\",\"A [x](E:Tree) rest\"\n";
+    const std::string chinese = "\"linked\",\"见[白桦](A:Birch)\"\n";
+    int linked = -1;
+    const std::string table =
+        TranslatorsTableText({"plain", "linked", "broken", "plain"}, english, chinese, linked);
+    EXPECT_EQ(table, "key\tComment\tEnglish Text\tSimplified Chinese\n"
+                     "plain\t\tNo link\t\n"
+                     "linked\t\tSee [birches](A:Birch)\\nnow\t见[白桦](A:Birch)\n"
+                     "broken\t\tA [x](E:Tree) rest\t\n"
+                     "plain\t\tNo link\t\n");
+    EXPECT_EQ(linked, 3) << "two links and one damaged markup the game would have changed";
 }
 
 TEST(ScriptIndent, EnterIndentsByTheStatementItsBracesAndItsOpenParenthesis) {

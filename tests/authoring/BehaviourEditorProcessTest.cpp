@@ -2,7 +2,8 @@
 // driven with the pointer and the keyboard. It opens the fly agaric's tree from the File menu, selects
 // a node, edits its script, sees the preview's mushroom change and undoes; sets the root Sequence to
 // no children and sees its two default children come; has Reset bring the file's tree back; saves to
-// a new file, reads it back, and is asked before a save would replace another file.
+// a new file, reads it back, and is asked before a save would replace another file. A child tree saved
+// under the main tree's file name keeps a window of its own.
 #include "GameProcess.h"
 #include "ScriptedRunPacing.h"
 #include "TempFolder.h"
@@ -116,12 +117,24 @@ class BehaviourEditorProcessTest : public ::testing::Test {
         ASSERT_TRUE(Drive(display->name(), "type --delay 30 '" + text + "'"));
         ASSERT_TRUE(Testing::WaitForFrames(output));
     }
-    // An item of the main tree's File menu ("Open", "Save as"): the menu opened, then the item.
-    void fileMenu(const std::string& item) {
+    // An item of a tree window's File menu ("Open", "Save as"): the menu opened, then the item. The
+    // main tree's menu by default; `window` 1 for the first child tree's.
+    void fileMenu(const std::string& item, int window = 0) {
+        const std::string menu = window > 0 ? "menu " + std::to_string(window) + " " : "menu ";
         askedBefore = count("asking for a file");
-        click("menu File");
-        ASSERT_TRUE(WaitForText(output, "item 'menu " + item + "'", 60s)) << Testing::LastLines(output);
-        click("menu " + item);
+        ASSERT_TRUE(WaitForText(output, "item '" + menu + "File'", 60s)) << Testing::LastLines(output);
+        click(menu + "File");
+        ASSERT_TRUE(WaitForText(output, "item '" + menu + item + "'", 60s)) << Testing::LastLines(output);
+        click(menu + item);
+    }
+    // Clicks the box of the node at `path` in the main tree's graph, laid out as the editor lays it.
+    void clickNode(const BehaviorTree& tree, const BehaviourNodePath& path) {
+        const Rect graph = ItemRect(output, "graph");
+        for (const BehaviourGraphBox& box : LayoutBehaviourGraph(tree, static_cast<float>(graph.width)))
+            if (box.path == path)
+                return clickAt(graph.x + static_cast<int>(box.position.x + kGraphBoxWidth / 2),
+                               graph.y + static_cast<int>(box.position.y + kGraphBoxHeight / 2));
+        FAIL() << "no node at that path";
     }
     // A path typed into the chooser, once it shows; typed again until the chooser has it whole.
     void typeChoice(const std::string& path) {
@@ -251,6 +264,46 @@ TEST_F(BehaviourEditorProcessTest, EditsTheFlyAgaricTreeResetsItFromItsFileAndSa
     click("chooser ok");
     ASSERT_TRUE(WaitForText(output, "item 'chooser replace'", 60s)) << Testing::LastLines(output);
     Testing::ShootDisplay(display->name(), Testing::PicturePath(home, "behaviour_editor_replace.png"));
+}
+
+// Two trees whose window titles read the same: the cow parsley's umbel, opened from its node, saved in
+// the user's folder as "cow_parsley.json" while the game's cow parsley is the main tree. Each keeps its
+// window, and each window shows its own tree.
+TEST_F(BehaviourEditorProcessTest, AChildTreeSavedUnderTheMainTreesFileNameKeepsItsOwnWindow) {
+    fileMenu("Open");
+    choose("behavior_trees/cow_parsley.json", "Opened '");
+    BehaviorTreeContext context;
+    const std::string assets = std::string(WILDMERE_ASSET_DIR) + "/behavior_trees/";
+    std::shared_ptr<BehaviorTree> cowParsley = LoadBehaviorTree(context, assets + "cow_parsley.json", "");
+    std::shared_ptr<BehaviorTree> umbel = LoadBehaviorTree(context, assets + "parts/umbel.json", "");
+    ASSERT_TRUE(cowParsley && umbel) << context.errorText;
+    ASSERT_EQ(cowParsley->rootNode.children.at(2).type, BehaviorNodeType::ChildTree);
+    clickNode(*cowParsley, {0, 2});
+    ASSERT_TRUE(WaitForText(output, "selected [0,2]", 60s)) << Testing::LastLines(output);
+    ASSERT_TRUE(WaitForText(output, "item 'Open child'", 60s)) << Testing::LastLines(output);
+    click("Open child");
+    ASSERT_TRUE(WaitForText(output, "opened the child tree", 60s)) << Testing::LastLines(output);
+
+    const std::string sameName = home.path() + "/Oakhaven/Wildmere/cow_parsley.json";
+    fileMenu("Save as", 1);
+    choose(sameName, "Saved '" + sameName + "'");
+    ASSERT_TRUE(Testing::WaitForFrames(output, 4));
+    const Rect main = ItemRect(output, "window main");
+    const Rect child = ItemRect(output, "window 1");
+    ASSERT_GT(child.width, 0) << Testing::LastLines(output);
+    EXPECT_TRUE(main.x != child.x || main.y != child.y) << "the child tree's window is not the main tree's";
+    const Picture both = Testing::ShootUntil(
+        display->name(), output, Testing::PicturePath(home, "behaviour_editor_same_name.png"),
+        [&](const Picture& picture) { return ShowsBoxesOf(picture, child, *umbel); }, 60s);
+    EXPECT_TRUE(ShowsBoxesOf(both, child, *umbel)) << "the umbel in its own window (same_name.png)";
+
+    // The main tree's window, brought to the front by a click beside the child's, shows the cow parsley.
+    clickAt(main.x + main.width - 15, main.y + main.height - 30);
+    const Picture front = Testing::ShootUntil(
+        display->name(), output, Testing::PicturePath(home, "behaviour_editor_same_name_main.png"),
+        [&](const Picture& picture) { return ShowsBoxesOf(picture, main, *cowParsley); }, 60s);
+    EXPECT_TRUE(ShowsBoxesOf(front, main, *cowParsley))
+        << "the cow parsley in the main window (same_name_main.png)";
 }
 
 } // namespace

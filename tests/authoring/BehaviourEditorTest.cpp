@@ -8,6 +8,7 @@
 #include "widgets/HeadlessGui.h"
 
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -218,10 +219,11 @@ TEST_F(BehaviourEditorTest, SavedTreeReadsBackEqualAndAnotherFileIsReplacedOnlyO
     EXPECT_EQ(editor.chooser.purpose, BehaviourFileChooser::Purpose::None);
     EXPECT_EQ(editor.mainTree.filePath, copyPath);
     EXPECT_EQ(editor.preferences.load(kLastTreePathPreference), copyPath);
-    const std::vector<std::string> offered = ChooserFiles(editor.allowedFolders);
+    const std::vector<std::string> offered =
+        ChooserFiles(editor.allowedFolders, BehaviourFileChooser::Purpose::OpenTree);
     EXPECT_NE(std::find(offered.begin(), offered.end(), copyPath), offered.end());
     EXPECT_EQ(std::find(offered.begin(), offered.end(), editor.preferences.path), offered.end())
-        << "the user's folder offers tree and stem files only";
+        << "the user's folder offers tree files only";
 
     BehaviorTreeContext other;
     std::shared_ptr<BehaviorTree> read = LoadBehaviorTree(other, copyPath, "");
@@ -414,6 +416,49 @@ TEST_F(BehaviourEditorTest, WindowTitlesNumberTheSameFileAndStayWithin63Bytes) {
     EXPECT_EQ(TreeWindowTitle(editor, nullptr), "Editor - ");
 }
 
+TEST_F(BehaviourEditorTest, AStemIsSavedApartFromTheTreesAndNeitherIsOfferedOrOpenedAsTheOther) {
+    using Purpose = BehaviourFileChooser::Purpose;
+    openFlyAgaric();
+    EXPECT_EQ(DefaultSavePath(editor, Purpose::SaveTreeAs), "behavior_trees/behavior_tree.json");
+    const std::string stemPath = DefaultSavePath(editor, Purpose::SaveStem);
+    EXPECT_EQ(stemPath, userFolder + "stems/stem.json") << "in the user's folder, away from the game's trees";
+    editor.preview.stem.nodes.resize(1);
+    AskForFile(editor, Purpose::SaveStem, nullptr, stemPath);
+    EXPECT_EQ(editor.chooser.field, stemPath);
+    ASSERT_TRUE(AnswerChooser(editor, context)) << editor.chooser.error;
+    ASSERT_TRUE(fs::exists(stemPath)) << editor.statusText;
+    EXPECT_EQ(BehaviourFileKindOf(stemPath), BehaviourFileKind::Stem);
+
+    // A stem left in the user's folder by an older editor, beside a tree saved there.
+    fs::copy_file(stemPath, userFolder + "behavior_tree.json");
+    ASSERT_TRUE(SaveTreeFile(editor, context, nullptr, userFolder + "mine.json")) << editor.statusText;
+    for (Purpose purpose : {Purpose::OpenTree, Purpose::SaveTreeAs}) {
+        const std::vector<std::string> trees = ChooserFiles(editor.allowedFolders, purpose);
+        EXPECT_NE(std::find(trees.begin(), trees.end(), "behavior_trees/fern.json"), trees.end());
+        EXPECT_NE(std::find(trees.begin(), trees.end(), userFolder + "mine.json"), trees.end());
+        EXPECT_EQ(std::find(trees.begin(), trees.end(), stemPath), trees.end()) << "a stem is no tree";
+        EXPECT_EQ(std::find(trees.begin(), trees.end(), userFolder + "behavior_tree.json"), trees.end());
+    }
+    const std::vector<std::string> stems = ChooserFiles(editor.allowedFolders, Purpose::OpenStem);
+    for (const std::string& path : {userFolder + "behavior_tree.json", stemPath})
+        EXPECT_NE(std::find(stems.begin(), stems.end(), path), stems.end()) << path;
+    for (const std::string& path : {std::string("behavior_trees/fern.json"), userFolder + "mine.json"})
+        EXPECT_EQ(std::find(stems.begin(), stems.end(), path), stems.end()) << "a tree is no stem: " << path;
+
+    // Opened for the other, each file says what it is and changes nothing.
+    EXPECT_FALSE(OpenTreeFile(editor, context, userFolder + "behavior_tree.json"));
+    EXPECT_NE(editor.mainTree.errorText.find("is a stem file, not a behaviour tree"), std::string::npos)
+        << editor.mainTree.errorText;
+    EXPECT_EQ(editor.mainTree.rootNode.name, "Grow fly agaric");
+    EXPECT_FALSE(OpenStemFile(editor, "behavior_trees/fern.json"));
+    EXPECT_NE(editor.statusText.find("is a behaviour tree, not a stem"), std::string::npos)
+        << editor.statusText;
+    EXPECT_EQ(editor.preview.stem.nodes.size(), 1u);
+    editor.preview.stem = Stem();
+    EXPECT_TRUE(OpenStemFile(editor, stemPath)) << editor.statusText;
+    EXPECT_EQ(editor.preview.stem.nodes.size(), 1u);
+}
+
 TEST_F(BehaviourEditorTest, AChildTreeIsFoundBesideTheTreeThatNamesIt) {
     // main.json names parts/child.json; the child names leaf.json beside itself, in parts/.
     const std::string trees = userFolder + "trees/";
@@ -482,7 +527,8 @@ TEST_F(BehaviourEditorTest, FilesStayInsideTheEditorsFolders) {
     EXPECT_NE(editor.mainTree.errorText.find("none.json"), std::string::npos)
         << "and shows why in its window";
 
-    const std::vector<std::string> offered = ChooserFiles(editor.allowedFolders);
+    const std::vector<std::string> offered =
+        ChooserFiles(editor.allowedFolders, BehaviourFileChooser::Purpose::OpenTree);
     EXPECT_NE(std::find(offered.begin(), offered.end(), "behavior_trees/fly_agaric.json"), offered.end());
     EXPECT_NE(std::find(offered.begin(), offered.end(), "behavior_trees/parts/umbel.json"), offered.end());
 }
@@ -613,7 +659,7 @@ TEST_F(BehaviourEditorTest, CtrlAndSuperBothUndoRedoAndCopyWhileTextFieldsKeepTh
     ShowBehaviourTreeEditor(editor, context);
     EXPECT_TRUE(editor.isPlaying) << "the preview runs from the second frame on";
     // The keys that edit nodes act in the tree's window while it has the focus, as after a click on it.
-    ImGui::SetWindowFocus(TreeWindowTitle(editor, nullptr).c_str());
+    ImGui::SetWindowFocus(TreeWindowName(editor, nullptr).c_str());
     select({0, 2});
     ASSERT_TRUE(rename("Renamed"));
     constexpr int kZ = static_cast<int>(Key::Z);
@@ -661,7 +707,7 @@ TEST_F(BehaviourEditorTest, CtrlAndSuperBothUndoRedoAndCopyWhileTextFieldsKeepTh
     Release(gui, static_cast<int>(Key::Backspace));
     ShowBehaviourTreeEditor(editor, context);
     EXPECT_EQ(editor.mainTree.rootNode.children.size(), 4u);
-    ImGui::SetWindowFocus(TreeWindowTitle(editor, nullptr).c_str());
+    ImGui::SetWindowFocus(TreeWindowName(editor, nullptr).c_str());
     gui.NextFrame([](ImGuiIO& io) { io.KeysDown[static_cast<int>(Key::Backspace)] = true; });
     ShowBehaviourTreeEditor(editor, context);
     EXPECT_EQ(editor.mainTree.rootNode.children.size(), 3u) << "in the tree's window it does";
@@ -697,6 +743,38 @@ TEST_F(BehaviourEditorTest, ASequenceSetToNoChildrenGetsTwoDefaultsNextFrameAndU
     editor.mainTree.rootNode.children[0].children.resize(3);
     Frame(gui, editor, context);
     EXPECT_TRUE(editor.mainTree.rootNode.children[0].children.empty()) << "a leaf has none";
+}
+
+TEST_F(BehaviourEditorTest, TwoTreesWhoseTitlesReadTheSameKeepAWindowEach) {
+    testing::HeadlessGui gui;
+    ASSERT_TRUE(OpenTreeFile(editor, context, "behavior_trees/cow_parsley.json")) << editor.statusText;
+    select({0, 2});
+    ASSERT_TRUE(OpenChildTreeOfSelectedNode(editor, context)) << editor.statusText;
+    const std::shared_ptr<BehaviorTree> child = editor.openTrees.front();
+    // The umbel saved in the user's folder under the main tree's file name: both titles read the same.
+    ASSERT_TRUE(SaveTreeFile(editor, context, child, userFolder + "cow_parsley.json")) << editor.statusText;
+    EXPECT_EQ(TreeWindowTitle(editor, child), "Editor - cow_parsley.json");
+    EXPECT_EQ(TreeWindowTitle(editor, nullptr), "Editor - cow_parsley.json");
+    const std::string mainName = TreeWindowName(editor, nullptr);
+    const std::string childName = TreeWindowName(editor, child);
+    EXPECT_NE(mainName, childName);
+    EXPECT_EQ(TreeWindowName(editor, child), childName) << "the same window from frame to frame";
+    for (const std::string& name : {mainName, childName})
+        EXPECT_EQ(name.rfind("Editor - cow_parsley.json###", 0), 0u) << "the title shows, the id does not";
+
+    ShowBehaviourTreeEditor(editor, context);
+    Frame(gui, editor, context);
+    std::vector<ImGuiWindow*> shown;
+    for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
+        if (window->WasActive && std::string_view(window->Name).rfind("Editor - cow_parsley.json", 0) == 0)
+            shown.push_back(window);
+    ASSERT_EQ(shown.size(), 2u) << "the child tree's window is not merged into the main tree's";
+    EXPECT_NE(shown[0]->Pos.x, shown[1]->Pos.x);
+    // Another child tree opened later gets an id of its own; the first keeps its.
+    auto another = std::make_shared<BehaviorTree>(*child);
+    editor.openTrees.push_back(another);
+    EXPECT_NE(TreeWindowName(editor, another), childName);
+    EXPECT_EQ(TreeWindowName(editor, child), childName);
 }
 
 TEST_F(BehaviourEditorTest, AClickOnThePreviewClearsTheSelectionAndItsTree) {

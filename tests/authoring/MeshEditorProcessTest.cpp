@@ -3,7 +3,8 @@
 // recorded by dragging a joint and another inserted with the Insert Key button at a later frame, the
 // animation played, the mesh saved to a new file and opened again equal, the deer set walking in the
 // Walk mode and seen again in the Animate mode after it. The host is then started again: it opens the
-// mesh saved last by itself, and a drawing of our own with curved sides and transforms is imported.
+// mesh saved last by itself, and a drawing of our own with curved sides and transforms is imported and
+// saved with Ctrl+S under the drawing's name.
 #include "GameProcess.h"
 #include "ScriptedRunPacing.h"
 #include "TempFolder.h"
@@ -244,7 +245,8 @@ TEST(MeshEditorProcessTest, PoseUndoRedoAnimationSaveAndReopen) {
     ASSERT_TRUE(run.dragNeckUntil("undo stack size: 1")) << LastLines(output);
     ASSERT_TRUE(HoldKeyUntil(run.display.name(), output, "super+z", "JUST FINISHED UNDO", 60s)) << LastLines(output);
     EXPECT_EQ(LastMeshDigest(output), opened) << "undo brings the mesh as opened back";
-    ASSERT_TRUE(HoldKeyUntil(run.display.name(), output, "super+shift+z", "JUST FINISHED REDO", 60s)) << LastLines(output);
+    ASSERT_TRUE(HoldKeyUntil(run.display.name(), output, "ctrl+shift+z", "JUST FINISHED REDO", 60s))
+        << LastLines(output);
     EXPECT_NE(LastMeshDigest(output), opened) << "redo brings the posed neck back";
     // The dragged neck stays selected: opened, the raw list of joints marks its row (the fourth, which
     // the wheel brings into the window).
@@ -417,6 +419,33 @@ TEST(MeshEditorProcessTest, PoseUndoRedoAnimationSaveAndReopen) {
     MeshEditor remembered;
     LoadMeshEditorPreferences(remembered, userFolder);
     EXPECT_EQ(remembered.lastMeshFilePath, path);
+
+    // Ctrl+S after the import: the drawing has no mesh file yet, so the editor asks, offering the
+    // drawing's name as a JSON file in the user folder, never the drawing itself nor the mesh open before.
+    std::string deerBefore, drawingBefore;
+    ASSERT_EQ(ReadFileToString(path, deerBefore), "");
+    ASSERT_EQ(ReadFileToString(drawings + "/curved_fish.svg", drawingBefore), "");
+    ASSERT_TRUE(HoldKeyUntil(run.display.name(), run.output, "ctrl+s",
+                             "save as: asking for a path, offering user:curved_fish.json", 60s))
+        << LastLines(run.output);
+    ASSERT_TRUE(WaitForFrames(run.output));
+    ScreenshotOf(run.display.name(), PicturePath(run.home, "mesh_editor_fish_save_as.png"));
+    ASSERT_TRUE(HoldKeyUntil(run.display.name(), run.output, "Return", "Saved mesh to", 60s))
+        << LastLines(run.output);
+    const std::string fishPath = run.home / "Oakhaven/Wildmere/curved_fish.json";
+    ASSERT_TRUE(WaitForText(run.output, "Saved mesh to " + fishPath, 60s)) << LastLines(run.output);
+    std::string fishText, deerAfter, drawingAfter;
+    ASSERT_EQ(ReadFileToString(fishPath, fishText), "");
+    Mesh fishMesh;
+    ASSERT_EQ(MeshFromJSONText(fishText, fishMesh), "");
+    EXPECT_EQ(fishMesh.triangles.size(), 5u);
+    ASSERT_EQ(ReadFileToString(path, deerAfter), "");
+    EXPECT_EQ(deerAfter, deerBefore) << "the mesh open before the import is left as it was";
+    ASSERT_EQ(ReadFileToString(drawings + "/curved_fish.svg", drawingAfter), "");
+    EXPECT_EQ(drawingAfter, drawingBefore) << "the drawing is left as it was";
+    ShootUntil(
+        run.display.name(), run.output, PicturePath(run.home, "mesh_editor_fish_saved.png"),
+        [&](const Picture& p) { return CountCanvasPixels(p, IsFishTail) > 500; }, 60s);
 }
 
 } // namespace

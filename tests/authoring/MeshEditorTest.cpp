@@ -7,6 +7,7 @@
 #include "animation/MeshCache.h"
 #include "animation/MeshJson.h"
 #include "serialization/SaveDocument.h"
+#include "view/Keys.h"
 #include "widgets/HeadlessGui.h"
 
 #include <gtest/gtest.h>
@@ -363,23 +364,64 @@ TEST(MeshEditorFiles, AnExistingFileIsReplacedOnlyAfterTheUserAgrees) {
 }
 
 // A drawing without joints is a mesh the game reads (drawn from its rest vertices), so it is saved as
-// imported.
-TEST(MeshEditorFiles, AnSvgDrawingIsImportedAndSavedAsTheGameReadsIt) {
+// imported: under the drawing's name in the user folder, never over the drawing or the mesh open before.
+TEST(MeshEditorFiles, AnImportedDrawingIsSavedUnderItsNameAsJsonAndNeverOverItselfOrTheMeshBefore) {
     MeshEditorFolders f;
-    WriteMeshEditorFile(f.folder / "user/shape.svg",
-                        "<svg width='140'><polygon points='0,0 10,0 0,10' fill='#804020'/></svg>");
+    fs::create_directories(f.folder / "user/drawings");
+    const std::string drawing = "<svg width='140'><polygon points='0,0 10,0 0,10' fill='#804020'/></svg>";
+    WriteMeshEditorFile(f.folder / "user/drawings/shape.svg", drawing);
+    std::string deer;
+    ReadFileToString(f.folder / "assets/meshes/deer.json", deer);
     MeshEditor editor;
-    editor.filePath = "kept";
-    ASSERT_TRUE(OpenTypedPath(editor, f.context, "user:shape.svg")) << editor.status;
+    ASSERT_TRUE(OpenTypedPath(editor, f.context, "meshes/deer.json")) << editor.status;
+    editor.pathField = "user:drawings/shape.svg"; // as typed for the import
+    ASSERT_TRUE(OpenTypedPath(editor, f.context, editor.pathField)) << editor.status;
     EXPECT_EQ(editor.mesh.triangles.size(), 1u);
     EXPECT_EQ(editor.mesh.vertices[1].position, vec2(100, 0));
-    EXPECT_EQ(editor.filePath, "kept");
-    ASSERT_TRUE(SaveToTypedPath(editor, f.context, "user:shape.json")) << editor.status;
+    EXPECT_EQ(editor.filePath, "") << "the imported shape has no file yet";
+    EXPECT_EQ(MeshEditorTitle(editor), "Mesh Editor - shape.svg (imported, not saved yet)");
+    EXPECT_EQ(ProposedSavePath(editor), "user:shape.json");
+    editor.pathField.clear();
+    EXPECT_EQ(ProposedSavePath(editor), "user:shape.json");
+
+    // Save has no file to write: the deer stays as it was, and the window asks, offering the name.
+    EXPECT_FALSE(SaveToOpenedPath(editor, f.context));
+    {
+        testing::HeadlessGui gui;
+        editor.initialized = true;
+        editor.pathField = "user:drawings/shape.svg";
+        gui.NextFrame([](ImGuiIO& io) {
+            io.KeyCtrl = true;
+            io.KeysDown[static_cast<int>(Key::S)] = true;
+        });
+        ShowMeshEditor(editor, f.context);
+        gui.NextFrame([](ImGuiIO& io) {
+            io.KeyCtrl = false;
+            io.KeysDown[static_cast<int>(Key::S)] = false;
+        });
+        ShowMeshEditor(editor, f.context);
+        EXPECT_EQ(editor.saveAsField, "user:shape.json")
+            << "Ctrl+S asks for a path, offering the drawing's name";
+    }
+    // Nor is a drawing written as a mesh, whatever its case.
+    for (const std::string& svg : {"user:drawings/shape.svg", "user:drawings/SHAPE.SVG"}) {
+        EXPECT_FALSE(SaveToTypedPath(editor, f.context, svg)) << svg;
+        EXPECT_NE(editor.status.find("is a drawing"), std::string::npos) << editor.status;
+    }
     std::string text;
+    ReadFileToString(f.folder / "user/drawings/shape.svg", text);
+    EXPECT_EQ(text, drawing);
+    EXPECT_FALSE(fs::exists(f.folder / "user/drawings/SHAPE.SVG"));
+    ReadFileToString(f.folder / "assets/meshes/deer.json", text);
+    EXPECT_EQ(text, deer);
+
+    ASSERT_TRUE(SaveToTypedPath(editor, f.context, ProposedSavePath(editor))) << editor.status;
     ReadFileToString(f.folder / "user/shape.json", text);
     Mesh read;
     EXPECT_EQ(MeshFromJSONText(text, read), "");
     EXPECT_EQ(read.triangles.size(), 1u);
+    EXPECT_EQ(editor.filePath, f.context.userFolder + "shape.json");
+    EXPECT_EQ(MeshEditorTitle(editor), "Mesh Editor - shape.json");
 }
 
 // The one-time set-up of the editor's first frame, as the host runs it: preferences, then the last mesh.
@@ -397,6 +439,9 @@ TEST(MeshEditorFiles, TheLastMeshOpenedOrSavedAsOpensAgainAtTheNextStart) {
         MeshEditorFirstFrame(next, f.context);
         EXPECT_EQ(next.filePath, f.context.assetFolder + "meshes/deer.json");
         EXPECT_TRUE(next.mesh == editor.mesh);
+        // The file shows as an opened one does: in the file field and the canvas window's title.
+        EXPECT_EQ(next.pathField, "meshes/deer.json");
+        EXPECT_EQ(MeshEditorTitle(next), "Mesh Editor - deer.json");
 
         // Saved under a new name, that file is the one the next start opens, its pose the rest joints.
         editor.mesh.triangles[1].color = vec4(0.3f, 0.6f, 0.9f, 1.0f);
@@ -410,6 +455,8 @@ TEST(MeshEditorFiles, TheLastMeshOpenedOrSavedAsOpensAgainAtTheNextStart) {
     MeshEditor editor;
     MeshEditorFirstFrame(editor, f.context);
     EXPECT_EQ(editor.filePath, f.context.userFolder + "meshes/deer_copy.json");
+    EXPECT_EQ(editor.pathField, "user:meshes/deer_copy.json");
+    EXPECT_EQ(ProposedSavePath(editor), "user:meshes/deer_copy.json");
     ASSERT_GT(editor.mesh.triangles.size(), 1u);
     EXPECT_EQ(editor.mesh.triangles[1].color, vec4(0.3f, 0.6f, 0.9f, 1.0f));
     EXPECT_EQ(editor.mesh.pose, editor.mesh.joints);
@@ -556,6 +603,54 @@ TEST(MeshEditorUndo, UndoRestoresThePreviousMeshAndAClickThatChangesNothingLeave
     EXPECT_TRUE(Undo(editor));
     PushUndoSnapshot(editor);
     EXPECT_TRUE(editor.redoStack.empty());
+}
+
+// The command keys take Ctrl as well as Super, as the other editors do.
+TEST(MeshEditorUndo, CtrlAndSuperBothSaveUndoRedoAndCopy) {
+    for (const bool super : {false, true}) {
+        MeshEditorFolders f;
+        MeshEditor editor;
+        editor.initialized = true;
+        ASSERT_TRUE(OpenTypedPath(editor, f.context, "meshes/deer.json"));
+        const Mesh original = editor.mesh;
+        PushUndoSnapshot(editor);
+        editor.mesh.triangles[0].color = vec4(0.2f, 0.4f, 0.6f, 1.0f);
+        const Mesh edited = editor.mesh;
+        testing::HeadlessGui gui;
+        ShowMeshEditor(editor, f.context);
+        auto press = [&](Key key, bool shift) {
+            gui.NextFrame([&](ImGuiIO& io) {
+                io.KeyCtrl = !super;
+                io.KeySuper = super;
+                io.KeyShift = shift;
+                io.KeysDown[static_cast<int>(key)] = true;
+            });
+            ShowMeshEditor(editor, f.context);
+            gui.NextFrame([&](ImGuiIO& io) {
+                io.KeyCtrl = io.KeySuper = io.KeyShift = false;
+                io.KeysDown[static_cast<int>(key)] = false;
+            });
+            ShowMeshEditor(editor, f.context);
+        };
+        const char* which = super ? "Super" : "Ctrl";
+        press(Key::Z, false);
+        EXPECT_TRUE(editor.mesh == original) << which << "+Z undoes";
+        press(Key::Z, true);
+        EXPECT_TRUE(editor.mesh == edited) << which << "+Shift+Z redoes";
+        press(Key::Z, false);
+        press(Key::Y, false);
+        EXPECT_TRUE(editor.mesh == edited) << which << "+Y redoes";
+        editor.selectedTriangle = 0;
+        press(Key::C, false);
+        EXPECT_STREQ(ImGui::GetClipboardText(), "#336699ff") << which << "+C copies the colour";
+        press(Key::S, false);
+        std::string text;
+        ReadFileToString(f.folder / "assets/meshes/deer.json", text);
+        EXPECT_EQ(text, MeshFileText(editor.mesh)) << which << "+S saves the open file";
+        Mesh read;
+        ASSERT_EQ(MeshFromJSONText(text, read), "");
+        EXPECT_EQ(read.triangles[0].color, edited.triangles[0].color);
+    }
 }
 
 TEST(MeshEditorUndo, AReplacedMeshDropsSelectionsThatNoLongerFit) {

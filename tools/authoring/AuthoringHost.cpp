@@ -5,6 +5,7 @@
 #include "parameters/GraphJson.h"
 #include "platform/UserFolder.h"
 
+#include <fmt/format.h>
 #include <imgui.h>
 
 #include <exception>
@@ -28,6 +29,8 @@ AuthoringOptions ParseAuthoringArguments(const std::vector<std::string>& argumen
         const bool hasValue = i + 1 < arguments.size();
         if (argument == "--overwrite") {
             options.overwrite = true;
+        } else if (argument == "--help" || argument == "-h") {
+            options.help = true;
         } else if (argument == "--mode" || argument == "--assets" || argument == "--screenshot" ||
                    argument == "--frames" || argument == "--export-csv" || argument == "--import-csv" ||
                    argument == "--table" || argument == "--filter" || argument == "--export-table") {
@@ -68,7 +71,49 @@ AuthoringOptions ParseAuthoringArguments(const std::vector<std::string>& argumen
             fail("unknown argument \"" + argument + "\"");
         }
     }
+    const int commands = (options.exportCsvFolder.empty() ? 0 : 1) +
+                         (options.importCsvFolder.empty() ? 0 : 1) +
+                         (options.exportTableFolder.empty() ? 0 : 1);
+    if (commands > 1) fail("--export-csv, --import-csv and --export-table are run one at a time");
     return options;
+}
+
+std::string AuthoringUsage() {
+    std::string modes;
+    for (const AuthoringMode& mode : AuthoringModes())
+        modes += (modes.empty() ? "" : ", ") + std::string(mode.name);
+    return fmt::format(R"(Usage:
+  wildmere_authoring [--mode MODE] [--assets FOLDER] [--filter TEXT] [--screenshot FILE] [--frames N]
+  wildmere_authoring --export-csv FOLDER [--table TABLE.tsv] [--assets FOLDER]
+  wildmere_authoring --import-csv FOLDER [--table TABLE.tsv] [--overwrite] [--assets FOLDER]
+  wildmere_authoring --export-table FOLDER [--table OUT.tsv] [--overwrite]
+  wildmere_authoring --help
+
+Without a command, opens the authoring window with the game's editors.
+  --mode MODE          the editor shown first: {} (default {})
+  --assets FOLDER      the game's asset folder to read and save in (default: the assets folder
+                       beside the program); the CSV commands read its localization.tsv
+  --filter TEXT        the parameters editor starts showing only the names that hold TEXT
+  --frames N           closes the window after N frames
+  --screenshot FILE    saves the last frame drawn as a PNG picture
+
+Text-table commands (no window; exit status 0 on success, 1 when nothing was written):
+  --export-csv FOLDER    writes the table's texts into FOLDER: one file per language (english.csv,
+                         chinese_simplified.csv, swedish.csv, japanese.csv, french.csv,
+                         german.csv, russian.csv, spanish.csv, portuguese.csv), each record
+                         "key","text", and comments.csv with the comment column
+  --import-csv FOLDER    reads those files back into the table; the comments come from
+                         comments.csv, else from the table replaced
+  --export-table FOLDER  writes the English and Simplified Chinese files of FOLDER as the first
+                         four columns of the table (key, Comment, English Text, Simplified
+                         Chinese), link markup as written
+  --table FILE           the table: for --export-csv and --import-csv the one read or written
+                         (default: localization.tsv of the asset folder); for --export-table
+                         the file written (default: FOLDER/table.tsv)
+  --overwrite            lets --import-csv and --export-table replace an existing file
+  --help, -h             prints this text
+)",
+                       modes, AuthoringModes()[0].name);
 }
 
 void LoadAuthoringContext(AuthoringContext& context) {

@@ -56,9 +56,12 @@ struct AuthoringOptions {
     std::string exportTableFolder;
     std::string tablePath;   // empty: "localization.tsv" of the asset folder
     bool overwrite = false;  // the import may replace an existing table
-    std::string error;       // an argument that could not be used; the host still starts
+    bool help = false;       // --help or -h: the usage is printed and nothing else done
+    std::string error;       // the first argument that could not be used; nothing is run then
 };
 AuthoringOptions ParseAuthoringArguments(const std::vector<std::string>& arguments);
+// What --help prints: how to start the host and every option, the text-table commands with theirs.
+std::string AuthoringUsage();
 
 // Loads the parameter document and the text table from the context's asset folder. A document or
 // table that cannot be read is logged and kept as an error text; the host still opens.

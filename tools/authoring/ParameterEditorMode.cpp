@@ -105,7 +105,7 @@ void SaveRow(AuthoringContext& context, ParameterEditorState& state) {
     ImGui::SetNextItemWidth(320.0f);
     if (ImGui::InputText("##savePath", &state.savePath)) state.confirmOverwrite = false;
     ImGui::SameLine();
-    const bool shortcut = (CtrlHeld() || SuperHeld()) && KeyPressed(Key::S);
+    const bool shortcut = CommandHeld() && KeyPressed(Key::S);
     if (ImGui::Button("Save") || shortcut) SaveDocument(context, state, false);
     if (state.confirmOverwrite) {
         ImGui::SameLine();

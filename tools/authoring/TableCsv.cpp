@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "serialization/SafeFileWriter.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -112,8 +113,11 @@ std::string WriteTextTable(const TextTable& table, std::string& error) {
     return out;
 }
 
-std::string LanguageCsvText(const TextTable& table, Language language, std::string& error) {
-    const size_t column = 2 + static_cast<size_t>(language);
+namespace {
+
+// One column of the table as records ("key","cell"), in table order.
+std::string ColumnCsvText(const TextTable& table, size_t column, const std::string& fileName,
+                          std::string& error) {
     std::string out;
     for (const std::vector<std::string>& row : table.rows) {
         if (row.size() <= column) continue;
@@ -124,7 +128,7 @@ std::string LanguageCsvText(const TextTable& table, Language language, std::stri
         // Each record must come back from the reader as it went in.
         const std::vector<CsvTextRecord> back = ReadCsvTextRecords(record);
         if (back.size() != 1 || back[0].key != row[0] || back[0].text != row[column]) {
-            error = "the text of \"" + row[0] + "\" in " + LanguageCsvFileName(language) +
+            error = "the text of \"" + row[0] + "\" in " + fileName +
                     " cannot be written so that it reads back the same (a quote in its key, a backslash "
                     "at its end, or \"" +
                     std::string(kCsvEmbeddedQuote) + "\")";
@@ -136,17 +140,34 @@ std::string LanguageCsvText(const TextTable& table, Language language, std::stri
     return out;
 }
 
-TextTable TableFromCsvTexts(const std::array<std::string, kLanguageCount>& files, const TextTable& previous,
-                            int& droppedKeys) {
+} // namespace
+
+std::string LanguageCsvText(const TextTable& table, Language language, std::string& error) {
+    return ColumnCsvText(table, 2 + static_cast<size_t>(language), LanguageCsvFileName(language), error);
+}
+
+std::string CommentsCsvText(const TextTable& table, std::string& error) {
+    return ColumnCsvText(table, 1, kCommentsCsvFileName, error);
+}
+
+const std::vector<std::string>& StandardTableHeader() {
+    static const std::vector<std::string> header{"key",     "Comment",  "English Text", "Simplified Chinese",
+                                                 "Swedish", "Japanese", "French",       "German",
+                                                 "Russian", "Spanish",  "Portuguese"};
+    return header;
+}
+
+TextTable TableFromCsvTexts(const std::array<std::string, kLanguageCount>& files,
+                            const std::string& commentsFile, const TextTable& previous, int& droppedKeys) {
     TextTable table;
-    table.header = previous.header.size() == Localization::kCellsPerRow
-                       ? previous.header
-                       : std::vector<std::string>{"key",     "Comment",  "English Text", "Simplified Chinese",
-                                                  "Swedish", "Japanese", "French",       "German",
-                                                  "Russian", "Spanish",  "Portuguese"};
+    table.header =
+        previous.header.size() == Localization::kCellsPerRow ? previous.header : StandardTableHeader();
     std::unordered_map<std::string, std::string> comments;
     for (const std::vector<std::string>& row : previous.rows)
         comments[row[0]] = row[1];
+    // The comments file's records come after the old table's: what came back with the texts wins.
+    for (CsvTextRecord& record : ReadCsvTextRecords(commentsFile))
+        comments[record.key] = std::move(record.text);
 
     // Every language's texts by key, each key's last record winning.
     std::array<std::unordered_map<std::string, std::string>, kLanguageCount> texts;
@@ -190,18 +211,29 @@ std::string ExportTableToCsv(const std::string& tablePath, const std::string& fo
     if (!error.empty()) return "the table " + tablePath + " is damaged: " + error;
     std::error_code made;
     std::filesystem::create_directories(folder, made);
-    std::array<std::string, kLanguageCount> files;
+    // Every language's file, then the comments'.
+    std::array<std::string, kLanguageCount + 1> files;
+    std::array<std::string, kLanguageCount + 1> names;
     for (int language = 0; language < kLanguageCount; ++language) {
+        names[static_cast<size_t>(language)] = LanguageCsvFileName(static_cast<Language>(language));
         files[static_cast<size_t>(language)] = LanguageCsvText(table, static_cast<Language>(language), error);
         if (!error.empty()) return "nothing written: " + error;
     }
-    for (int language = 0; language < kLanguageCount; ++language) {
-        const std::string path = folder + "/" + LanguageCsvFileName(static_cast<Language>(language));
-        if (std::string failed = WriteFileSafely(path, files[static_cast<size_t>(language)]); !failed.empty())
+    names.back() = kCommentsCsvFileName;
+    files.back() = CommentsCsvText(table, error);
+    if (!error.empty()) return "nothing written: " + error;
+    for (size_t i = 0; i < files.size(); ++i) {
+        const std::string path = folder + "/" + names[i];
+        if (std::string failed = WriteFileSafely(path, files[i]); !failed.empty())
             return "cannot write " + path + ": " + failed;
     }
-    LOG_INFO("Authoring: wrote {:d} texts in {:d} languages to {:s}", static_cast<int>(table.rows.size()),
-             kLanguageCount, folder);
+    if (table.header != StandardTableHeader())
+        LOG_WARN(
+            "Authoring: the header of {:s} is not the game's; a table made anew from {:s} gets the game's "
+            "header",
+            tablePath, folder);
+    LOG_INFO("Authoring: wrote {:d} texts in {:d} languages and their comments to {:s}",
+             static_cast<int>(table.rows.size()), kLanguageCount, folder);
     return {};
 }
 
@@ -219,10 +251,23 @@ std::string ImportTableFromCsv(const std::string& folder, const std::string& tab
         std::string error;
         previous = ReadTextTable(text, error); // a damaged old table only loses its comments
     }
+    // The comments come back in their own file; folders written before it was carried have none.
+    const std::string commentsPath = folder + "/" + kCommentsCsvFileName;
+    std::string comments;
+    const bool hasComments = std::filesystem::exists(commentsPath, ignored);
+    if (hasComments && !ReadWholeFile(commentsPath, comments)) return "cannot read " + commentsPath;
     int dropped = 0;
-    const TextTable table = TableFromCsvTexts(files, previous, dropped);
+    const TextTable table = TableFromCsvTexts(files, comments, previous, dropped);
     if (table.rows.empty()) return "the English file holds no texts; nothing written";
     if (dropped > 0) LOG_WARN("Authoring: {:d} texts have keys the English file lacks; left out", dropped);
+    if (!hasComments) {
+        const auto uncommented =
+            std::count_if(table.rows.begin(), table.rows.end(),
+                          [](const std::vector<std::string>& row) { return row[1].empty(); });
+        LOG_WARN("Authoring: {:s} has no {:s}: {:d} of {:d} rows have no comment{:s}", folder,
+                 kCommentsCsvFileName, static_cast<int>(uncommented), static_cast<int>(table.rows.size()),
+                 exists ? " (comments are kept from the table replaced)" : "");
+    }
     std::string error;
     const std::string text = WriteTextTable(table, error);
     if (!error.empty()) return "cannot write the table: " + error;
@@ -233,23 +278,66 @@ std::string ImportTableFromCsv(const std::string& folder, const std::string& tab
     return {};
 }
 
+std::string TranslatorsTableText(const std::vector<std::string>& keys, const std::string& englishFile,
+                                 const std::string& chineseFile, int& linkedTexts) {
+    // Each key's last record in each file, as written.
+    std::array<std::unordered_map<std::string, std::string>, 2> written;
+    for (size_t i = 0; i < written.size(); ++i)
+        for (CsvTextRecord& record : ReadCsvTextRecords(i == 0 ? englishFile : chineseFile))
+            written[i][record.key] = std::move(record.text);
+    // A tab or a carriage return would break the row: a space, as the game's own export writes.
+    auto appendCell = [](std::string& out, std::string text, const std::string& key) {
+        if (text.find_first_of("\t\r") != std::string::npos) {
+            LOG_WARN("Authoring: a cell of \"{:s}\" holds a tab or a carriage return, written as a space",
+                     key);
+            std::replace_if(
+                text.begin(), text.end(), [](char c) { return c == '\t' || c == '\r'; }, ' ');
+        }
+        out += EncodeTableCell(text);
+    };
+    linkedTexts = 0;
+    std::string out = "key\tComment\tEnglish Text\tSimplified Chinese\n";
+    for (const std::string& key : keys) {
+        appendCell(out, key, key);
+        out += "\t";
+        for (const auto& texts : written) {
+            const auto found = texts.find(key);
+            const std::string text = found == texts.end() ? std::string() : found->second;
+            std::string visible = text;
+            std::vector<Link> links;
+            Localization::findLinks(visible, links);
+            linkedTexts += visible != text ? 1 : 0;
+            out += '\t';
+            appendCell(out, text, key);
+        }
+        out += '\n';
+    }
+    return out;
+}
+
 std::string ExportTranslatorsTable(const std::string& folder, const std::string& outputPath, bool overwrite) {
     std::error_code ignored;
     if (std::filesystem::exists(outputPath, ignored) && !overwrite)
         return "the file " + outputPath + " exists; add --overwrite to replace it";
     // Only the English and simplified Chinese texts are written: the other files need not be there.
+    const std::string englishPath = folder + "/" + LanguageCsvFileName(Language::English);
+    const std::string chinesePath = folder + "/" + LanguageCsvFileName(Language::ChineseSimplified);
     Localization texts;
-    const std::string failed =
-        texts.setupFromCSV({folder + "/" + LanguageCsvFileName(Language::English),
-                            folder + "/" + LanguageCsvFileName(Language::ChineseSimplified)});
-    if (!failed.empty()) return failed;
+    if (const std::string failed = texts.setupFromCSV({englishPath, chinesePath}); !failed.empty())
+        return failed;
     if (texts.csvKeys.empty()) return "the English file holds no texts; nothing written";
+    std::string english, chinese;
+    if (!ReadWholeFile(englishPath, english) || !ReadWholeFile(chinesePath, chinese))
+        return "cannot read the files of " + folder;
+    int linked = 0;
+    const std::string table = TranslatorsTableText(texts.csvKeys, english, chinese, linked);
     if (std::string made = EnsureParentFolderExists(outputPath); !made.empty())
         return "cannot write " + outputPath + ": " + made;
-    if (std::string written = WriteFileSafely(outputPath, texts.exportTable()); !written.empty())
+    if (std::string written = WriteFileSafely(outputPath, table); !written.empty())
         return "cannot write " + outputPath + ": " + written;
-    LOG_INFO("Authoring: wrote the English and simplified Chinese texts of {:d} keys from {:s} to {:s}",
-             static_cast<int>(texts.csvKeys.size()), folder, outputPath);
+    LOG_INFO("Authoring: wrote the English and simplified Chinese texts of {:d} keys from {:s} to {:s}; {:d} "
+             "texts keep their link markup as written",
+             static_cast<int>(texts.csvKeys.size()), folder, outputPath, linked);
     return {};
 }
 

@@ -1,8 +1,5 @@
-// wildmere_authoring: the content author's host program (see AuthoringHost.h).
-//   wildmere_authoring [--mode parameters|…] [--assets FOLDER] [--filter NAME] [--screenshot OUT.png --frames N]
-//   wildmere_authoring --export-csv FOLDER [--table TABLE.tsv]
-//   wildmere_authoring --import-csv FOLDER [--table TABLE.tsv] [--overwrite]
-//   wildmere_authoring --export-table FOLDER [--table OUT.tsv] [--overwrite]
+// wildmere_authoring: the content author's host program (see AuthoringHost.h); `--help` prints how to
+// start it (AuthoringUsage).
 #include "app/AppRunner.h"
 #include "AuthoringHost.h"
 #include "TableCsv.h"
@@ -31,12 +28,20 @@ std::string parameterFilter;
 int main(int argc, char** argv) {
     using namespace Process;
     std::setvbuf(stdout, nullptr, _IONBF, 0);
+    // The command line first: asking for help or mistyping an option starts nothing, not even the log.
+    const AuthoringOptions options = ParseAuthoringArguments(std::vector<std::string>(argv + 1, argv + argc));
+    if (!options.error.empty()) {
+        std::fprintf(stderr, "wildmere_authoring: %s\n\n%s", options.error.c_str(), AuthoringUsage().c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(AuthoringUsage().c_str(), stdout);
+        return 0;
+    }
+
     const std::string logFolder = LogFolderPath();
     const std::string logError = SetupLogging(logFolder + "authoring.txt");
     if (!logError.empty()) LOG_ERROR("Could not open the log file, logging to the console only: {:s}", logError);
-
-    const AuthoringOptions options = ParseAuthoringArguments(std::vector<std::string>(argv + 1, argv + argc));
-    if (!options.error.empty()) LOG_ERROR("Authoring: {:s}", options.error);
     chosenMode = options.mode;
     parameterFilter = options.parameterFilter;
 

@@ -84,11 +84,6 @@ void PlaceWindow(ImVec2 pos, ImVec2 size) {
     ImGui::SetNextWindowSize(size, ImGuiCond_FirstUseEver);
 }
 
-bool CommandHeld() {
-    const ImGuiIO& io = ImGui::GetIO();
-    return io.KeyCtrl || io.KeySuper;
-}
-
 // ----- Playback
 
 void ShowPlayback(BehaviourEditor& editor, BehaviorTreeContext& context) {
@@ -268,23 +263,23 @@ bool HandleTreeWindowKeys(BehaviourEditor& editor) {
     return changed;
 }
 
-// The save file's name a save dialog would offer, in the folder of the game's trees.
-constexpr const char* kDefaultTreeSaveName = "behavior_trees/behavior_tree.json";
-
 // The window of the main tree (openIndex -1) or of openTrees[openIndex]. Answers whether a node was
 // deleted, copied, cut or pasted by key in it.
 bool ShowTreeWindow(BehaviourEditor& editor, BehaviorTreeContext& context, int32_t openIndex) {
     const bool isMain = openIndex < 0;
     const std::shared_ptr<BehaviorTree> handle = isMain ? nullptr : editor.openTrees[openIndex];
     const std::string title = TreeWindowTitle(editor, handle);
+    const std::string name = TreeWindowName(editor, handle);
     if (isMain)
         PlaceWindow(kMainTreePos, kMainTreeSize);
     else
         PlaceWindow(ImVec2(kOpenTreePos.x + 30.0f * openIndex, kOpenTreePos.y + 30.0f * openIndex),
                     kOpenTreeSize);
-    ImGui::Begin(title.c_str(), nullptr,
+    ImGui::Begin(name.c_str(), nullptr,
                  ImGuiWindowFlags_MenuBar | ImGuiWindowFlags_NoScrollbar |
                      ImGuiWindowFlags_NoScrollWithMouse);
+    NoteRect(editor, isMain ? "window main" : fmt::format("window {}", openIndex + 1), ImGui::GetWindowPos(),
+             ImGui::GetWindowSize());
     // The main tree's window is drawn first: a stored last tree opens into the main tree.
     if (!editor.isInitialised) {
         ReadEditorPreferences(editor, context);
@@ -307,13 +302,14 @@ bool ShowTreeWindow(BehaviourEditor& editor, BehaviorTreeContext& context, int32
             if (ImGui::MenuItem("Save")) {
                 if (tree.filePath.empty())
                     AskForFile(editor, BehaviourFileChooser::Purpose::SaveTreeAs, handle,
-                               kDefaultTreeSaveName);
+                               DefaultSavePath(editor, BehaviourFileChooser::Purpose::SaveTreeAs));
                 else
                     saveRequested = true;
             }
             NoteItem(editor, prefix + "Save");
             if (ImGui::MenuItem("Save as..."))
-                AskForFile(editor, BehaviourFileChooser::Purpose::SaveTreeAs, handle, kDefaultTreeSaveName);
+                AskForFile(editor, BehaviourFileChooser::Purpose::SaveTreeAs, handle,
+                           DefaultSavePath(editor, BehaviourFileChooser::Purpose::SaveTreeAs));
             NoteItem(editor, prefix + "Save as");
             if (!isMain) {
                 closing = ImGui::MenuItem("Close");
@@ -322,7 +318,8 @@ bool ShowTreeWindow(BehaviourEditor& editor, BehaviorTreeContext& context, int32
             if (ImGui::MenuItem("Open Stem"))
                 AskForFile(editor, BehaviourFileChooser::Purpose::OpenStem, nullptr, "");
             if (ImGui::MenuItem("Save Stem"))
-                AskForFile(editor, BehaviourFileChooser::Purpose::SaveStem, nullptr, kDefaultTreeSaveName);
+                AskForFile(editor, BehaviourFileChooser::Purpose::SaveStem, nullptr,
+                           DefaultSavePath(editor, BehaviourFileChooser::Purpose::SaveStem));
             ImGui::EndMenu();
         }
         NoteItem(editor, prefix + "File");

@@ -102,6 +102,16 @@ std::string TreeWindowTitle(const BehaviourEditor& editor, const std::shared_ptr
     return std::string(CutUtf8(title, 63));
 }
 
+std::string TreeWindowName(BehaviourEditor& editor, const std::shared_ptr<BehaviorTree>& openTree) {
+    const std::string title = TreeWindowTitle(editor, openTree);
+    if (!openTree) return title + "###tree main";
+    // An id is kept by the tree's address: a tree lives as long as its window is open, and a later
+    // tree at the same address is never open beside it.
+    auto [id, added] = editor.windowIds.try_emplace(openTree.get(), editor.nextWindowId);
+    if (added) ++editor.nextWindowId;
+    return title + "###tree " + std::to_string(id->second);
+}
+
 BehaviorTree& SelectedTree(BehaviourEditor& editor) {
     return editor.selectedTree ? *editor.selectedTree : editor.mainTree;
 }
@@ -535,6 +545,9 @@ bool OpenTreeFile(BehaviourEditor& editor, BehaviorTreeContext& context, const s
     std::error_code error;
     if (!fs::is_regular_file(resolved.path, error))
         return fail(fmt::format("There is no tree file at '{}'", resolved.path));
+    if (BehaviourFileKindOf(resolved.path) == BehaviourFileKind::Stem)
+        return fail(
+            fmt::format("'{}' is a stem file, not a behaviour tree: \"Open Stem\" reads it", resolved.path));
     context.treeCache.erase(resolved.path); // read what is on disk now
     std::shared_ptr<BehaviorTree> tree = LoadBehaviorTree(context, resolved.path, "");
     if (!tree) return fail(context.errorText);
@@ -588,7 +601,10 @@ bool OpenStemFile(BehaviourEditor& editor, const std::string& text) {
     document.SetObject();
     std::string error = LoadDocumentFromFile(resolved.path, document);
     const JSONValue* member = error.empty() && document.IsObject() ? FindMember(document, "stem") : nullptr;
-    if (error.empty() && !member) error = "the file is missing or holds no \"stem\"";
+    if (error.empty() && !member)
+        error = BehaviourFileKindOf(resolved.path) == BehaviourFileKind::Tree
+                    ? "it is a behaviour tree, not a stem: \"Open\" reads it"
+                    : "the file holds no \"stem\"";
     Stem stem;
     if (error.empty()) error = StemFromJSON(*member, stem);
     if (!error.empty()) {
@@ -697,28 +713,38 @@ void AskForFile(BehaviourEditor& editor, BehaviourFileChooser::Purpose purpose,
     chooser.purpose = purpose;
     chooser.target = target;
     chooser.field = defaultName;
-    chooser.files = ChooserFiles(editor.allowedFolders);
+    chooser.files = ChooserFiles(editor.allowedFolders, purpose);
     chooser.toOpen = true;
 }
 
-namespace {
-
-// Whether a file of the user's folder starts as a tree or a stem file does (its first member), rather
-// than as the game's settings or an editor's preferences.
-bool LooksLikeTreeOrStemFile(const fs::path& path) {
-    std::string head;
-    if (!ReadFileBytes(path.string(), head, std::size_t(1) << 20).empty()) head.clear();
-    head.resize(std::min<std::size_t>(head.size(), 256));
-    const std::size_t brace = head.find_first_not_of(" \t\r\n");
-    if (brace == std::string::npos || head[brace] != '{') return false;
-    const std::size_t key = head.find_first_not_of(" \t\r\n", brace + 1);
-    return key != std::string::npos &&
-           (head.compare(key, 15, "\"behavior_tree\"") == 0 || head.compare(key, 6, "\"stem\"") == 0);
+std::string DefaultSavePath(const BehaviourEditor& editor, BehaviourFileChooser::Purpose purpose) {
+    if (purpose != BehaviourFileChooser::Purpose::SaveStem) return "behavior_trees/behavior_tree.json";
+    if (editor.allowedFolders.size() < 2) return "stems/stem.json";
+    return (fs::path(editor.allowedFolders[1]) / "stems" / "stem.json").lexically_normal().string();
 }
 
-} // namespace
+BehaviourFileKind BehaviourFileKindOf(const std::string& path) {
+    // The first member is all that is needed, and a writer of either kind puts it first.
+    std::string head;
+    if (!ReadFileBytes(path, head, std::size_t(1) << 20).empty()) return BehaviourFileKind::Other;
+    head.resize(std::min<std::size_t>(head.size(), 256));
+    const std::size_t brace = head.find_first_not_of(" \t\r\n");
+    if (brace == std::string::npos || head[brace] != '{') return BehaviourFileKind::Other;
+    const std::size_t key = head.find_first_not_of(" \t\r\n", brace + 1);
+    if (key == std::string::npos) return BehaviourFileKind::Other;
+    if (head.compare(key, 15, "\"behavior_tree\"") == 0) return BehaviourFileKind::Tree;
+    if (head.compare(key, 6, "\"stem\"") == 0) return BehaviourFileKind::Stem;
+    return BehaviourFileKind::Other;
+}
 
-std::vector<std::string> ChooserFiles(const std::vector<std::string>& allowedFolders) {
+std::vector<std::string> ChooserFiles(const std::vector<std::string>& allowedFolders,
+                                      BehaviourFileChooser::Purpose purpose) {
+    using Purpose = BehaviourFileChooser::Purpose;
+    // Trees and stems are never offered for each other, nor the game's settings or an editor's
+    // preferences that share the user's folder.
+    const BehaviourFileKind wanted = purpose == Purpose::OpenStem || purpose == Purpose::SaveStem
+                                         ? BehaviourFileKind::Stem
+                                         : BehaviourFileKind::Tree;
     // A folder's walk stops early: the chooser lists what one can pick from, not a whole disk.
     constexpr size_t kMostFiles = 400;
     std::vector<std::string> files;
@@ -732,7 +758,7 @@ std::vector<std::string> ChooserFiles(const std::vector<std::string>& allowedFol
             if (it.depth() > 3) it.disable_recursion_pending();
             std::error_code kind;
             if (!it->is_regular_file(kind) || it->path().extension() != ".json") continue;
-            if (i > 0 && !LooksLikeTreeOrStemFile(it->path())) continue;
+            if (BehaviourFileKindOf(it->path().string()) != wanted) continue;
             files.push_back(i == 0 ? it->path().lexically_relative(base).string() : it->path().string());
             ++found;
         }

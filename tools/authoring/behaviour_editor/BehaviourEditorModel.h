@@ -128,6 +128,10 @@ struct BehaviourEditor {
     BehaviourPreview preview;
     // Graph views by window: index 0 the main tree, then one per entry of openTrees.
     std::vector<BehaviourGraphView> graphViews;
+    // The GUI library's id of each open tree's window, given when the window is first drawn and kept
+    // while it stays open (TreeWindowName).
+    std::map<const BehaviorTree*, uint32_t> windowIds;
+    uint32_t nextWindowId = 1;
     // Where named items were last drawn (x, y, width, height), announced when they move, so that a
     // script driving the editor knows where to click.
     std::map<std::string, vec4> itemRects;
@@ -150,6 +154,10 @@ std::string TreeFileName(const std::string& path);
 // A tree window's title: "Editor - NAME" for the main tree; for an open tree the same, or followed by
 // a number when trees before it show the same file (the second 2, the third 3). At most 63 bytes.
 std::string TreeWindowTitle(const BehaviourEditor& editor, const std::shared_ptr<BehaviorTree>& openTree);
+// The name the window is begun with: its title, then "###" and an id of the window's own. The GUI
+// library keys a window by that id alone, so two trees whose titles read the same (a child tree saved
+// in the user's folder under the main tree's file name) still get a window each.
+std::string TreeWindowName(BehaviourEditor& editor, const std::shared_ptr<BehaviorTree>& openTree);
 
 BehaviorTree& SelectedTree(BehaviourEditor& editor);
 BehaviorNode* SelectedNode(BehaviourEditor& editor);
@@ -267,12 +275,22 @@ void CloseOpenTree(BehaviourEditor& editor, size_t index);
 
 // ----- The file chooser
 
-// Opens the chooser for a purpose, listing the files of the editor's folders.
+// Opens the chooser for a purpose, listing the files of the editor's folders that suit it.
 void AskForFile(BehaviourEditor& editor, BehaviourFileChooser::Purpose purpose,
                 const std::shared_ptr<BehaviorTree>& target, const std::string& defaultName);
-// The files the chooser offers: the ".json" files under the first folder's "behavior_trees" as paths
-// relative to that folder, and the tree and stem files under the other folders as full paths; sorted.
-std::vector<std::string> ChooserFiles(const std::vector<std::string>& allowedFolders);
+// The path a save offers: a tree "behavior_trees/behavior_tree.json" among the game's trees; a stem
+// "stems/stem.json" in the user's folder (the second folder; the first without one), away from the
+// trees, since a stem is no tree and the game never reads one.
+std::string DefaultSavePath(const BehaviourEditor& editor, BehaviourFileChooser::Purpose purpose);
+
+// What a JSON file of the editor holds, told by its first member: "behavior_tree" or "stem".
+enum class BehaviourFileKind { Other, Tree, Stem };
+BehaviourFileKind BehaviourFileKindOf(const std::string& path);
+// The files the chooser offers for a purpose: the tree files (to open or save a tree) or the stem
+// files (to open or save a stem) under the first folder's "behavior_trees", as paths relative to that
+// folder, and under the other folders as full paths; sorted.
+std::vector<std::string> ChooserFiles(const std::vector<std::string>& allowedFolders,
+                                      BehaviourFileChooser::Purpose purpose);
 // The user's answer: the path in the field is taken for the chooser's purpose. A save over an existing
 // file waits for AllowReplacing. Answers whether the chooser is done (its purpose back to None).
 bool AnswerChooser(BehaviourEditor& editor, BehaviorTreeContext& context);

@@ -53,6 +53,9 @@ bool ResetRun(BehaviourEditor& editor, BehaviorTreeContext& context, bool restar
 }
 
 BehaviourPreviewPlant PreviewPlantFor(const std::string& filePath, const Stem& stem) {
+    // The file's name alone says which plant the tree grows; the folders above it say nothing about
+    // that and would mislead: a user folder below /home/fernanda/, or a "ferns" folder of drafts,
+    // would draw every tree in it as a fern.
     const std::string name = filePath.substr(filePath.find_last_of('/') + 1);
     if (name.find("cow_parsley") != std::string::npos) return BehaviourPreviewPlant::CowParsley;
     if (name.find("fern") != std::string::npos) return BehaviourPreviewPlant::Fern;
@@ -62,6 +65,11 @@ BehaviourPreviewPlant PreviewPlantFor(const std::string& filePath, const Stem& s
 }
 
 std::vector<vec2> PreviewNodePositions(Stem& stem, vec2 foot) {
+    // The screen positions go into a list of their own, never into the stem's nodes. A stem's
+    // positions are world positions (the game's plants work them out and draw from them), and this
+    // stem is what "Save Stem" writes: with window pixels in it a saved stem would stand wherever the
+    // Preview window stood. The picture is also drawn smaller when the plant outgrows the window, so
+    // the pixels drawn are not even these. Nothing the tree's scripts read comes from the positions.
     std::vector<vec2> positions(stem.nodes.size(), foot);
     if (stem.nodes.empty()) return positions;
     ParentData root;

@@ -69,7 +69,10 @@ struct MeshEditor {
     float brushRadius = 30.0f;
     float brushValue = 1.0f;
     float brushHardness = 0.5f;
-    std::string filePath; // the file Save writes; empty until a file is opened or saved
+    std::string filePath; // the file Save writes; empty until a file is opened or saved, and after an import
+    // The drawing the mesh was imported from, until the mesh is saved or another file opened: the
+    // mesh's name to offer, never its file.
+    std::string importedDrawing;
     // The last mesh file opened or saved under a new name, kept between runs and opened again at start.
     std::string lastMeshFilePath;
     EditorMode mode = EditorMode::Mesh;
@@ -184,9 +187,9 @@ int32_t HitJoint(const std::vector<Joint>& joints, vec2 point, bool withBones);
 void PoseDrag(MeshEditor& editor, vec2 delta, bool alt);
 void NormalizeWeights(Mesh& mesh);
 void MakeDecals(MeshEditor& editor);
-// Copy on Super+C: the selected triangle's colour as "#rrggbbaa".
+// Copy on Ctrl or Super+C: the selected triangle's colour as "#rrggbbaa".
 std::string TriangleColorText(vec4 color);
-// Paste on Super+V: leading '#', spaces and tabs skipped, up to four two-digit hexadecimal groups.
+// Paste on Ctrl or Super+V: leading '#', spaces and tabs skipped, up to four two-digit hexadecimal groups.
 vec4 ParseColorText(std::string_view text);
 // The joint-tree edit that would make a joint its own ancestor is refused.
 bool WouldMakeCycle(const std::vector<Joint>& joints, int32_t child, int32_t newParent);
@@ -207,13 +210,27 @@ bool OpenTypedPath(MeshEditor& editor, const MeshEditorContext& context, const s
 bool SaveToTypedPath(MeshEditor& editor, const MeshEditorContext& context, const std::string& typed,
                      MeshSaveKind kind = MeshSaveKind::SaveAs);
 bool ConfirmOverwrite(MeshEditor& editor);
+// The path Save As (and Save without a file) offers: the path typed in the file field unless it names
+// a drawing, else the open file, else after an import the drawing's name with ".json" in the user
+// folder ("user:fox.json"), else "user:mesh.json". A drawing is never offered: a mesh saved there would
+// replace it.
+std::string ProposedSavePath(const MeshEditor& editor);
+// Whether a path names an SVG drawing (".svg" in any case).
+bool IsDrawingPath(const std::string& path);
+// A path as the file field takes it: "meshes/deer.json" under the asset folder, "user:name.json" under
+// the user folder, else the path itself.
+std::string TypedMeshPath(const MeshEditorContext& context, const std::string& path);
+// The canvas window's title: "Mesh Editor - NAME" with the open file's name, the drawing's while an
+// import is not saved yet, or "Mesh Editor" alone.
+std::string MeshEditorTitle(const MeshEditor& editor);
 // Save: writes to the file that was opened or last saved. False with a message when there is none
 // yet (the window then asks for a path, as Save As does).
 bool SaveToOpenedPath(MeshEditor& editor, const MeshEditorContext& context);
 
 // The editor's start: the last mesh file opened or saved as (its "lastMeshFilePath" preference) is
-// opened again, its pose set to the rest joints. A file that is gone, lies outside the two folders or
-// does not read leaves the editor empty with the reason printed, and Save without a file of its own.
+// opened again, its pose set to the rest joints, and shown in the file field. A file that is gone, lies
+// outside the two folders or does not read leaves the editor empty with the reason printed, and Save
+// without a file of its own.
 bool ReopenLastMesh(MeshEditor& editor, const MeshEditorContext& context);
 
 // ----- Preferences kept between runs in the user folder: the scroll offset, the two gradients and the

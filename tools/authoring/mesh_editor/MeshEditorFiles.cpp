@@ -13,6 +13,7 @@
 #include "serialization/SaveDocument.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -136,6 +137,12 @@ bool OpenTypedPath(MeshEditor& editor, const MeshEditorContext& context, const s
         }
         const size_t triangles = import.mesh.triangles.size();
         ReplaceMesh(editor, std::move(import.mesh));
+        // The imported shape has no file yet: Save asks for one rather than writing it over the mesh
+        // that was open, and the drawing itself is never offered.
+        editor.filePath.clear();
+        editor.overwriteAllowed.clear();
+        editor.pendingOverwrite.clear();
+        editor.importedDrawing = path;
         MeshEditorSay(editor, "Imported " + std::to_string(triangles) + " triangles from " + path);
         return true;
     }
@@ -149,6 +156,7 @@ bool OpenTypedPath(MeshEditor& editor, const MeshEditorContext& context, const s
     }
     ReplaceMesh(editor, std::move(loaded));
     editor.filePath = path;
+    editor.importedDrawing.clear();
     editor.overwriteAllowed = path; // opening a file is choosing to work on it
     editor.pendingOverwrite.clear();
     MeshEditorSay(editor, "Opened " + path);
@@ -163,6 +171,10 @@ bool SaveToTypedPath(MeshEditor& editor, const MeshEditorContext& context, const
     const std::string path = ResolveMeshPath(context, typed, error);
     if (path.empty()) {
         MeshEditorSay(editor, "Not saved: " + error);
+        return false;
+    }
+    if (IsDrawingPath(path)) {
+        MeshEditorSay(editor, "Not saved: " + path + " is a drawing; a mesh file is JSON (.json)");
         return false;
     }
     // A file the game's reader would refuse is not written: it would replace a working one.
@@ -185,6 +197,7 @@ bool SaveToTypedPath(MeshEditor& editor, const MeshEditorContext& context, const
     }
     const bool newFile = path != editor.filePath;
     editor.filePath = path;
+    editor.importedDrawing.clear();
     editor.overwriteAllowed = path;
     editor.pendingOverwrite.clear();
     editor.justSaved = true;
@@ -192,6 +205,45 @@ bool SaveToTypedPath(MeshEditor& editor, const MeshEditorContext& context, const
     std::printf("mesh digest: %s\n", MeshDigest(editor.mesh).c_str());
     if (kind == MeshSaveKind::SaveAs || newFile) MeshEditorRememberFile(editor, context, path);
     return true;
+}
+
+bool IsDrawingPath(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string extension = path.substr(path.size() - 4);
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".svg";
+}
+
+std::string ProposedSavePath(const MeshEditor& editor) {
+    if (!editor.pathField.empty() && !IsDrawingPath(editor.pathField)) return editor.pathField;
+    if (!editor.filePath.empty()) return editor.filePath;
+    const std::string& drawing = !editor.importedDrawing.empty() ? editor.importedDrawing : editor.pathField;
+    if (!drawing.empty()) {
+        // "user:drawings/fox.svg", "user:fox.svg" and a full path alike give "fox".
+        std::string name = fs::path(drawing.substr(drawing.find_last_of("/:") + 1)).stem().string();
+        if (name.empty()) name = "mesh";
+        return "user:" + name + ".json";
+    }
+    return "user:mesh.json";
+}
+
+std::string TypedMeshPath(const MeshEditorContext& context, const std::string& path) {
+    const fs::path real(path);
+    for (const auto& [folder, prefix] :
+         {std::pair{context.assetFolder, ""}, std::pair{context.userFolder, "user:"}}) {
+        const fs::path root = MeshEditorCanonicalRoot(folder);
+        if (root.empty() || !PathLiesInside(path, root.string())) continue;
+        return prefix + real.lexically_relative(root).string();
+    }
+    return path;
+}
+
+std::string MeshEditorTitle(const MeshEditor& editor) {
+    const std::string& shown = !editor.filePath.empty() ? editor.filePath : editor.importedDrawing;
+    if (shown.empty()) return "Mesh Editor";
+    const std::string name = fs::path(shown).filename().string();
+    return "Mesh Editor - " + name + (editor.filePath.empty() ? " (imported, not saved yet)" : "");
 }
 
 bool SaveToOpenedPath(MeshEditor& editor, const MeshEditorContext& context) {
@@ -330,6 +382,8 @@ bool ReopenLastMesh(MeshEditor& editor, const MeshEditorContext& context) {
     ReplaceMesh(editor, std::move(loaded));
     editor.filePath = path;
     editor.overwriteAllowed = path;
+    // Shown where an opened file's path stands, so the author sees which file Save writes.
+    editor.pathField = TypedMeshPath(context, path);
     MeshEditorSay(editor, "Opened the last mesh again: " + path);
     std::printf("mesh digest: %s\n", MeshDigest(editor.mesh).c_str());
     return true;

@@ -33,6 +33,11 @@ ImVec2 MeshEditorToScreen(const MeshEditor& editor, ImVec2 windowPos, vec2 p) {
     return ImVec2(windowPos.x + p.x - editor._scrollOffset.x, windowPos.y + p.y - editor._scrollOffset.y);
 }
 
+// A text field has the keys: its own copy, paste and undo answer them.
+bool MeshEditorTyping() {
+    return ImGui::GetIO().WantTextInput;
+}
+
 bool MeshEditorHas(const std::unordered_set<int32_t>& set, int32_t i) {
     return set.count(i) != 0;
 }
@@ -227,7 +232,7 @@ void EditMesh(MeshEditor& editor, const CanvasInput& in) {
         mesh.triangles.push_back(t);
         editor.selectedTriangle = static_cast<int32_t>(mesh.triangles.size()) - 1;
     }
-    if (SuperHeld() && KeyPressedOrRepeated(Key::V)) {
+    if (CommandHeld() && !MeshEditorTyping() && KeyPressedOrRepeated(Key::V)) {
         if (editor.selectedVertices.size() == 3) {
             const std::vector<int32_t> s = SelectionInOrder(editor.selectedVertices);
             AppendNewTriangle(editor, s[0], s[1], s[2]);
@@ -365,7 +370,7 @@ bool EditJoints(MeshEditor& editor, const CanvasInput& in) {
     if (AltHeld() && KeyPressed(Key::J)) editor.showJoints = !editor.showJoints;
     if (AltHeld() && KeyPressed(Key::V)) editor.showVertices = !editor.showVertices;
     if (AltHeld() && KeyPressed(Key::B)) editor.showBackground = !editor.showBackground;
-    if (SuperHeld() && KeyPressedOrRepeated(Key::V) && !editor.jointClipboard.empty()) {
+    if (CommandHeld() && !MeshEditorTyping() && KeyPressedOrRepeated(Key::V) && !editor.jointClipboard.empty()) {
         for (const auto& [i, joint] : editor.jointClipboard) {
             if (i < 0 || static_cast<size_t>(i) >= mesh.pose.size()) continue; // copied from another mesh
             if (joint.parentI >= static_cast<int32_t>(mesh.pose.size())) continue;
@@ -454,8 +459,10 @@ void EditWalk(MeshEditor& editor, const CanvasInput& in) {
             editor.walkAnimator.placeJoint(mesh, editor.pressedJoint, in.point);
         }
     }
-    if (!AltHeld() && !SuperHeld() && KeyPressed(Key::V)) editor.showVertices = !editor.showVertices;
-    if (!AltHeld() && !SuperHeld() && KeyPressed(Key::J)) editor.showJoints = !editor.showJoints;
+    if (!AltHeld() && !CommandHeld() && !MeshEditorTyping() && KeyPressed(Key::V))
+        editor.showVertices = !editor.showVertices;
+    if (!AltHeld() && !CommandHeld() && !MeshEditorTyping() && KeyPressed(Key::J))
+        editor.showJoints = !editor.showJoints;
 }
 
 // The canvas window.
@@ -464,7 +471,9 @@ void ShowMeshCanvas(MeshEditor& editor, const MeshEditorContext& context, vec2& 
     ImGui::SetNextWindowSize(ImVec2(kMeshDataX, 760), ImGuiCond_FirstUseEver);
     // Fixed in place: a press on the canvas is the editor's (a joint, a rectangle), and ImGui would
     // otherwise also drag the whole window along with it, so every canvas point shifts under the pointer.
-    ImGui::Begin("Mesh Editor", nullptr,
+    // Titled with the open file, as the other editors' windows are; the id after "###" keeps the window
+    // one whatever the title says.
+    ImGui::Begin((MeshEditorTitle(editor) + "###Mesh Editor").c_str(), nullptr,
                  ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoMove);
     const ImVec2 windowPos = ImGui::GetWindowPos();
     const ImVec2 windowSize = ImGui::GetWindowSize();
@@ -651,11 +660,11 @@ void SameLineIfItFits(float width, float spacing = -1.0f) {
     if (ImGui::GetItemRectMax().x + gap + width <= right) ImGui::SameLine(0.0f, gap);
 }
 
-// Save As asks for the path in a small window of its own, offering the typed path or the open file.
+// Save As asks for the path in a small window of its own, offering ProposedSavePath.
 void MeshEditorAskSaveAs(MeshEditor& editor) {
-    editor.saveAsField = !editor.pathField.empty() ? editor.pathField : editor.filePath.empty() ? "user:mesh.json" : editor.filePath;
+    editor.saveAsField = ProposedSavePath(editor);
     ImGui::OpenPopup("Save As");
-    std::printf("save as: asking for a path\n");
+    std::printf("save as: asking for a path, offering %s\n", editor.saveAsField.c_str());
     std::fflush(stdout);
 }
 
@@ -1143,9 +1152,9 @@ void ShowMeshEditor(MeshEditor& editor, const MeshEditorContext& context) {
     if (editor.mode == EditorMode::Animate) ShowAnimations(editor);
 
     Mesh& mesh = editor.mesh;
-    const bool typing = ImGui::GetIO().WantTextInput;
-    if (SuperHeld() && KeyPressedOrRepeated(Key::S)) saveRequested = true;
-    if (SuperHeld() && !typing && (KeyPressedOrRepeated(Key::C) || KeyPressedOrRepeated(Key::X))) {
+    const bool typing = MeshEditorTyping();
+    if (CommandHeld() && KeyPressedOrRepeated(Key::S)) saveRequested = true;
+    if (CommandHeld() && !typing && (KeyPressedOrRepeated(Key::C) || KeyPressedOrRepeated(Key::X))) {
         if (editor.selectedTriangle >= 0 && static_cast<size_t>(editor.selectedTriangle) < mesh.triangles.size()) {
             ImGui::SetClipboardText(TriangleColorText(mesh.triangles[static_cast<size_t>(editor.selectedTriangle)].color).c_str());
             if (KeyPressedOrRepeated(Key::X)) {
@@ -1161,9 +1170,11 @@ void ShowMeshEditor(MeshEditor& editor, const MeshEditorContext& context) {
             }
         }
     }
-    if (SuperHeld() && !typing && KeyPressedOrRepeated(Key::Z)) {
+    if (CommandHeld() && !typing && KeyPressedOrRepeated(Key::Z)) {
         if (ShiftHeld()) Redo(editor);
         else Undo(editor);
+    } else if (CommandHeld() && !typing && KeyPressedOrRepeated(Key::Y)) {
+        Redo(editor);
     }
     if (saveRequested) {
         // Save writes the file that is open; with none yet it asks for a path, as Save As does.
