@@ -1,6 +1,8 @@
 #include "gui/PointerPictures.h"
 
 #include "TreeGameState.h"
+#include "entities/terrain/Ground.h"
+#include "entities/terrain/PlacementRequirements.h"
 #include "entities/terrain/WaterBody.h"
 #include "entities/trees/FallenTrunk.h"
 #include "entities/trees/FallingBranch.h"
@@ -38,6 +40,12 @@ const WaterBody* WaterAt(const TreeGameState& state, vec2 p) {
         if (body.positionWest.x < p.x && p.x < body.positionEast.x && body.surfaceY < p.y) return &body;
     }
     return nullptr;
+}
+
+// Where a press at p would put the plant, or none.
+std::optional<GroundPoint> PlacementPointUnder(const TreeGameState& state, const EntityInfo& plant, vec2 p) {
+    if (state.world.untypedContainer(EntityType::Ground).size() == 0) return std::nullopt;
+    return state.world.ground().placementPointFor(state, plant, p);
 }
 
 // The entity of the kind with the id, or null.
@@ -105,10 +113,13 @@ std::vector<PointerLine> PlantPointerLines(TreeGameState& state, const EntityInf
     const HabitatRequirement& needs = plant.requirements;
     const vec2 p = state.pointerWorldPosition;
     if (needs.minWaterDepth >= 0.0f) {
-        // Outside every pond there is no line, and the altitude is not tried.
-        const WaterBody* body = WaterAt(state, p);
+        // The depth where a press would put the plant (pressed into open water, the bed under the
+        // pointer), which is where its need is checked. Outside every pond there is no line, and the
+        // altitude is not tried.
+        const std::optional<GroundPoint> at = PlacementPointUnder(state, plant, p);
+        const WaterBody* body = at ? WaterAt(state, at->point) : nullptr;
         if (!body) return {};
-        const float depth = (p.y - body->surfaceY) * 0.01f;
+        const float depth = (at->point.y - body->surfaceY) * 0.01f;
         const bool within = needs.minWaterDepth <= depth && depth <= needs.maxWaterDepth;
         return {{FillPlaceholders(state.localization.text("deep_format"), {fmt::format("{:.1f}", depth)}),
                  within ? IM_COL32_WHITE : kRed, 16.0f}};
