@@ -11,6 +11,7 @@
 #include "gui/GuiScale.h"
 #include "gui/PanelColors.h"
 #include "text/TextFormat.h"
+#include "widgets/OutlinedText.h"
 #include "widgets/TextHelpers.h"
 
 #include <cmath>
@@ -60,10 +61,11 @@ std::string HealthText(const TreeGameState& state, float health) {
                             {fmt::format("{:.0f}", health * 100.0f)});
 }
 
+// Outlined: a line stands over sky, water or soil, and its red read poorly over brown soil.
 void DrawPointerLines(ImDrawList* drawList, const std::vector<PointerLine>& lines, float x, float y,
                       float s) {
     for (const PointerLine& line : lines)
-        drawList->AddText(ImVec2(x, y + line.top * s), line.color, line.text.c_str());
+        AddOutlinedText(drawList, ImVec2(x, y + line.top * s), line.color, line.text, s);
 }
 
 // The picture's frame and box; returns whether its invisible button was clicked.
@@ -139,6 +141,14 @@ std::vector<PointerLine> PlantPointerLines(TreeGameState& state, const EntityInf
         return {
             {FillPlaceholders(state.localization.text("tree_decay_format"), {fmt::format("{:.0f}", decay)}),
              IM_COL32_WHITE, 12.0f}};
+    }
+    if (NeedsFertilisedSoil(plant)) {
+        // Where a press would put it, whether the soil there is rich enough: the need is one of the place.
+        const std::optional<GroundPoint> at = PlacementPointUnder(state, plant, p);
+        if (!at) return {};
+        const bool suits = SoilSuitsAt(state.world.ground(), plant, at->point.x);
+        return {{state.localization.text(suits ? "soil_rich_enough_here" : "soil_too_poor_here"),
+                 suits ? IM_COL32_WHITE : kRed, 16.0f}};
     }
     return {};
 }

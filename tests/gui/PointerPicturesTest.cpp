@@ -79,6 +79,27 @@ TEST_F(PointerPicturesTest, DepthAndAltitudeAreMeasuredAgainstThePlantsLimits) {
     EXPECT_EQ(color, IM_COL32_WHITE);
 }
 
+// Tall grass grows only where the soil has been fertilised: beside the pointer a line tells whether the
+// soil where a press would plant it is rich enough, and it says what the placement's own check says.
+TEST_F(PointerPicturesTest, APlantThatNeedsFertilisedSoilReadsTheSoilWhereAPressWouldPlantIt) {
+    const EntityInfo& grass = *state().entityInfo(EntityType::TallGrass);
+    // Poor soil but for a fertilised stretch from x = 0 to 100 (arc lengths from the west end at −2000).
+    world.ground().soil = {SoilRange{{}, SoilNutrientLevel::NutrientPoor, 0.0f, 2000.0f},
+                           SoilRange{{}, SoilNutrientLevel::NutrientNormal, 2000.0f, 2100.0f},
+                           SoilRange{{}, SoilNutrientLevel::NutrientPoor, 2100.0f, 5000.0f}};
+    ImU32 color = 0;
+    for (const float x : {-200.0f, -5.0f, 50.0f, 95.0f, 300.0f}) {
+        SCOPED_TRACE(x);
+        state().pointerWorldPosition = vec2(x, -10.0f);
+        const bool grows = CheckPlacementRequirements(state(), EntityType::TallGrass, vec2(x, 0.0f)).empty();
+        EXPECT_EQ(plantLine(grass, &color), grows ? "Rich enough soil here" : "Soil too poor here");
+        EXPECT_EQ(color, grows ? IM_COL32_WHITE : kRed);
+        EXPECT_EQ(grows, 0.0f < x && x < 100.0f);
+    }
+    state().pointerWorldPosition = vec2(50.0f, -200.0f);
+    EXPECT_EQ(plantLine(grass), "") << "high over the ground a press plants nothing";
+}
+
 TEST_F(PointerPicturesTest, BracketFungiReadTheHealthOfTheTreeOrTheDecayOfTheTrunkUnderThePointer) {
     const EntityInfo& fungi = state().parameters.plants.bracketFungi.info;
     Tree& birch = world.plant(EntityType::Birch, vec2(0.0f, 0.0f));
