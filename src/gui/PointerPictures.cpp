@@ -188,6 +188,9 @@ void ShowPointerPictures(TreeGameState& state, ImVec2 plantsButton, ImVec2 tools
     const float s = GuiScale(state);
     GameWorld& world = state.world;
     const bool touch = (ImGui::GetIO().ConfigFlags & ImGuiConfigFlags_IsTouchScreen) != 0;
+    // Over an open note a press is the note's own (it closes it): the held kind's picture would promise a
+    // placement there, and at the pointer it covered the note's text.
+    if (!touch && state.infoPopupWindowHovered) return;
     const ImVec2 pointer = ImGui::GetMousePos();
     const float offset = (touch ? 40.0f : 7.0f) * s;
 
