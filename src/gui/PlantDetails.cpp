@@ -60,9 +60,13 @@ std::vector<Line> MakeLines(TreeGameState& state, const EntityInfo& info) {
         if (UnderwaterOnly(info) && !poor) {
             lines.push_back({{texts.text("water_louse_manure"), met.soil}, LineLink::WaterLouse});
         } else if (!poor) {
-            lines.push_back(
-                {{FillPlaceholders(texts.text("manure_count"), {std::to_string(level - 1)}), met.soil},
-                 LineLink::Manure});
+            // Worded by place, as the placement judges it: the soil where the plant goes must have been
+            // fertilised so often (the tick tells that such soil lies in the forest).
+            const int times = level - 1;
+            const std::string text = times == 1 ? std::string(texts.text("manure_count_singular"))
+                                                : FillPlaceholders(texts.text("manure_count_plural_format"),
+                                                                   {std::to_string(times)});
+            lines.push_back({{text, met.soil}, LineLink::Manure});
         } else if (!UnderwaterOnly(info) && needs.species.empty() && needs.attributes.empty() &&
                    !needs.notUnderTree && !needs.underTree && !needs.nearRock && !HasMinAltitude(needs)) {
             lines.push_back({{texts.text("all_soil_types"), true}});

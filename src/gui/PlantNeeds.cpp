@@ -34,8 +34,19 @@ bool WorldHasSoilFor(const TreeGameState& state, const EntityInfo& info) {
     if (wanted.empty()) return true;
     const Ground* ground = TheGround(state);
     if (!ground) return false;
+    // Only soil the player can plant on counts: a fertilised stretch beyond the bought forest once read
+    // as a need met where every press was refused.
+    const auto& keys = ground->path.getKeyFrames();
+    if (keys.size() < 2) return false;
+    // The profile may end inside the bought forest (it grows as the view nears its ends).
+    const auto along = [&](float x) {
+        return ground->path.distanceAtX(std::clamp(x, keys.front().value.x, keys.back().value.x));
+    };
+    const float west = along(state.unlockedWorldWest());
+    const float east = along(state.unlockedWorldEast());
     return std::any_of(ground->soil.begin(), ground->soil.end(), [&](const SoilRange& range) {
-        return std::find(wanted.begin(), wanted.end(), range.type) != wanted.end();
+        return range.end >= west && range.start <= east &&
+               std::find(wanted.begin(), wanted.end(), range.type) != wanted.end();
     });
 }
 

@@ -1,6 +1,8 @@
 #include "gui/PointerPictures.h"
 
 #include "TreeGameState.h"
+#include "entities/terrain/Ground.h"
+#include "entities/terrain/PlacementRequirements.h"
 #include "entities/terrain/WaterBody.h"
 #include "entities/trees/FallenTrunk.h"
 #include "entities/trees/FallingBranch.h"
@@ -9,6 +11,7 @@
 #include "gui/GuiScale.h"
 #include "gui/PanelColors.h"
 #include "text/TextFormat.h"
+#include "widgets/OutlinedText.h"
 #include "widgets/TextHelpers.h"
 
 #include <cmath>
@@ -40,6 +43,12 @@ const WaterBody* WaterAt(const TreeGameState& state, vec2 p) {
     return nullptr;
 }
 
+// Where a press at p would put the plant, or none.
+std::optional<GroundPoint> PlacementPointUnder(const TreeGameState& state, const EntityInfo& plant, vec2 p) {
+    if (state.world.untypedContainer(EntityType::Ground).size() == 0) return std::nullopt;
+    return state.world.ground().placementPointFor(state, plant, p);
+}
+
 // The entity of the kind with the id, or null.
 const Entity* FoundEntity(const TreeGameState& state, EntityType type, uint64_t id) {
     const EntityTypeRecord& record = state.entityTypeRecord(type);
@@ -52,10 +61,11 @@ std::string HealthText(const TreeGameState& state, float health) {
                             {fmt::format("{:.0f}", health * 100.0f)});
 }
 
+// Outlined: a line stands over sky, water or soil, and its red read poorly over brown soil.
 void DrawPointerLines(ImDrawList* drawList, const std::vector<PointerLine>& lines, float x, float y,
                       float s) {
     for (const PointerLine& line : lines)
-        drawList->AddText(ImVec2(x, y + line.top * s), line.color, line.text.c_str());
+        AddOutlinedText(drawList, ImVec2(x, y + line.top * s), line.color, line.text, s);
 }
 
 // The picture's frame and box; returns whether its invisible button was clicked.
@@ -105,10 +115,13 @@ std::vector<PointerLine> PlantPointerLines(TreeGameState& state, const EntityInf
     const HabitatRequirement& needs = plant.requirements;
     const vec2 p = state.pointerWorldPosition;
     if (needs.minWaterDepth >= 0.0f) {
-        // Outside every pond there is no line, and the altitude is not tried.
-        const WaterBody* body = WaterAt(state, p);
+        // The depth where a press would put the plant (pressed into open water, the bed under the
+        // pointer), which is where its need is checked. Outside every pond there is no line, and the
+        // altitude is not tried.
+        const std::optional<GroundPoint> at = PlacementPointUnder(state, plant, p);
+        const WaterBody* body = at ? WaterAt(state, at->point) : nullptr;
         if (!body) return {};
-        const float depth = (p.y - body->surfaceY) * 0.01f;
+        const float depth = (at->point.y - body->surfaceY) * 0.01f;
         const bool within = needs.minWaterDepth <= depth && depth <= needs.maxWaterDepth;
         return {{FillPlaceholders(state.localization.text("deep_format"), {fmt::format("{:.1f}", depth)}),
                  within ? IM_COL32_WHITE : kRed, 16.0f}};
@@ -128,6 +141,14 @@ std::vector<PointerLine> PlantPointerLines(TreeGameState& state, const EntityInf
         return {
             {FillPlaceholders(state.localization.text("tree_decay_format"), {fmt::format("{:.0f}", decay)}),
              IM_COL32_WHITE, 12.0f}};
+    }
+    if (NeedsFertilisedSoil(plant)) {
+        // Where a press would put it, whether the soil there is rich enough: the need is one of the place.
+        const std::optional<GroundPoint> at = PlacementPointUnder(state, plant, p);
+        if (!at) return {};
+        const bool suits = SoilSuitsAt(state.world.ground(), plant, at->point.x);
+        return {{state.localization.text(suits ? "soil_rich_enough_here" : "soil_too_poor_here"),
+                 suits ? IM_COL32_WHITE : kRed, 16.0f}};
     }
     return {};
 }
@@ -167,6 +188,9 @@ void ShowPointerPictures(TreeGameState& state, ImVec2 plantsButton, ImVec2 tools
     const float s = GuiScale(state);
     GameWorld& world = state.world;
     const bool touch = (ImGui::GetIO().ConfigFlags & ImGuiConfigFlags_IsTouchScreen) != 0;
+    // Over an open note a press is the note's own (it closes it): the held kind's picture would promise a
+    // placement there, and at the pointer it covered the note's text.
+    if (!touch && state.infoPopupWindowHovered) return;
     const ImVec2 pointer = ImGui::GetMousePos();
     const float offset = (touch ? 40.0f : 7.0f) * s;
 

@@ -6,6 +6,8 @@
 #include "entities/interface/InfoPopup.h"
 #include "entities/terrain/Fire.h"
 #include "entities/terrain/Ground.h"
+#include "entities/terrain/PlacementRequirements.h"
+#include "entities/terrain/WaterBody.h"
 #include "entities/trees/TreeClick.h"
 #include "model/Entity.h"
 #include "model/PlayerHand.h"
@@ -183,8 +185,8 @@ constexpr float kPlantBandAbove = 150.0f;
 
 // What a plain click that pans (there is nothing there to act on) tells the player holding a kind or a
 // tool: the land beyond the bought forest, a kind that grows on trees pressed elsewhere, a press too deep
-// in the soil or too high over the ground to place the kind, or a lake that does not fit where the water
-// tool points.
+// in the soil or too high over the ground to place the kind, a water plant pressed over a lake's water,
+// or a lake that does not fit where the water tool points.
 const char* PanPressRefusal(TreeGameState& state, vec2 p) {
     if (SelectedSpeciesType(state) == T::None && SelectedToolType(state) == T::None) return nullptr;
     const bool inside = InsideUnlockedWorld(state, p.x);
@@ -199,6 +201,13 @@ const char* PanPressRefusal(TreeGameState& state, vec2 p) {
         // is not placed, and the player learns to press nearer the ground line.
         if (ground != nullptr && ground->pressBelowReach(state, *armed, p))
             return inside ? "too_deep_refusal" : "locked_land_refusal";
+        // A water plant pressed just over a lake's water: the water is where it goes (pressed into the
+        // water, the ground takes it to the bed).
+        if (LivesOnlyUnderWater(*armed)) {
+            const WaterBody* lake = WaterBodyAtX(state, p.x);
+            if (lake != nullptr && p.y <= lake->surfaceY && lake->surfaceY - p.y <= kPlantBandAbove)
+                return inside ? "must_be_underwater" : "locked_land_refusal";
+        }
         // Over the ground the press reached nothing that takes it (a kind pressed on tall grass).
         if (ground != nullptr && ground->path.getKeyFrames().size() >= 2) {
             ground->path.updateSegmentsIfNeeded();

@@ -2,6 +2,7 @@
 
 #include "TreeGameState.h"
 #include "entities/interface/InfoPopup.h"
+#include "entities/terrain/PlacementRequirements.h"
 #include "model/Entity.h"
 #include "registry/TypeRegistration.h"
 #include "view/Keys.h"
@@ -123,11 +124,21 @@ void DrawLayerKinds(TreeGameState& game, const DrawState& state, ImDrawList* dra
     drawList->Flags = fill.normal;
 }
 
-// The soil and what lives in it show while the player looks under the surface, and for a moment
-// after a dropping or a change to the ground.
-bool SoilLayerShown(const TreeGameState& state, bool undergroundView) {
+// Whether the player holds a land plant that grows only where the soil has been fertilised.
+bool HoldingPlantForFertilisedSoil(TreeGameState& state) {
+    const std::vector<EntityInfo*>& plants = state.parameters.plantParameters();
+    const int32_t index = state.world.selectedSpeciesIndex;
+    if (index < 0 || index >= static_cast<int32_t>(plants.size())) return false;
+    const EntityInfo& plant = *plants[static_cast<size_t>(index)];
+    return NeedsFertilisedSoil(plant) && !LivesOnlyUnderWater(plant);
+}
+
+// The soil and what lives in it show while the player looks under the surface, for a moment after a
+// dropping or a change to the ground, and while the player holds a plant that needs fertilised soil:
+// the soil's colours then tell where it can go.
+bool SoilLayerShown(TreeGameState& state, bool undergroundView) {
     if (state.inputDisabled) return false;
-    if (undergroundView) return true;
+    if (undergroundView || HoldingPlantForFertilisedSoil(state)) return true;
     const float t = state.world.t;
     return !(t - state.lastPoopTime >= 4.0f && t - state.lastPlacementTime >= 2.0f);
 }

@@ -106,11 +106,12 @@ TEST_F(PlantListTest, NeedsAreRatedByTheirConditions) {
     auto met = [&](NeedsJudge judge = NeedsJudge::List) { return EvaluatePlantNeeds(state(), plant, judge); };
     EXPECT_TRUE(met().all()) << "no needs";
 
-    // Soil: some stretch of the ground must be of one of the listed levels.
+    // Soil: some stretch of the bought forest (arc lengths 1200 to 2800 of this ground) must be of one of
+    // the listed levels.
     plant.requirements.soilTypes = {SoilNutrientLevel::NutrientRich};
-    state().world.ground().soil = {SoilRange{{}, SoilNutrientLevel::NutrientPoor, 0.0f, 100.0f}};
+    state().world.ground().soil = {SoilRange{{}, SoilNutrientLevel::NutrientPoor, 0.0f, 2000.0f}};
     EXPECT_FALSE(met().soil);
-    state().world.ground().soil.push_back(SoilRange{{}, SoilNutrientLevel::NutrientRich, 100.0f, 200.0f});
+    state().world.ground().soil.push_back(SoilRange{{}, SoilNutrientLevel::NutrientRich, 2000.0f, 2100.0f});
     EXPECT_TRUE(met().soil);
 
     // Species: one of the needed kind in its habitat.
@@ -156,6 +157,51 @@ TEST_F(PlantListTest, NeedsAreRatedByTheirConditions) {
     EXPECT_FALSE(met().altitude);
     plant.requirements.minAltitude = std::numeric_limits<float>::lowest();
     EXPECT_TRUE(met().altitude);
+}
+
+// Tall grass read "Needs met" and "Soil fertilised 1 times" while a press on unfertilised ground was
+// refused. Its soil need is worded by place, with the count's own form, and is met only by such soil in
+// the bought forest (800 each side of the middle here), where a press could find it.
+TEST_F(PlantListTest, ASoilNeedIsWordedByPlaceAndMetOnlyInTheBoughtForest) {
+    const EntityInfo& grass = *state().entityInfo(EntityType::TallGrass);
+    ASSERT_EQ(grass.requirements.soilTypes.front(), SoilNutrientLevel::NutrientNormal);
+    Ground& ground = state().world.ground();
+    const auto soilLine = [&](const EntityInfo& info) {
+        const std::vector<NeedLine> lines = PlantNeedLines(state(), info);
+        return lines.empty() ? NeedLine{} : lines.front();
+    };
+    // Poor soil everywhere but a fertilised stretch far beyond the bought forest (x 1700 to 1800).
+    ground.soil = {SoilRange{{}, SoilNutrientLevel::NutrientPoor, 0.0f, 3700.0f},
+                   SoilRange{{}, SoilNutrientLevel::NutrientNormal, 3700.0f, 3800.0f},
+                   SoilRange{{}, SoilNutrientLevel::NutrientPoor, 3800.0f, 5000.0f}};
+    NeedLine line = soilLine(grass);
+    EXPECT_EQ(line.text, "Only on soil fertilised at least once");
+    EXPECT_FALSE(line.met) << "no press can reach that soil";
+    EXPECT_FALSE(EvaluatePlantNeeds(state(), grass, NeedsJudge::List).all());
+    // Fertilised inside the forest (x 0 to 100).
+    ground.soil = {SoilRange{{}, SoilNutrientLevel::NutrientPoor, 0.0f, 2000.0f},
+                   SoilRange{{}, SoilNutrientLevel::NutrientNormal, 2000.0f, 2100.0f},
+                   SoilRange{{}, SoilNutrientLevel::NutrientPoor, 2100.0f, 5000.0f}};
+    EXPECT_TRUE(soilLine(grass).met);
+    EXPECT_TRUE(EvaluatePlantNeeds(state(), grass, NeedsJudge::List).all());
+
+    // A kind that needs soil fertilised twice says so in the plural, in every language.
+    EntityInfo richer(EntityType::Daisy, EntityAttribute::Flower);
+    richer.requirements.soilTypes = {SoilNutrientLevel::NutrientRich, SoilNutrientLevel::VeryNutrientRich};
+    EXPECT_EQ(soilLine(richer).text, "Only on soil fertilised at least 2 times");
+    EXPECT_FALSE(soilLine(richer).met);
+    state().localization.setLanguage(static_cast<int>(Language::Russian));
+    EXPECT_EQ(soilLine(grass).text, "Только на почве, удобренной хотя бы раз");
+    EXPECT_EQ(soilLine(richer).text, "Только на почве, удобренной не менее 2 раз");
+    for (int language = 0; language < 9; ++language) {
+        state().localization.setLanguage(language);
+        const std::string once = soilLine(grass).text;
+        const std::string twice = soilLine(richer).text;
+        EXPECT_EQ(once.find_first_of("%0123456789"), std::string::npos) << language << ": " << once;
+        EXPECT_NE(twice.find('2'), std::string::npos) << language << ": " << twice;
+        for (const std::string& text : {once, twice})
+            EXPECT_EQ(text.find("manure_count"), std::string::npos) << language << ": " << text;
+    }
 }
 
 // The bracket fungus said "Needs met" over an empty list of needs while it needed a tree to grow on. Its

@@ -3,6 +3,8 @@
 // tool's price and size, the bark beetles' price on a tree.
 #include "gui/PointerPictures.h"
 #include "TestWorld.h"
+#include "entities/terrain/Ground.h"
+#include "entities/terrain/PlacementRequirements.h"
 #include "entities/terrain/WaterBody.h"
 #include "entities/trees/FallenTrunk.h"
 #include "entities/trees/FallingBranch.h"
@@ -38,22 +40,34 @@ class PointerPicturesTest : public ::testing::Test {
     TestWorld world;
 };
 
+// A water plant's depth is the depth where a press would put it: pressed into open water, the bed under
+// the pointer, so the line tells what the placement will find wherever in the water the pointer is.
 TEST_F(PointerPicturesTest, DepthAndAltitudeAreMeasuredAgainstThePlantsLimits) {
-    world.addWater(-500.0f, 500.0f, -100.0f, 400.0f);
+    world.flatGround(300.0f);
+    world.normalSoil();
+    WaterBody& pond = world.addWater(-500.0f, 500.0f, 150.0f, 150.0f);
     EntityInfo waterPlant(EntityType::Reed, EntityAttribute::Underwater);
+    waterPlant.canBeUnderwater = true;
+    waterPlant.canBeOnLand = false;
     waterPlant.requirements.minWaterDepth = 0.5f;
     waterPlant.requirements.maxWaterDepth = 2.0f;
     ImU32 color = 0;
-    state().pointerWorldPosition = vec2(0.0f, 50.0f); // 150 under the surface
-    EXPECT_EQ(plantLine(waterPlant, &color), "1.5 m deep");
-    EXPECT_EQ(color, IM_COL32_WHITE);
-    state().pointerWorldPosition = vec2(0.0f, 150.0f);
+    for (const float y : {160.0f, 220.0f, 290.0f}) {
+        state().pointerWorldPosition = vec2(0.0f, y);
+        EXPECT_EQ(plantLine(waterPlant, &color), "1.5 m deep") << y << ": the bed lies 150 under the surface";
+        EXPECT_EQ(color, IM_COL32_WHITE);
+    }
+    pond.surfaceY = pond.positionWest.y = pond.positionEast.y = 50.0f;
+    state().pointerWorldPosition = vec2(0.0f, 100.0f); // 0.5 m under the surface, 2 m over the bed
     EXPECT_EQ(plantLine(waterPlant, &color), "2.5 m deep");
     EXPECT_EQ(color, kRed);
-    // Outside every pond there is no line, even for a plant that also has an altitude limit.
+    // Outside every pond there is no line, even for a plant that also has an altitude limit; nor over
+    // the water, nor under the bed.
     waterPlant.requirements.minAltitude = 3.0f;
-    state().pointerWorldPosition = vec2(900.0f, 50.0f);
-    EXPECT_EQ(plantLine(waterPlant), "");
+    for (const vec2 p : {vec2(900.0f, 250.0f), vec2(0.0f, 20.0f), vec2(0.0f, 380.0f)}) {
+        state().pointerWorldPosition = p;
+        EXPECT_EQ(plantLine(waterPlant), "") << p.x << " " << p.y;
+    }
 
     EntityInfo mountainPlant(EntityType::Heather, EntityAttribute::Flower);
     mountainPlant.requirements.minAltitude = 3.0f;
@@ -63,6 +77,27 @@ TEST_F(PointerPicturesTest, DepthAndAltitudeAreMeasuredAgainstThePlantsLimits) {
     state().pointerWorldPosition = vec2(900.0f, -350.0f);
     EXPECT_EQ(plantLine(mountainPlant, &color), "Altitude 3");
     EXPECT_EQ(color, IM_COL32_WHITE);
+}
+
+// Tall grass grows only where the soil has been fertilised: beside the pointer a line tells whether the
+// soil where a press would plant it is rich enough, and it says what the placement's own check says.
+TEST_F(PointerPicturesTest, APlantThatNeedsFertilisedSoilReadsTheSoilWhereAPressWouldPlantIt) {
+    const EntityInfo& grass = *state().entityInfo(EntityType::TallGrass);
+    // Poor soil but for a fertilised stretch from x = 0 to 100 (arc lengths from the west end at −2000).
+    world.ground().soil = {SoilRange{{}, SoilNutrientLevel::NutrientPoor, 0.0f, 2000.0f},
+                           SoilRange{{}, SoilNutrientLevel::NutrientNormal, 2000.0f, 2100.0f},
+                           SoilRange{{}, SoilNutrientLevel::NutrientPoor, 2100.0f, 5000.0f}};
+    ImU32 color = 0;
+    for (const float x : {-200.0f, -5.0f, 50.0f, 95.0f, 300.0f}) {
+        SCOPED_TRACE(x);
+        state().pointerWorldPosition = vec2(x, -10.0f);
+        const bool grows = CheckPlacementRequirements(state(), EntityType::TallGrass, vec2(x, 0.0f)).empty();
+        EXPECT_EQ(plantLine(grass, &color), grows ? "Rich enough soil here" : "Soil too poor here");
+        EXPECT_EQ(color, grows ? IM_COL32_WHITE : kRed);
+        EXPECT_EQ(grows, 0.0f < x && x < 100.0f);
+    }
+    state().pointerWorldPosition = vec2(50.0f, -200.0f);
+    EXPECT_EQ(plantLine(grass), "") << "high over the ground a press plants nothing";
 }
 
 TEST_F(PointerPicturesTest, BracketFungiReadTheHealthOfTheTreeOrTheDecayOfTheTrunkUnderThePointer) {

@@ -163,6 +163,28 @@ TEST_F(ClickRefusalsTest, TheWaterToolWhereNoLakeFitsSaysSo) {
     EXPECT_EQ(texts().back(), text("locked_land_refusal"));
 }
 
+// Green algae pressed into a lake's open water, far over its bed, once panned the view without a word:
+// the press now plants them on the bed under it. Pressed over the lake, above its water, the press says
+// where a water plant goes.
+TEST_F(ClickRefusalsTest, AWaterPlantPressedIntoOpenWaterIsPlantedAndOverTheWaterSaysWhereItGoes) {
+    world.setProfile(-1000.0f, {0.0f, 100.0f, 200.0f, 300.0f, 300.0f, 300.0f, 300.0f, 300.0f, 200.0f, 100.0f,
+                                0.0f});
+    world.normalSoil();
+    world.addWater(-900.0f, 900.0f, 50.0f, 250.0f);
+    testing::Arm(state, T::GreenAlgae);
+    look(vec2(0.0f, 0.0f));
+    const int32_t points = state.world.balancePoints;
+    EXPECT_EQ(click(640.0f, 520.0f), ClickSound::Normal) << "120 deep in the water, 180 over the bed";
+    EXPECT_EQ(world.count(T::GreenAlgae), 5);
+    EXPECT_LT(state.world.balancePoints, points);
+    EXPECT_EQ(state.world.cameraCenter, vec2(0.0f, 0.0f)) << "the press planted and did not pan";
+
+    const size_t shown = texts().size();
+    expectSaid(click(640.0f, 420.0f), shown, "must_be_underwater"); // 30 over the water
+    expectSaid(click(640.0f, 150.0f), shown + 1, nullptr);            // high in the sky: a silent pan
+    EXPECT_EQ(world.count(T::GreenAlgae), 5);
+}
+
 // A bracket fungus pressed where no tree takes it, or a poppy pressed on the tall grass above the reach of
 // a press, only panned without a word. Each says why; a press high in the sky stays a silent pan.
 TEST_F(ClickRefusalsTest, AKindPressedWhereItCannotGoSaysWhy) {

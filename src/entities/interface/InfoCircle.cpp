@@ -2,6 +2,7 @@
 
 #include "TreeGameState.h"
 #include "container/EntityVectorAccess.h"
+#include "entities/interface/InfoPopup.h"
 
 #include <imgui.h>
 
@@ -33,13 +34,21 @@ InfoCircle::InfoCircle(TreeGameState& state, EntityType type, uint64_t id, vec2 
 }
 
 bool InfoCircle::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
+    if (!action) return false;
     if (isWarning() && state.settings.disableBPAndWarningPopups) return false;
     const float radius = 25.0f * state.uiScale / state.world.cameraScale;
     if (glm::length(point - position) > radius || state.actionIsRepeat) return false;
     if (testOnly) return true;
     // The action may add circles, which moves this one: run a copy.
     const auto run = action;
+    EntityVectorV2& popups = state.world.container<InfoPopup>(EntityType::InfoPopup);
+    const int before = popups.size();
     run(state);
+    // The popup the action opened (added last) stays open when the press that opened it ends.
+    InfoPopup* opened = popups.size() > before ? &popups.at<InfoPopup>(popups.size() - 1) : nullptr;
+    if (opened != nullptr && !opened->isOpen) opened = nullptr;
+    if (opened != nullptr) state.pressOpenedPopup = true;
+    TellNothingWasPlanted(state, opened, point);
     return true;
 }
 

@@ -27,7 +27,9 @@ class InfoCircle : public Entity {
     uint32_t hoverColor = 0xFF424242;
     std::string label = "i";
     vec2 labelOffset{0.5f, -1.0f}; // in interface pixels
-    std::function<void(TreeGameState&)> action = [](TreeGameState&) {};
+    // What a press on the circle does; a circle without one takes no press (a press meant for the
+    // ground under it goes on there).
+    std::function<void(TreeGameState&)> action;
 
     InfoCircle() = default;
     InfoCircle(TreeGameState& state, EntityType targetType, uint64_t targetId, vec2 offset);

@@ -1,7 +1,9 @@
 #include "entities/interface/InfoPopup.h"
 
 #include "TreeGameState.h"
+#include "base/Log.h"
 #include "base/ProcessReset.h"
+#include "entities/interface/HoveringText.h"
 #include "entities/interface/InfoCircle.h"
 #include "entities/interface/MessageFormat.h"
 #include "serialization/EntityNames.h"
@@ -29,6 +31,16 @@ Entity* FindTarget(TreeGameState& state, EntityType type, uint64_t id) {
 
 bool PanelOtherThanMenuOpen(const TreeGameState& state) {
     return state.ui.openPanel != OpenPanel::None && state.ui.openPanel != OpenPanel::Menu;
+}
+
+constexpr const char* kNothingPlantedKey = "marker_press_planted_nothing";
+
+// The plant the player holds, or null.
+const EntityInfo* ArmedPlant(TreeGameState& state) {
+    const std::vector<EntityInfo*>& plants = state.parameters.plantParameters();
+    const int32_t index = state.world.selectedSpeciesIndex;
+    if (index < 0 || index >= static_cast<int32_t>(plants.size())) return nullptr;
+    return plants[static_cast<size_t>(index)];
 }
 
 } // namespace
@@ -69,6 +81,7 @@ bool InfoPopup::onClick(TreeGameState& state, const vec2& point, bool testOnly) 
     if (testOnly) return true;
     markShown(state);
     state.pressOpenedPopup = true;
+    TellNothingWasPlanted(state, this, point);
     UserSettings& settings = state.settings;
     if (attribute != 0) {
         settings.shownAttributePopups.insert(static_cast<EntityAttribute>(attribute));
@@ -144,6 +157,7 @@ void InfoPopup::showWindow(TreeGameState& state) {
     } else {
         text = state.localization.text(textKey.c_str());
     }
+    if (saysNothingWasPlanted) text += std::string("\n\n") + state.localization.text(kNothingPlantedKey);
     const ImVec2 textSize = ImGui::CalcTextSize(text.c_str(), nullptr, false, b);
     const InfoPopupBox box = PlaceInfoPopupBox(state.worldToScreen(position), b, vec2(textSize.x, textSize.y),
                                                fixedWidth, extraHeight, centerOnPoint, state.viewSize, u);
@@ -266,6 +280,19 @@ InfoPopup& AddInfoPopup(TreeGameState& state, EntityType targetType, uint64_t ta
 
 uint64_t InfoPopupId(TreeGameState& state, const InfoPopup& popup) {
     return Popups(state.world).idOfEntity(popup);
+}
+
+void TellNothingWasPlanted(TreeGameState& state, InfoPopup* opened, vec2 press) {
+    const EntityInfo* plant = ArmedPlant(state);
+    if (plant == nullptr) return;
+    // A marker stands at the foot of what it explains, where a player holding a plant presses too; the
+    // press opens the marker, as it always does, and what it opened tells why no plant came.
+    LOG_INFO("A click on a note with {:s} armed planted nothing", EntityTypeToString(plant->type));
+    if (opened != nullptr) {
+        opened->saysNothingWasPlanted = true;
+    } else {
+        ShowWarningText(state, state.localization.text(kNothingPlantedKey), press);
+    }
 }
 
 bool OpenPopupShowsUnderground(TreeGameState& state) {

@@ -33,6 +33,9 @@ class InfoPopup : public Entity {
     int fontIndex = 0;
     std::function<void(TreeGameState&, ImDrawList*)> drawContent;
     bool isReproductionInfo = false;
+    // Opened by a press meant for planting (a plant armed): the box says under its text that nothing
+    // was planted, and where to press instead.
+    bool saysNothingWasPlanted = false;
 
     InfoPopup() = default;
     InfoPopup(TreeGameState& state, EntityType targetType, uint64_t targetId, vec2 offset,
@@ -81,6 +84,11 @@ void DrawPortraitBubble(TreeGameState& state, uint32_t color, vec2 boxMin, vec2 
 
 // The atlas font of the one-letter labels of the world's markers ("i", "!").
 inline constexpr int kMarkerLabelFont = 3;
+
+// A press made with a plant armed that a marker took (it opened a popup, or ran a circle's action)
+// planted nothing: the popup it opened says so, or, without one, a floating text at the press. Nothing
+// when no plant is armed.
+void TellNothingWasPlanted(TreeGameState& state, InfoPopup* opened, vec2 press);
 
 // Whether an open popup explains something below the ground (the renderer then shows the underground).
 bool OpenPopupShowsUnderground(TreeGameState& state);

@@ -2,6 +2,7 @@
 // The terrain of a world: the one entity that owns the ground profile, the burn state along it and
 // the soil stretches. Almost every kind asks it where the surface is, how far a walker may go,
 // whether the terrain is steep, how burnt it is and which soil lies at a point.
+#include <optional>
 #include <vector>
 
 #include "entities/terrain/SoilRange.h"
@@ -13,6 +14,14 @@ namespace Process {
 class TreeGameState;
 struct DrawPass;
 struct EntityInfo;
+
+// Where a press puts a kind placed like a plant: a point of the ground line and its arc length.
+struct GroundPoint {
+    vec2 point{0.0f};
+    float distance = 0.0f;
+    // The bed of a water body straight under a press into its water, not the ground point nearest it.
+    bool underPress = false;
+};
 
 class Ground : public Entity {
   public:
@@ -55,6 +64,13 @@ class Ground : public Entity {
     // yet farther from the ground line than a press reaches: there the ground places nothing, and the
     // press is refused with a reason rather than left to pan without a word.
     bool pressBelowReach(const TreeGameState& state, const EntityInfo& info, const vec2& point) const;
+    // Where a press at `point` puts the kind `info` (one placed like a plant): the nearest point of the
+    // ground line within a press's reach or, for a kind that lives only under water pressed into a water
+    // body above its bed, the bed straight under the press (a lake's bed may lie below the view, and its
+    // water is where the player aims). None when the press reaches neither. The pointer's depth line is
+    // read there, so it tells what the placement's own check will find.
+    std::optional<GroundPoint> placementPointFor(const TreeGameState& state, const EntityInfo& info,
+                                                 const vec2& point) const;
     void update(TreeGameState& state) override;
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;

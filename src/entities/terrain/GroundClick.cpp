@@ -113,8 +113,9 @@ int32_t PriceOfPlanted(int32_t price, int32_t countPerPlacement, int32_t planted
     return static_cast<int32_t>((static_cast<int64_t>(price) * share + perPlacement - 1) / perPlacement);
 }
 
-// Places the armed kind at the ground point g (arc length s) when its habitat and the budget allow.
-void PlaceKind(TreeGameState& state, const EntityInfo& info, vec2 g, float s) {
+// Places the armed kind at the ground point g (arc length s) when its habitat and the budget allow; the
+// price or the refusal floats up from `textAt`, where the player looks.
+void PlaceKind(TreeGameState& state, const EntityInfo& info, vec2 g, float s, vec2 textAt) {
     GameWorld& world = state.world;
     if (!state.actionMoved) {
         // Holding the button still: one placement per pointer position, not one per repeat.
@@ -142,7 +143,7 @@ void PlaceKind(TreeGameState& state, const EntityInfo& info, vec2 g, float s) {
         LOG_INFO("Placing {:s} refused: {:s} \"{:s}\" ({:d} BP kept)", EntityTypeToString(info.type), refusal.key,
                  text, world.balancePoints);
         state.placementRefused = true;
-        ShowCenteredText(state, text, g, kRefusalTextColor);
+        ShowCenteredText(state, text, textAt, kRefusalTextColor);
         return;
     }
     DynamicEntityInfo& counters = state.entityInfo(info.type)->dynamicInfo;
@@ -153,7 +154,7 @@ void PlaceKind(TreeGameState& state, const EntityInfo& info, vec2 g, float s) {
         // player is told and nothing is taken.
         LOG_INFO("Placing {:s} planted nothing", EntityTypeToString(info.type));
         state.placementRefused = true;
-        ShowCenteredText(state, state.localization.text("not_enough_space"), g, kRefusalTextColor);
+        ShowCenteredText(state, state.localization.text("not_enough_space"), textAt, kRefusalTextColor);
         return;
     }
     const int32_t planted = PlantedShare(info, record.entityCount() - before);
@@ -168,7 +169,7 @@ void PlaceKind(TreeGameState& state, const EntityInfo& info, vec2 g, float s) {
         counters.habitatEdgeEast = state.unlockedWorldEast();
     }
     ShowCenteredText(state, std::string("-") + std::to_string(charged) + state.localization.text("bp_suffix"),
-                     g, kPriceTextColor);
+                     textAt, kPriceTextColor);
 }
 
 bool PlacedLikeAPlant(EntityType kind) {
@@ -206,6 +207,25 @@ bool Ground::pressBelowReach(const TreeGameState& state, const EntityInfo& info,
     return 0.0f < depth && depth <= kSoilBandDepth && Distance(point, g) > GroundReach(state);
 }
 
+std::optional<GroundPoint> Ground::placementPointFor(const TreeGameState& state, const EntityInfo& info,
+                                                     const vec2& point) const {
+    if (path.getKeyFrames().size() < 2 || !PlacedLikeAPlant(info.type) || !GroundTakesKind(state, info))
+        return std::nullopt;
+    path.updateSegmentsIfNeeded();
+    GroundPoint at;
+    at.point = point;
+    vec2 normal(Path::kNoNormal, 0.0f);
+    path.findClosestPointNearX(point, at.point, normal, at.distance, false);
+    if (Distance(point, at.point) <= GroundReach(state)) return at;
+    // Pressed into open water, a water plant goes to the bed under the press: only there can it stand,
+    // and the press said where along the lake. Under the bed, in the soil, the press reaches nothing.
+    if (!LivesOnlyUnderWater(info) || !state.isInsideWaterBody(point)) return std::nullopt;
+    at.point = path.pointAtXWithDistance(point.x, at.distance);
+    if (at.point.y <= point.y) return std::nullopt;
+    at.underPress = true;
+    return at;
+}
+
 bool Ground::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
     const EntityInfo* armed = SelectedInfo(state);
     if (armed == nullptr || path.getKeyFrames().size() < 2) return false;
@@ -218,10 +238,17 @@ bool Ground::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
     vec2 g = point;
     vec2 normal(Path::kNoNormal, 0.0f);
     float s = 0.0f;
-    path.findClosestPointNearX(point, g, normal, s, false);
-    const float reach = GroundReach(state);
-
-    if (kind != T::WaterBody && Distance(point, g) > reach) return false;
+    bool onBedUnderPress = false;
+    if (PlacedLikeAPlant(kind)) {
+        const std::optional<GroundPoint> at = placementPointFor(state, info, point);
+        if (!at) return false;
+        g = at->point;
+        s = at->distance;
+        onBedUnderPress = at->underPress;
+    } else {
+        path.findClosestPointNearX(point, g, normal, s, false);
+        if (kind != T::WaterBody && Distance(point, g) > GroundReach(state)) return false;
+    }
     // Moss pressed on a stone or a fallen trunk grows there: the ground leaves that press to them.
     if (kind == T::Moss && MossSurfaceTakesPoint(state, point)) return false;
     if (kind == T::WaterBody) {
@@ -268,7 +295,9 @@ bool Ground::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
         ClickWaterTool(state, point);
         return true;
     default:
-        PlaceKind(state, info, g, s);
+        // A plant sent down to a lake's bed is priced, or refused, where the press was: the bed may lie
+        // below the view.
+        PlaceKind(state, info, g, s, onBedUnderPress ? point : g);
         return true;
     }
 }

@@ -181,6 +181,21 @@ PlacementRefusal SoilRefusal(const EntityInfo& info) {
 
 } // namespace
 
+bool LivesOnlyUnderWater(const EntityInfo& info) {
+    return info.canBeUnderwater && !info.canBeOnLand;
+}
+
+bool NeedsFertilisedSoil(const EntityInfo& info) {
+    const HabitatRequirement& needs = info.requirements;
+    return !needs.soilTypes.empty() && !needs.acceptsSoil(SoilNutrientLevel::NutrientPoor);
+}
+
+bool SoilSuitsAt(const Ground& ground, const EntityInfo& info, float x) {
+    float s = 0.0f;
+    ground.path.pointAtXWithDistance(x, s);
+    return info.requirements.acceptsSoil(ground.soilTypeAt(s));
+}
+
 bool TreeStemOver(TreeGameState& state, float x) {
     bool over = false;
     ForEachTree(state.world, [&](Tree& tree) {
@@ -250,9 +265,7 @@ void CheckPlacementRequirements(TreeGameState& state, vec2 p, const EntityInfo& 
     if (refusal.empty() && !info.canBePlacedOnRock && ground != nullptr && ground->isSteepAt(p.x))
         refuse(PlacementRefusal::Plain("too_rocky_ground"));
     if (refusal.empty() && groundAsked && ground != nullptr) {
-        float s = 0.0f;
-        ground->path.pointAtXWithDistance(p.x, s);
-        if (!needs.acceptsSoil(ground->soilTypeAt(s))) refuse(SoilRefusal(info));
+        if (!SoilSuitsAt(*ground, info, p.x)) refuse(SoilRefusal(info));
     }
     if (!refusal.empty()) return;
 

@@ -12,6 +12,7 @@
 namespace Process {
 
 class Entity;
+class Ground;
 class Localization;
 struct EntityInfo;
 struct TreeGameState;
@@ -51,6 +52,13 @@ struct PlacementCheck {
     // An entity checked again where it stands does not crowd itself.
     const Entity* self = nullptr;
 };
+
+// The water plants: kinds that grow under water and nowhere else.
+bool LivesOnlyUnderWater(const EntityInfo& info);
+// Kinds that grow only where the soil has been fertilised: a need of the place they stand on.
+bool NeedsFertilisedSoil(const EntityInfo& info);
+// Whether the soil at x along the ground is of a level the kind grows on (the placement's soil test).
+bool SoilSuitsAt(const Ground& ground, const EntityInfo& info, float x);
 
 // Every need in its order while `refusal` is still empty; a refusal the caller wrote beforehand (the
 // price it cannot pay) survives every test but the first ("must be on a tree").

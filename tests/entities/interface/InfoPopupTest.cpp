@@ -6,7 +6,9 @@
 #include "entities/interface/HoveringText.h"
 #include "entities/interface/InfoCircle.h"
 
+#include "LogCapture.h"
 #include "TestWorld.h"
+#include "entities/terrain/PlacingWorld.h"
 #include "view/CameraInput.h"
 #include "view/DrawState.h"
 #include "view/TreeGameRenderer.h"
@@ -87,6 +89,81 @@ TEST_F(PopupInputTest, APlainClickOnTheWorldClosesOpenPopupsButADragOrTheOpening
     moveTo(700.0f, 320.0f); // beyond the drag threshold: the view pans
     release();
     EXPECT_EQ(popups(), 1) << "a drag leaves it open";
+}
+
+// A marker stands at the foot of what it explains, where a player holding a plant presses too. Pressed
+// with a plant armed, a popup's marker opens as ever and its box says that nothing was planted; a
+// warning circle's action opens its popup, which the end of the press no longer closes at once; a circle
+// with no action takes no press, which plants on the ground under it. Beside a marker the press plants.
+TEST_F(PopupInputTest, AMarkerPressedWithAPlantArmedOpensWhatItExplainsAndSaysNothingWasPlanted) {
+    world.normalSoil();
+    world.useTextTable();
+    EntityInfo& birch = testing::Arm(state, T::Birch);
+    birch.requirements = {};
+    birch.requirements.soilTypes = {SoilNutrientLevel::NutrientNormal};
+    state.world.balancePoints = 100000;
+    const auto click = [&](float x, float y) {
+        moveTo(x, y);
+        press();
+        release();
+    };
+    const auto openPopup = [&]() -> InfoPopup* {
+        EntityVectorV2& list = world.container(T::InfoPopup);
+        for (int i = 0; i < list.size(); ++i)
+            if (list.at<InfoPopup>(i).isOpen) return &list.at<InfoPopup>(i);
+        return nullptr;
+    };
+    const Testing::LogCapture log;
+    const auto noted = [&] {
+        const std::string text = log.text();
+        const std::string line = "A click on a note with Birch armed planted nothing";
+        int count = 0;
+        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+            ++count;
+        return count;
+    };
+    // The ground line runs at screen y 600; markers stand 40 under it, at the foot of what they explain.
+    AddInfoPopup(state, T::None, 0, state.screenToWorld(vec2(400.0f, 640.0f)), "hunting_info");
+    click(400.0f, 640.0f);
+    ASSERT_NE(openPopup(), nullptr) << "the marker's press opens it";
+    EXPECT_TRUE(openPopup()->saysNothingWasPlanted);
+    EXPECT_EQ(world.count(T::Birch), 0);
+    EXPECT_EQ(state.world.balancePoints, 100000);
+    EXPECT_EQ(noted(), 1);
+    EXPECT_TRUE(state.localization.hasText("marker_press_planted_nothing"));
+
+    // Beside the marker, on the ground line, the press plants, and the plain click closes the note.
+    click(460.0f, 605.0f);
+    EXPECT_EQ(world.count(T::Birch), 1);
+    EXPECT_EQ(openPopup(), nullptr);
+
+    // A warning circle opens its popup; its press ends without closing it.
+    const uint64_t circleId = AddInfoCircle(state, T::None, 0, state.screenToWorld(vec2(800.0f, 640.0f)));
+    InfoCircle& circle = *FindInfoCircle(state, circleId);
+    circle.label = "!";
+    circle.action = [](TreeGameState& s) {
+        AddInfoPopup(s, T::None, 0, s.screenToWorld(vec2(800.0f, 660.0f)), "hunting_info").markShown(s);
+    };
+    click(800.0f, 620.0f); // the disc's top, above the box the action opens
+    ASSERT_NE(openPopup(), nullptr) << "the circle's popup outlives the press that opened it";
+    EXPECT_TRUE(openPopup()->saysNothingWasPlanted);
+    EXPECT_EQ(world.count(T::Birch), 1);
+    EXPECT_EQ(noted(), 2);
+    click(900.0f, 300.0f); // the sky: a plain click closes it
+    EXPECT_EQ(openPopup(), nullptr);
+
+    // A circle without an action is no marker to press: the ground under it takes the press.
+    FindInfoCircle(state, circleId)->action = nullptr;
+    click(800.0f, 620.0f);
+    EXPECT_EQ(world.count(T::Birch), 2);
+
+    // With nothing armed a marker opens without the note.
+    state.world.selectedSpeciesIndex = -1;
+    AddInfoPopup(state, T::None, 0, state.screenToWorld(vec2(200.0f, 640.0f)), "hunting_info");
+    click(200.0f, 640.0f);
+    ASSERT_NE(openPopup(), nullptr);
+    EXPECT_FALSE(openPopup()->saysNothingWasPlanted);
+    EXPECT_EQ(noted(), 2);
 }
 
 TEST_F(PopupInputTest, AnOpenPopupAboutTheUndergroundShowsIt) {

@@ -154,6 +154,70 @@ TEST_F(GroundClickTest, AGroupKindIsRefusedWhenOneSideOfItStandsInWater) {
     EXPECT_EQ(recorded(T::Daisy, BPHistoryType::NumberOf, Activity::Purchase).value, 3);
 }
 
+// A lake over a basin whose bed lies flat 250 under the surface, its banks rising to the shores: a water
+// plant pressed into the open water, far above the bed, goes to the bed straight under the press, where
+// its depth is checked (2.5 m: too deep for the reed, which takes the shallow water by the bank); the
+// price or the reason floats up where the player pressed, not at a bed that may lie below the view.
+// Under the bed, in the soil, and over the water the ground takes no such press.
+TEST_F(GroundClickTest, AWaterPlantPressedIntoOpenWaterGoesToTheBedUnderThePress) {
+    world.setProfile(-1000.0f, {0.0f, 100.0f, 200.0f, 300.0f, 300.0f, 300.0f, 300.0f, 300.0f, 200.0f, 100.0f,
+                                0.0f});
+    normalSoil();
+    world.addWater(-900.0f, 900.0f, 50.0f, 250.0f);
+    state.world.balancePoints = 100000;
+    struct Case {
+        T kind;
+        vec2 press;
+        const char* refusal; // none: placed on the bed under the press
+    };
+    const Case cases[] = {
+        {T::GreenAlgae, vec2(0.0f, 120.0f), nullptr},
+        {T::PondWeed, vec2(100.0f, 100.0f), nullptr}, // beside the algae it needs
+        {T::WaterLily, vec2(-100.0f, 60.0f), nullptr}, // beside the pond weed
+        {T::Reed, vec2(200.0f, 120.0f), "The water is too deep"},
+        {T::Reed, vec2(-750.0f, 70.0f), nullptr}, // over the bank, the bed some 0.75 m deep
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ToInt(c.kind));
+        arm(c.kind);
+        world.lookAt(c.press, 1.0f);
+        const int before = world.count(c.kind);
+        const int32_t points = state.world.balancePoints;
+        state.placementTarget.found = false;
+        EXPECT_TRUE(press(c.press, true)) << "the probe takes it: a press there is no pan";
+        ASSERT_TRUE(state.placementTarget.found);
+        EXPECT_NEAR(state.placementTarget.point.x, c.press.x, 0.01f) << "straight under the press";
+        EXPECT_GT(state.placementTarget.point.y, c.press.y + 40.0f) << "on the bed, far under it";
+        EXPECT_TRUE(press(c.press));
+        const HoveringText& said = world.container(T::HoveringText).at<HoveringText>(
+            world.container(T::HoveringText).size() - 1);
+        EXPECT_FLOAT_EQ(said.anchor.y, c.press.y - 20.0f) << "the text rises from the press";
+        if (c.refusal != nullptr) {
+            EXPECT_EQ(lastText(), c.refusal);
+            EXPECT_EQ(world.count(c.kind), before);
+            EXPECT_EQ(state.world.balancePoints, points) << "nothing charged";
+            continue;
+        }
+        ASSERT_GT(world.count(c.kind), before) << lastText();
+        const EntityTypeRecord& record = state.entityTypeRecord(c.kind);
+        const Entity& placed = *record.begin().entityAt(record.end().index - 1);
+        EXPECT_NEAR(placed.position.x, c.press.x, 16.0f);
+        EXPECT_NEAR(placed.position.y, ground().path.pointAtX(placed.position.x).y, 0.5f) << "on the bed";
+        EXPECT_LT(state.world.balancePoints, points);
+        EXPECT_EQ(lastText(), "-" + std::to_string(points - state.world.balancePoints) + " BP");
+    }
+
+    // Under the bed the press reaches no ground; over the water, neither.
+    arm(T::GreenAlgae);
+    EXPECT_FALSE(press(vec2(0.0f, 360.0f), true));
+    EXPECT_FALSE(press(vec2(0.0f, 10.0f), true));
+    // A land kind pressed into the water does not sink to the bed.
+    EntityInfo& birch = arm(T::Birch);
+    birch.requirements = {};
+    birch.requirements.soilTypes = kAnySoil;
+    EXPECT_FALSE(press(vec2(0.0f, 120.0f), true));
+}
+
 TEST_F(GroundClickTest, TheEraserTakesOnlyPressesNearSomethingRemovable) {
     EntityInfo& daisies = *state.entityInfo(T::Daisy);
     daisies.canBeRemovedOnGround = true;
