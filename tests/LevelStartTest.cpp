@@ -44,6 +44,15 @@ class LevelStart : public ::testing::Test {
     }
 };
 
+// A free-play forest of that name, of the first level's settings and no terrain file of its own.
+CampaignLevel FreePlayForest(TreeGameState& state, const std::string& name) {
+    CampaignLevel forest = *state.campaign.levelByKey("level_a_new_seed");
+    forest.key = name;
+    forest.isFreeplay = true;
+    forest.fileName.clear();
+    return forest;
+}
+
 int CountOf(TreeGameState& state, EntityType type) {
     return state.entityTypeRecord(type).entityCount();
 }
@@ -155,10 +164,7 @@ TEST_F(LevelStart, AForestWhoseSaveIsDamagedOpensFromItsBackup) {
     ASSERT_EQ(PrepareSaveFolders(), "");
     HeadlessGame game;
     TreeGameState& state = game.state();
-    CampaignLevel forest = *state.campaign.levelByKey("level_a_new_seed");
-    forest.key = "Damp wood";
-    forest.isFreeplay = true;
-    forest.fileName.clear();
+    CampaignLevel forest = FreePlayForest(state, "Damp wood");
     StartLevel(state, forest, false);
     game.runSteps(60);
     const std::string save = SaveFilePath(true, forest.key, ".zip").path;
@@ -190,10 +196,7 @@ TEST_F(LevelStart, ASaveAndItsBackupBothRefusedAreKeptAndThePlayerIsToldWhy) {
     ASSERT_EQ(PrepareSaveFolders(), "");
     HeadlessGame game;
     TreeGameState& state = game.state();
-    CampaignLevel forest = *state.campaign.levelByKey("level_a_new_seed");
-    forest.key = "Mossy hollow";
-    forest.isFreeplay = true;
-    forest.fileName.clear();
+    CampaignLevel forest = FreePlayForest(state, "Mossy hollow");
     forest.started = true;
     const std::string save = SaveFilePath(true, forest.key, ".zip").path;
     // A save whose archive and world are sound but one of whose records is damaged (a tree of no species),
