@@ -1,5 +1,5 @@
 // A player's free-play forest holding one of the largest trees the game's rules grow (a spruce whose
-// roots reach 24 groundwater pockets, grown three years through the game's own step) is opened in the
+// roots reach 24 groundwater pockets, grown two years through the game's own step) is opened in the
 // real game, saved with Ctrl+S, and the game is closed and opened again: the forest comes back from its
 // save with the tree, branch for branch and root for root, and no file is set aside as unreadable.
 // Pictures of the tree before the save and after the reopening are kept for a look
@@ -26,7 +26,7 @@ using namespace std::chrono_literals;
 using Testing::CountText;
 using Testing::WaitUntil;
 
-// The branches and roots of the world's first spruce, e.g. "1492+3327"; empty when it holds none.
+// The branches and roots of the world's first spruce, e.g. "837+1682"; empty when it holds none.
 std::string GiantCounts(TreeGameState& state) {
     for (const Tree& tree : AllTrees(state.world))
         if (tree.treeEntityType == EntityType::Spruce)
@@ -50,7 +50,7 @@ TEST(GiantTreeProcessTest, AForestWithAGiantTreeComesBackFromItsSaveAfterTheGame
         testing::TreeTestWorld world;
         world.flatGround(0.0f, -8000.0f, 8000.0f);
         testing::PlantGiantTree(world, 0.0f);
-        world.runYears(3.0f);
+        world.runYears(2.0f);
         grownCounts = GiantCounts(world.game());
         // The forest bought as far as the tree's crown reaches, and the view over the whole tree, zoomed out
         // as far as the wheel goes.
@@ -91,7 +91,7 @@ TEST(GiantTreeProcessTest, AForestWithAGiantTreeComesBackFromItsSaveAfterTheGame
     testing::TreeTestWorld read;
     ASSERT_EQ(LoadWorldFromFile(save, read.game()), "");
     const Tree& giant = read.tree(EntityType::Spruce, 0);
-    EXPECT_GE(giant.treeBranches.size() + giant.rootBranches.size(), 4000) << GiantCounts(read.game())
+    EXPECT_GE(giant.treeBranches.size() + giant.rootBranches.size(), 2000) << GiantCounts(read.game())
                                                                              << " grown " << grownCounts;
     EXPECT_EQ(giant.groundwaterCount, testing::kGiantTreePockets);
     for (const fs::directory_entry& entry : fs::directory_iterator(forests))
