@@ -8,6 +8,7 @@
 // back next time, under a stamp of the code that grew it (see KeptForest.h). Each benchmark is
 // registered twice: over the trees alone ("BM_Forest300…") and over the living forest, the same trees
 // with small plants, fungi and animals of every kind ("BM_LivingForest…", LivingForest.h).
+#include "GiantForest.h"
 #include "KeptForest.h"
 #include "LivingForest.h"
 
@@ -50,6 +51,7 @@ struct MeasuredForest {
 constexpr MeasuredForest kMeasuredForests[] = {
     {"Forest300", &bench::SharedKeptForest},
     {"LivingForest", &bench::SharedLivingForest},
+    {"GiantForest", &bench::SharedGiantForest},
 };
 
 // The stamp of each forest's kept files, in the context every run prints first ("forest300 <stamp>, …"),
@@ -57,7 +59,7 @@ constexpr MeasuredForest kMeasuredForests[] = {
 // before the process-wide resets' registry would outlive it at the exit.
 const bool kStampsTold = [] {
     std::string stamps;
-    for (const std::string& name : {bench::ForestPlan().name, bench::LivingForestName()})
+    for (const std::string& name : {bench::ForestPlan().name, bench::LivingForestName(), bench::GiantForestName()})
         stamps += (stamps.empty() ? "" : ", ") + name + " " + bench::KeptForestStamp(name);
     benchmark::AddCustomContext("keptForestStamps", stamps);
     return true;

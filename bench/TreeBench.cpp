@@ -2,12 +2,15 @@
 // every step measures.
 #include "../tests/entities/trees/TreeTestWorld.h"
 
+#include "entities/trees/TreeJson.h"
 #include "entities/trees/TreeRays.h"
+#include "serialization/JsonValues.h"
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
+#include <rapidjson/document.h>
 
 using namespace Process;
 using Process::testing::TreeTestWorld;
@@ -104,5 +107,45 @@ void BM_ForestLitterOverThirtyYears(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ForestLitterOverThirtyYears)->Arg(0)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The check of a damaged branch container as full as a file may hold (kMostBranchRecords): a stem with
+// every other record its child, each a short path of two key frames with its id and its index, all of
+// which passes the checks of one record at a time, and whose last record names a parent that does not
+// name it back, so that the whole is read aside before it is refused. What a file that holds the most
+// branch records costs a load to refuse.
+void BM_BranchContainerCheckAtTheLimit(benchmark::State& state) {
+    rapidjson::Document document(rapidjson::kObjectType);
+    JSONAllocator& allocator = document.GetAllocator();
+    const auto count = static_cast<int>(kMostBranchRecords);
+    JSONValue records(rapidjson::kArrayType);
+    JSONValue ids(rapidjson::kArrayType);
+    for (int i = 0; i < count; ++i) {
+        rapidjson::Document record;
+        const std::string path = R"({"_keyFrames":[{"value":[0,0]},{"value":[)" + std::to_string(i % 90) +
+                                 R"(,-10]}],"_tolerance":1})";
+        std::string text = R"({"index":)" + std::to_string(i) + R"(,"targetPath":)" + path;
+        if (i > 0) text += R"(,"parentIndices":[)" + std::to_string(i == count - 1 ? 1 : 0) + "]";
+        record.Parse((text + "}").c_str());
+        records.PushBack(JSONValue(record, allocator), allocator);
+        ids.PushBack(JSONValue(static_cast<uint64_t>(i + 1)), allocator);
+    }
+    JSONValue& stem = records[0];
+    JSONValue children(rapidjson::kArrayType);
+    JSONValue subtree(rapidjson::kArrayType);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0 && i < count - 1) children.PushBack(i, allocator);
+        subtree.PushBack(i, allocator);
+    }
+    stem.AddMember("childIndices", children, allocator);
+    stem.AddMember("ancestorIndices", subtree, allocator);
+    document.AddMember("_entities", records, allocator);
+    document.AddMember("_indexToEntityId", ids, allocator);
+    std::string refusal;
+    for (auto _ : state)
+        refusal = CheckBranchContainerJSON(document);
+    state.SetLabel(refusal.empty() ? "accepted" : refusal);
+    state.counters["records"] = count;
+}
+BENCHMARK(BM_BranchContainerCheckAtTheLimit)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -13,7 +13,8 @@
 #
 # The forests are kept in WILDMERE_FOREST_FOLDER (by default BUILD_DIR/kept-forests) under the stamp of
 # what grew them (bench/KeptForest.h): a build whose code differs grows its own first, which takes some
-# minutes for thirty years. Environment: CORE (the core timed runs are pinned to, 5), RUNS (5), STEPS
+# minutes for thirty years. Environment: FORESTS ("Forest300 LivingForest"; "GiantForest" is the living
+# forest with three of the largest trees the rules grow), CORE (the core timed runs are pinned to, 5), RUNS (5), STEPS
 # (3000), YEARS ("1 30"), CALLGRIND (1; 0 leaves it out), CG_STEPS (400), CG_SKIP (400).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -27,7 +28,7 @@ years="${YEARS:-1 30}"
 callgrind="${CALLGRIND:-1}"
 cgSteps="${CG_STEPS:-400}"
 cgSkip="${CG_SKIP:-400}"
-forests="Forest300 LivingForest"
+forests="${FORESTS:-Forest300 LivingForest}"
 [ -x "$bench" ] || { echo "No benchmark program at $bench (build with -DWILDMERE_BUILD_BENCH=ON)" >&2; exit 1; }
 mkdir -p "$folder"
 export WILDMERE_FOREST_FOLDER="$folder"
@@ -38,7 +39,7 @@ load() { cut -d' ' -f1 /proc/loadavg; }
 # Grown first, once, in a process of its own: every year asked for of both forests, one step each.
 yearList="$(echo $years | tr ' ' ',')"
 echo "Forests in $folder; growing what this build has not kept yet (load $(load))" >&2
-WILDMERE_FOREST_YEARS="$yearList" WILDMERE_FOREST_STEPS=1 "$bench" --benchmark_filter='^BM_(Forest300|LivingForest)Step/' \
+WILDMERE_FOREST_YEARS="$yearList" WILDMERE_FOREST_STEPS=1 "$bench" --benchmark_filter="^BM_($(echo $forests | tr ' ' '|'))Step/" \
   --benchmark_out="$work/grow.json" --benchmark_out_format=json >"$work/grow.log" 2>&1 || {
   tail -20 "$work/grow.log" >&2
   exit 1

@@ -10,8 +10,8 @@
 
 # The files beside the game's own that decide how a kept forest grows.
 set(forest_files
-  bench/ForestStamp.h bench/KeptForest.h bench/LivingForest.h
-  tests/TestWorld.h tests/TestWorld.cpp tests/entities/trees/TreeTestWorld.h)
+  bench/ForestStamp.h bench/GiantForest.h bench/KeptForest.h bench/LivingForest.h
+  tests/TestWorld.h tests/TestWorld.cpp tests/entities/trees/GiantTrees.h tests/entities/trees/TreeTestWorld.h)
 
 # The files digested, relative to the checkout; a configured build watches the folders for new ones.
 function(wildmere_forest_inputs root out)

@@ -8,6 +8,7 @@
 #include "serialization/SafeFileWriter.h"
 #include "serialization/TerrainPresetFile.h"
 #include "serialization/WorldFile.h"
+#include "text/FormattedTexts.h"
 
 #include <filesystem>
 #include <system_error>
@@ -49,6 +50,38 @@ void ShowNewWorld(TreeGameState& state) {
     state.speed = 1.0f;
 }
 
+namespace {
+
+// The key of the text that tells the player why a save was not read, in their words.
+const char* SaveRefusalTextKey(SaveRefusal refusal) {
+    switch (refusal) {
+    case SaveRefusal::Unopened:
+        return "save_refusal_unopened";
+    case SaveRefusal::RecordRefused:
+        return "save_refusal_record";
+    case SaveRefusal::None:
+    case SaveRefusal::Missing:
+    case SaveRefusal::Damaged:
+        break;
+    }
+    return "save_refusal_damaged";
+}
+
+} // namespace
+
+std::string LevelStartNotice(const Localization& texts, const LevelStartOutcome& outcome) {
+    const char* keptAs = outcome.unreadableSaveKeptAs.c_str();
+    const char* reason = texts.text(SaveRefusalTextKey(outcome.refusal));
+    if (outcome.openedFromBackup) return FormatText<"save_backup_used_format">(texts, keptAs);
+    if (!outcome.unreadableSaveKeptAs.empty() && !outcome.unreadableBackupKeptAs.empty())
+        return FormatText<"save_and_backup_unreadable_format">(texts, reason, keptAs,
+                                                               outcome.unreadableBackupKeptAs.c_str());
+    if (!outcome.unreadableSaveKeptAs.empty()) return FormatText<"save_unreadable_format">(texts, reason, keptAs);
+    if (!outcome.damagedSaveStuckAt.empty())
+        return FormatText<"save_unmovable_format">(texts, outcome.damagedSaveStuckAt.c_str());
+    return {};
+}
+
 std::string MoveUnreadableSaveAside(const std::string& path) {
     std::string error;
     std::string target = MoveDamagedFileAside(path, error);
@@ -87,7 +120,7 @@ bool LoadLevelSave(TreeGameState& state, const CampaignLevel& level, bool fromJs
         LOG_INFO("File path doesn't exist!");
         return false;
     }
-    const std::string problem = LoadWorldFromFile(path.path, state);
+    const std::string problem = LoadWorldFromFile(path.path, state, &outcome.refusal);
     if (problem.empty()) return true;
     LOG_ERROR("Existing level save '{:s}' cannot be read: {:s}", path.path, problem);
     outcome.unreadableSaveKeptAs = MoveUnreadableSaveAside(path.path);
@@ -114,6 +147,9 @@ bool LoadLevelSave(TreeGameState& state, const CampaignLevel& level, bool fromJs
         LOG_ERROR("The backup of '{:s}' cannot be read either: {:s}", path.path, backupProblem);
         std::error_code ignored;
         fs::remove(path.path, ignored);
+        // The fresh world's second save would turn the backup over: the player's last forest but one is
+        // kept aside as the damaged save is.
+        outcome.unreadableBackupKeptAs = MoveUnreadableSaveAside(backup);
     }
     LOG_ERROR("Starting '{:s}' afresh", level.key);
     return false;

@@ -91,11 +91,11 @@ struct UserSettings {
     bool operator==(const UserSettings&) const = default;
 };
 
-// Limits that clampToSaneRanges applies.
-inline constexpr float kMinUiScale = 0.5f;
+// Limits that clampToSaneRanges applies, each at or beyond what the game itself sets.
+inline constexpr float kMinUiScale = 0.5f; // the settings window's interface scales lie within
 inline constexpr float kMaxUiScale = 2.0f;
-inline constexpr int32_t kMaxAutoSaveIntervalInMinutes = 60;
-inline constexpr int32_t kMaxSongIndex = 999;
+inline constexpr int32_t kMaxAutoSaveIntervalInMinutes = 60; // the settings window's longest interval
+inline constexpr int32_t kMaxSongIndex = 999; // the player steps through the shipped tracks (17)
 
 // GameUserFolder() + "user_settings.json".
 std::string UserSettingsPath();

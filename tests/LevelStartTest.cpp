@@ -15,7 +15,9 @@
 #include "model/FreeplayLevel.h"
 #include "platform/SavePaths.h"
 #include "platform/UserFolder.h"
+#include "serialization/SaveDocument.h"
 #include "serialization/WorldFile.h"
+#include "text/Localization.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace Process {
 namespace {
@@ -44,6 +47,15 @@ class LevelStart : public ::testing::Test {
         SetAssetFolder(previousAssets);
     }
 };
+
+// A free-play forest of that name, of the first level's settings and no terrain file of its own.
+CampaignLevel FreePlayForest(TreeGameState& state, const std::string& name) {
+    CampaignLevel forest = *state.campaign.levelByKey("level_a_new_seed");
+    forest.key = name;
+    forest.isFreeplay = true;
+    forest.fileName.clear();
+    return forest;
+}
 
 int CountOf(TreeGameState& state, EntityType type) {
     return state.entityTypeRecord(type).entityCount();
@@ -156,10 +168,7 @@ TEST_F(LevelStart, AForestWhoseSaveIsDamagedOpensFromItsBackup) {
     ASSERT_EQ(PrepareSaveFolders(), "");
     HeadlessGame game;
     TreeGameState& state = game.state();
-    CampaignLevel forest = *state.campaign.levelByKey("level_a_new_seed");
-    forest.key = "Damp wood";
-    forest.isFreeplay = true;
-    forest.fileName.clear();
+    CampaignLevel forest = FreePlayForest(state, "Damp wood");
     StartLevel(state, forest, false);
     game.runSteps(60);
     const std::string save = SaveFilePath(true, forest.key, ".zip").path;
@@ -183,6 +192,68 @@ TEST_F(LevelStart, AForestWhoseSaveIsDamagedOpensFromItsBackup) {
     std::ofstream(save, std::ios::trunc) << "half written";
     std::ofstream(save + ".backup", std::ios::trunc) << "also broken";
     EXPECT_FALSE(StartLevel(state, forest, false).fromSave);
+}
+
+// A save and a backup that are both refused are both kept aside, where no later save turns them over,
+// and the player is told why the forest starts afresh in their own words, in every language.
+TEST_F(LevelStart, ASaveAndItsBackupBothRefusedAreKeptAndThePlayerIsToldWhy) {
+    ASSERT_EQ(PrepareSaveFolders(), "");
+    HeadlessGame game;
+    TreeGameState& state = game.state();
+    CampaignLevel forest = FreePlayForest(state, "Mossy hollow");
+    forest.started = true;
+    const std::string save = SaveFilePath(true, forest.key, ".zip").path;
+    // A save whose archive and world are sound but one of whose records is damaged (a tree of no species),
+    // and a backup cut short.
+    ASSERT_EQ(SaveTextToFile(save, R"({"world":{"entities":[["Birch",{"_usesEntityIDs":true,)"
+                                   R"("_entities":[{"treeEntityType":"Nothing"}],"_indexToEntityId":[1]}]]}})"),
+              "");
+    const std::string savedBytes = ReadTextFile(save);
+    std::ofstream(save + ".backup", std::ios::binary | std::ios::trunc) << "PK\3\4 cut short";
+
+    const LevelStartOutcome outcome = StartLevel(state, forest, false);
+    EXPECT_FALSE(outcome.fromSave);
+    EXPECT_EQ(outcome.refusal, SaveRefusal::RecordRefused);
+    EXPECT_EQ(outcome.unreadableSaveKeptAs, save + ".corrupt");
+    EXPECT_EQ(outcome.unreadableBackupKeptAs, save + ".backup.corrupt");
+    EXPECT_EQ(ReadTextFile(save + ".corrupt"), savedBytes) << "kept as it was";
+    EXPECT_EQ(ReadTextFile(save + ".backup.corrupt"), "PK\3\4 cut short");
+    EXPECT_FALSE(std::filesystem::exists(save + ".backup"));
+
+    // The fresh forest's saves (the second one keeps the first as its backup) leave both kept files be.
+    game.runSteps(30);
+    ASSERT_EQ(SaveWorldToFile(save, state), "");
+    ASSERT_EQ(SaveWorldToFile(save, state), "");
+    EXPECT_EQ(ReadTextFile(save + ".corrupt"), savedBytes);
+    EXPECT_EQ(ReadTextFile(save + ".backup.corrupt"), "PK\3\4 cut short");
+
+    // The notice names the reason and both kept files, in English and in every other language.
+    const std::string told = LevelStartNotice(state.localization, outcome);
+    for (const std::string& part : {std::string("part of the forest in it is damaged"), save + ".corrupt",
+                                    save + ".backup.corrupt"})
+        EXPECT_NE(told.find(part), std::string::npos) << told;
+    for (int language = 1; language < kLanguageCount; ++language) {
+        state.localization.setLanguage(language);
+        const std::string translated = LevelStartNotice(state.localization, outcome);
+        EXPECT_NE(translated, told) << language;
+        EXPECT_NE(translated.find(state.localization.text("save_refusal_record")), std::string::npos)
+            << translated;
+        EXPECT_NE(translated.find(save + ".backup.corrupt"), std::string::npos) << translated;
+    }
+    state.localization.setLanguage(0);
+
+    // Each kind of refusal has its own words; a save without a backup names the one kept file.
+    LevelStartOutcome alone;
+    alone.unreadableSaveKeptAs = "kept.zip.corrupt";
+    std::vector<std::string> reasons;
+    for (const SaveRefusal refusal : {SaveRefusal::Unopened, SaveRefusal::Damaged, SaveRefusal::RecordRefused}) {
+        alone.refusal = refusal;
+        reasons.push_back(LevelStartNotice(state.localization, alone));
+        EXPECT_NE(reasons.back().find("kept.zip.corrupt"), std::string::npos) << reasons.back();
+    }
+    EXPECT_NE(reasons[0], reasons[1]);
+    EXPECT_NE(reasons[1], reasons[2]);
+    EXPECT_NE(reasons[0], reasons[2]);
 }
 
 // A damaged save that cannot be moved aside (here every name for it is taken) is not saved over, and

@@ -9,6 +9,7 @@
 #include "gui/ControlsColumn.h"
 #include "gui/GuiScale.h"
 #include "model/PlayerHand.h"
+#include "parameters/Path.h"
 #include "text/FormattedTexts.h"
 #include "view/Keys.h"
 #include "widgets/TextHelpers.h"
@@ -42,7 +43,8 @@ void ShowChunkWindow(TreeGameState& state, ChunkSide side, const Ground& ground)
     const vec2 screen =
         state.worldToScreen(vec2(edge, ground.surfaceHeightAt(state, edge) - 100.0f / world.cameraScale));
     const ChunkButtonPlace place = PlaceChunkButton(state, side, screen);
-    if (!place.shown) return;
+    if (!place.shown || (west ? world.unlockedChunksWest : world.unlockedChunksEast) >= MostChunksPerSide(state))
+        return;
 
     ImGui::SetCursorScreenPos(ImVec2(place.left, place.top));
     ImGui::BeginChild(west ? "Unlock Chunk West" : "Unlock Chunk East", ImVec2(place.width, place.height), false,
@@ -129,10 +131,16 @@ int32_t ChunkPrice(const TreeGameState& state) {
     return price;
 }
 
+int32_t MostChunksPerSide(const TreeGameState& state) {
+    return static_cast<int32_t>(0.9f * Path::kLargestCoordinate / state.parameters.game.chunkWidth);
+}
+
 int32_t BuyChunks(TreeGameState& state, ChunkSide side, int32_t maxCount) {
     GameWorld& world = state.world;
+    const int32_t& held = side == ChunkSide::West ? world.unlockedChunksWest : world.unlockedChunksEast;
     int32_t bought = 0;
-    for (int32_t price = ChunkPrice(state); bought < maxCount && world.balancePoints >= price;
+    for (int32_t price = ChunkPrice(state);
+         bought < maxCount && world.balancePoints >= price && held < MostChunksPerSide(state);
          price = ChunkPrice(state)) {
         SpendBalancePoints(state, price, EntityType::ExpandForest, Activity::Use, 1);
         const bool west = side == ChunkSide::West;

@@ -15,8 +15,13 @@ enum class ChunkSide : uint8_t { West, East };
 // the cheaper-expansion evolution, else a half with the first.
 int32_t ChunkPrice(const TreeGameState& state);
 
+// The most chunks a side of the forest is bought to: its edge stays a tenth of the saved range inside
+// the farthest point a save holds (Path::kLargestCoordinate), leaving room for what grows and walks
+// beyond the edge, so that nothing the game places can lie where its save would be refused.
+int32_t MostChunksPerSide(const TreeGameState& state);
+
 // Buys up to `maxCount` chunks on the side, each at its own price, while the balance covers the next
-// one; records the spending, moves the habitats that reached the old edge to the new one. On the
+// one and the side holds fewer than MostChunksPerSide; records the spending, moves the habitats that reached the old edge to the new one. On the
 // mountain level the chunk that reaches the steep slopes (the third west, the second east) brings a
 // notice, once per user. Returns how many were bought.
 int32_t BuyChunks(TreeGameState& state, ChunkSide side, int32_t maxCount);

@@ -206,14 +206,7 @@ void MainMenuGUI::startLevel(TreeGameState& state, CampaignLevel& level, bool fr
     selectedLevelKey.clear();
     initialized = false;
     // A damaged save is told over the game like a failed save, long enough to be read.
-    std::string message;
-    const char* keptAs = outcome.unreadableSaveKeptAs.c_str();
-    if (outcome.openedFromBackup)
-        message = FormatText<"save_backup_used_format">(state.localization, keptAs);
-    else if (!outcome.unreadableSaveKeptAs.empty())
-        message = FormatText<"save_unreadable_format">(state.localization, keptAs);
-    else if (!outcome.damagedSaveStuckAt.empty())
-        message = FormatText<"save_unmovable_format">(state.localization, outcome.damagedSaveStuckAt.c_str());
+    std::string message = LevelStartNotice(state.localization, outcome);
     if (!message.empty()) {
         LOG_INFO("Told the player: {:s}", message);
         state.ui.saveErrorMessage = std::move(message);

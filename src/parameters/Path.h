@@ -219,7 +219,9 @@ class Path {
     void setupFromJSON(const rapidjson::Value& value);
     // For a path in a record from a file: empty when every key frame lies within the largest coordinate
     // in each direction, else what is wrong, naming `key`. A point beyond it is damage (no world reaches
-    // that far), and a path through it would take the game seconds to walk.
+    // that far: the forest is bought no farther than nine tenths of it, MostChunksPerSide, and the
+    // tallest trees reach some tens of thousands), and a path through it would take the game seconds
+    // to walk.
     static std::string CheckJSON(const char* key, const rapidjson::Value& value);
     static constexpr float kLargestCoordinate = 1.0e6f;
 

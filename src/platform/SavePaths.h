@@ -9,7 +9,8 @@
 
 namespace Process {
 
-// The longest forest name, in bytes of UTF-8 (about 30 characters of Chinese or Japanese).
+// The longest forest name, in bytes of UTF-8 (about 30 characters of Chinese or Japanese). What bounds
+// it: the name fields of the game hold no more, so no forest the game names is longer.
 inline constexpr size_t kMaxForestNameBytes = 96;
 
 enum class ForestNameProblem {

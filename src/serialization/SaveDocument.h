@@ -15,11 +15,17 @@
 
 namespace Process {
 
-// Deepest nesting of arrays and objects that a document file may hold. Our deepest files stay far
-// below it; deeper text is damage, and refusing it keeps every recursive reader's stack small.
+// Deepest nesting of arrays and objects that a document file may hold. What bounds it: a save nests
+// fourteen levels at most (a point of a key frame of a branch's path, in its container, its tree, the
+// tree container and the world), and the other documents, behaviour trees of at most 64 levels of
+// nodes among them, little more; deeper text is damage, and refusing it keeps every recursive
+// reader's stack small.
 inline constexpr int kMaxDocumentNesting = 512;
 
-// Largest file, and largest archive entry once inflated, that a document is read from.
+// Largest file, and largest archive entry once inflated, that a document is read from. What bounds it:
+// the largest saves are of forests with giant trees: a spruce linked to 24 groundwater pockets writes
+// 42 MB of text once grown, the living forest 53 MB in its twelfth year, and with three such spruces
+// in it (whose networks draw many of its trees in) 98 MB in its fifth.
 inline constexpr std::size_t kMaxDocumentBytes = std::size_t(1) << 30;
 
 // The name of the one entry of a saved archive.

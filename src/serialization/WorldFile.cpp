@@ -9,6 +9,7 @@
 #include "serialization/WorldSnapshot.h"
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <system_error>
 
@@ -49,9 +50,15 @@ std::string SaveWorldToFile(const std::string& path, TreeGameState& state) {
     return SaveWorldSnapshotToFile(path, *snapshot, state);
 }
 
-std::string LoadWorldFromFile(const std::string& path, TreeGameState& state) {
+namespace {
+
+std::string ReadWorldFromFile(const std::string& path, TreeGameState& state, SaveRefusal& refusal) {
     std::error_code ignored;
+    refusal = SaveRefusal::Missing;
     if (!std::filesystem::exists(path, ignored)) return "there is no saved world at " + path;
+    refusal = SaveRefusal::Unopened;
+    if (!std::ifstream(path, std::ios::binary)) return "'" + path + "' cannot be opened for reading";
+    refusal = SaveRefusal::Damaged;
     LargeDocument file;
     if (std::string error = file.load(path); !error.empty()) return error;
     if (file.document() == nullptr) return "there is no saved world at " + path;
@@ -59,6 +66,7 @@ std::string LoadWorldFromFile(const std::string& path, TreeGameState& state) {
     const JSONValue* record = WorldRecordOf(*file.document(), error);
     if (!record) return error;
 
+    refusal = SaveRefusal::RecordRefused;
     // The branches a tree's check reads aside are the ones its read would make again.
     const CheckedBranchesKept branchesKept;
     // Every world is set up by the same registration, so the world in place tells whether the record
@@ -66,12 +74,22 @@ std::string LoadWorldFromFile(const std::string& path, TreeGameState& state) {
     const bool worldIsSetUp = !state.world.entityTypeRecords().empty();
     if (!worldIsSetUp) {
         SetUpFreshWorld(state);
-        return GameWorldFromJSON(state.world, *record, state);
+        error = GameWorldFromJSON(state.world, *record, state);
+    } else if (error = CheckGameWorldJSON(state.world, *record); error.empty()) {
+        SetUpFreshWorld(state);
+        ReadCheckedGameWorldJSON(state.world, *record, state);
     }
-    if (error = CheckGameWorldJSON(state.world, *record); !error.empty()) return error;
-    SetUpFreshWorld(state);
-    ReadCheckedGameWorldJSON(state.world, *record, state);
-    return {};
+    if (error.empty()) refusal = SaveRefusal::None;
+    return error;
+}
+
+} // namespace
+
+std::string LoadWorldFromFile(const std::string& path, TreeGameState& state, SaveRefusal* refusal) {
+    SaveRefusal kind = SaveRefusal::None;
+    std::string error = ReadWorldFromFile(path, state, kind);
+    if (refusal != nullptr) *refusal = kind;
+    return error;
 }
 
 } // namespace Process

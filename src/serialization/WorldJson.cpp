@@ -276,7 +276,9 @@ namespace {
 // a clock that never runs backwards nor owes more than a frame, a camera over the unlocked world at
 // a zoom the wheel can reach, a storm that ends within its longest span.
 void BringClockAndCameraIntoRange(GameWorld& world, const TreeGameState& state) {
-    // Some three years of play at 60 steps a second; the calendar turns float time into whole days.
+    // What bounds it: the world's clock is a float, and past 2^23 s (97 days of play at speed 1, five at
+    // speed 18) it moves in whole seconds, no longer a step at a time, so no world plays on that far as
+    // it should; the calendar turns float time into whole days.
     constexpr float kMaxWorldTime = 1.0e7f;
     const float step = state.stepLength;
     auto warn = [](const char* what, double was, double now) {
@@ -314,6 +316,7 @@ void BringClockAndCameraIntoRange(GameWorld& world, const TreeGameState& state) 
         }
     }
 
+    // Above what the game buys (MostChunksPerSide: 1,125 a side of the standard 800-unit chunks).
     constexpr int32_t kMaxUnlockedChunks = 10000;
     world.unlockedChunksWest = std::clamp(world.unlockedChunksWest, 0, kMaxUnlockedChunks);
     world.unlockedChunksEast = std::clamp(world.unlockedChunksEast, 0, kMaxUnlockedChunks);

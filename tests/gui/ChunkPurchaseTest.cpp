@@ -5,6 +5,7 @@
 #include "entities/interface/InfoPopup.h"
 #include "gui/ControlsColumn.h"
 #include "parameters/GameParameters.h"
+#include "parameters/Path.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,17 @@ TEST(ChunkPurchase, AModifierBuysUpToTenAndStopsAtTheBalanceRecordingTheSpending
     state.world.balancePoints = 0;
     EXPECT_EQ(BuyChunks(state, ChunkSide::East, 1), 0) << "nothing is bought, nothing is charged";
     EXPECT_EQ(state.world.balancePoints, 0);
+
+    // A side is bought no farther than a save holds places, with room beyond its edge; what is not bought
+    // is not charged.
+    const int32_t most = MostChunksPerSide(state);
+    EXPECT_LE(static_cast<float>(most + 1) * state.parameters.game.chunkWidth, Path::kLargestCoordinate);
+    state.world.unlockedChunksEast = most - 1;
+    state.world.balancePoints = 1000000000;
+    const int32_t lastPrice = ChunkPrice(state);
+    EXPECT_EQ(BuyChunks(state, ChunkSide::East, 10), 1);
+    EXPECT_EQ(state.world.unlockedChunksEast, most);
+    EXPECT_EQ(state.world.balancePoints, 1000000000 - lastPrice);
 }
 
 TEST(ChunkPurchase, HabitatsAtTheOldEdgeFollowTheWorldsEdge) {

@@ -20,6 +20,7 @@ const RecordDescription<Chaffinch>& ChaffinchRecord() {
                                    .value("wobbleOffset", &C::wobbleOffset)
                                    .value("isAfraid", &C::isAfraid)
                                    .value("scale", &C::scale)
+                                   // Scales as the kind is made: a fraction to a few; it never grows.
                                    .within(0.001f, 100.0f)
                                    .value("nestPosition", &C::nestPosition)
                                    .value("forward", &C::forward)

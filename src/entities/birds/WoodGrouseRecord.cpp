@@ -15,6 +15,7 @@ const RecordDescription<WoodGrouse>& WoodGrouseRecord() {
         RecordDescription<WoodGrouse> r(EntityRecord());
         AddSavedMesh(r, &WoodGrouse::mesh, WoodGrouse::kMeshFile);
         r.value("scale", &WoodGrouse::scale)
+            // Scales as the kind is made: a fraction to a few; it never grows.
             .within(0.001f, 100.0f)
             .value("lastFoodSeekTime", &WoodGrouse::lastFoodSeekTime)
             .value("lastDirectionSwitchT", &WoodGrouse::lastDirectionSwitchT)

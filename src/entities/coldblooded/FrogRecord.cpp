@@ -23,6 +23,7 @@ const RecordDescription<Frog>& FrogRecord() {
         AddSavedMesh(r, &Frog::mesh, Frog::kMeshFile);
         r.value("lastFrameNumber", &Frog::lastFrameNumber)
             .value("scale", &Frog::scale)
+            // Scales as the kind is made: a fraction to a few; it never grows.
             .within(0.001f, 100.0f)
             .value("groundPosition", &Frog::groundPosition)
             .value("jumpOffset", &Frog::jumpOffset)

@@ -17,6 +17,7 @@ namespace {
 const RecordDescription<Salamander>& SalamanderMembers() {
     static const auto record = RecordDescription<Salamander>()
                                    .value("scale", &Salamander::scale)
+                                   // Scales as the kind is made: a fraction to a few; it never grows.
                                    .within(0.001f, 100.0f)
                                    .value("lastDirectionSwitchT", &Salamander::lastDirectionSwitchT)
                                    .value("lastHuntT", &Salamander::lastHuntT)

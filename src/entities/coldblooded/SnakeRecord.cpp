@@ -21,6 +21,7 @@ const RecordDescription<Snake>& SnakeRecord() {
         AddSavedMesh(r, &Snake::mesh, Snake::kMeshFile);
         r.value("lastFrameNumber", &Snake::lastFrameNumber)
             .value("scale", &Snake::scale)
+            // Scales as the kind is made: a fraction to a few; it never grows.
             .within(0.001f, 100.0f)
             .value("velocityY", &Snake::velocityY)
             .value("lastHuntT", &Snake::lastHuntT)

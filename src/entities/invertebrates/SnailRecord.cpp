@@ -21,6 +21,7 @@ const RecordDescription<Snail>& SnailRecord() {
                      .value("nextEatT", &Snail::nextEatT);
         AddSavedMesh(r, &Snail::mesh, Snail::kMeshFile);
         r.value("scale", &Snail::scale)
+            // Scales as the kind is made: a fraction to a few; it never grows.
             .within(0.001f, 100.0f)
             .value("lastDirectionSwitchT", &Snail::lastDirectionSwitchT)
             .value("wasOnSteepSegment", &Snail::wasOnSteepSegment)

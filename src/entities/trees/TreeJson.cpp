@@ -74,6 +74,7 @@ constexpr const char* kNextBranchIdKey = "_nextEntityId";
 // the end of the range is damage, and its ids would run over).
 uint64_t SavedNextBranchId(const JSONValue& container) {
     const JSONValue* next = FindMember(container, kNextBranchIdKey);
+    // What bounds it: a container hands out one id a branch it ever held, some thousands a year.
     constexpr uint64_t kLargestUsable = uint64_t{1} << 62;
     return next != nullptr && next->IsUint64() && next->GetUint64() < kLargestUsable ? next->GetUint64() : 0;
 }
@@ -264,10 +265,6 @@ void StreamBranchContainer(const EntityVector<Branch>& branches, JsonTextWriter&
 
 namespace {
 
-// The trees of a grown forest hold a few hundred branches and as many roots; tens of thousands in one
-// container are damage, whose check and read would take seconds.
-constexpr rapidjson::SizeType kMostBranchRecords = 16384;
-
 // The branches a container's check read aside, with their ids, kept for the read that follows while
 // a CheckedBranchesKept lives on this thread (a scratch that the last scope empties).
 struct BranchesReadAside {
@@ -328,6 +325,12 @@ std::string CheckBranchContainerJSON(const JSONValue& value) {
         seen.push_back(id.GetUint64());
         if (std::string error = CheckBranchRecord((*records)[i]); !error.empty())
             return fmt::format("branch {}: {}", i, error);
+        // Every branch the game writes names its own place: a container that does not is refused here,
+        // before any of its branches is read aside.
+        int32_t index = -1;
+        const JSONValue* saved = FindMember((*records)[i], "index");
+        if (saved == nullptr || !NumberAsInt(*saved, index)) return fmt::format("record {}: it names no index", i);
+        if (index != static_cast<int32_t>(i)) return fmt::format("record {}: its index reads {}", i, index);
     }
 
     // With the kinds right, read the branches aside and hold them to every promise of a tree.

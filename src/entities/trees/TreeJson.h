@@ -30,6 +30,16 @@ JSONValue BranchContainerToJSON(const EntityVector<Branch>& branches, JSONAlloca
 // Replaces the container's content; the record must have passed CheckBranchContainerJSON.
 void BranchContainerFromJSON(const JSONValue& value, EntityVector<Branch>& branches);
 
+// Branch records of one container (a tree's branches, or its roots). What bounds it: every groundwater
+// pocket a tree's network reaches lets each of its branches and roots reach 0.4 of the species' longest
+// again, and the counts rise about as the square of that factor. A spruce (the longest branches) linked
+// to 24 pockets stops rising by its tenth year at about 2,700 branches and 28,000 roots; one linked to
+// 48 holds 20,000 and 72,000 in its sixteenth, its step then several times the whole living forest's. This is
+// between four and five times the first. Far more is damage: a container this full that passes the
+// checks of each record on its own is read aside and refused in about half a second (an optimised
+// build, BM_BranchContainerCheckAtTheLimit).
+inline constexpr rapidjson::SizeType kMostBranchRecords = 1u << 17;
+
 // Empty when the container record describes a whole, consistent branch structure (a first record,
 // every index list inside the container and in agreement, ids present, unique and usable, every path
 // with at least two key frames and break indices on the path); else what is wrong.

@@ -174,6 +174,8 @@ TEST(TreeSaving, ADamagedTreeRecordIsRefusedWithItsReason) {
          "\"treeBranches\": branch 1: its path has fewer than two key frames"},
         {"a break off the path", [&](auto& d) { branches(d)[0]["breakIndex"].SetInt(2); },
          "\"treeBranches\": branch 0: its break index lies off its path"},
+        {"a branch naming no index", [&](auto& d) { branches(d)[1].RemoveMember("index"); },
+         "\"treeBranches\": record 1: it names no index"},
         {"no branches", [&](auto& d) { branches(d).Clear(); },
          "\"treeBranches\": the container has no branches"},
         {"no roots at all", [&](auto& d) { d.RemoveMember("rootBranches"); }, "it has no \"rootBranches\""},
