@@ -276,10 +276,10 @@ namespace {
 // a clock that never runs backwards nor owes more than a frame, a camera over the unlocked world at
 // a zoom the wheel can reach, a storm that ends within its longest span.
 void BringClockAndCameraIntoRange(GameWorld& world, const TreeGameState& state) {
-    // What bounds it: the world's clock is a float, and past 2^23 s (97 days of play at speed 1, five at
-    // speed 18) it moves in whole seconds, no longer a step at a time, so no world plays on that far as
-    // it should; the calendar turns float time into whole days.
-    constexpr float kMaxWorldTime = 1.0e7f;
+    // What bounds it: nothing in the game stops its clock, so the limit lies far past any play (1e9 s is
+    // 1.8 years without a pause at speed 18; the clock runs on coarser past 2^23 s, but runs), and below
+    // where the calendar's whole years (time over a year of at least a second) leave a 32-bit count.
+    constexpr float kMaxWorldTime = 1.0e9f;
     const float step = state.stepLength;
     auto warn = [](const char* what, double was, double now) {
         LOG_WARN("The saved world's {} was {}; using {}", what, was, now);
@@ -293,7 +293,11 @@ void BringClockAndCameraIntoRange(GameWorld& world, const TreeGameState& state) 
     // Each step sets the time from the step count: a count that disagrees with the time would make the
     // next step jump the clock (and the frame owe every step in between). The time is what the calendar
     // and every record's times go by, so the count follows it.
-    if (step > 0.0f && !(std::fabs(static_cast<double>(world.frameNumber) * step - world.t) <= step)) {
+    // The step writes the time as the float product of the two, which far into a game rounds by more
+    // than a step: that product is the count's own time too.
+    const bool countGivesTime = static_cast<float>(world.frameNumber) * step == world.t ||
+                                std::fabs(static_cast<double>(world.frameNumber) * step - world.t) <= step;
+    if (step > 0.0f && !countGivesTime) {
         const auto frames = static_cast<uint64_t>(std::llround(static_cast<double>(world.t) / step));
         warn("step count", static_cast<double>(world.frameNumber), static_cast<double>(frames));
         world.frameNumber = frames;

@@ -268,6 +268,25 @@ TEST_F(WorldFileTest, FloatsAtTheirLimitsSurviveASaveAndLoad) {
     EXPECT_NE(LoadWorldFromFile(path, *loaded), "");
 }
 
+TEST_F(WorldFileTest, AClockTheGameRanFarComesBackAsTheStepWroteIt) {
+    // Far into a game the step's float product of count and step length rounds by more than a step, and a
+    // slow machine at speed 18 runs the clock past 1e7 s: both are the game's own and read back as written.
+    for (const uint64_t frames : {uint64_t{600'000'000}, uint64_t{3'000'000'000}}) {
+        SCOPED_TRACE(frames);
+        saved->world.frameNumber = frames;
+        saved->world.t = static_cast<float>(frames) * saved->stepLength;
+        saved->world.targetT = saved->world.t;
+        saved->world.stormEndT = -1.0f;
+        const std::string path = folder / "far.zip";
+        ASSERT_EQ(SaveWorldToFile(path, *saved), "");
+        auto loaded = MakeState();
+        ASSERT_EQ(LoadWorldFromFile(path, *loaded), "");
+        EXPECT_EQ(loaded->world.t, saved->world.t);
+        EXPECT_EQ(loaded->world.frameNumber, frames);
+        EXPECT_EQ(loaded->world.targetT, saved->world.targetT);
+    }
+}
+
 TEST_F(WorldFileTest, TheRecordListsOnlySavedContainersWithEntitiesInTypeOrder) {
     rapidjson::Document document = MakeWorldDocument(*saved);
     std::vector<std::string> names;
