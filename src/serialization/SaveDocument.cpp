@@ -81,6 +81,8 @@ std::pair<uint16_t, uint16_t> ArchiveTimeAndDate() {
 
 // Without the 64-bit extension every size and offset must stay below 4 GiB.
 constexpr std::size_t kLargestArchiveEntry = 0xffffffffu - (1u << 20);
+// The most text a save writes: no more than the reader takes back, nor than an archive entry holds.
+constexpr std::size_t kLargestSaveText = std::min(kLargestArchiveEntry, kMaxDocumentBytes);
 constexpr std::size_t kLocalHeaderBytes = 30;
 
 // One piece of the text as raw deflate data, with the piece's checksum and length.
@@ -250,8 +252,9 @@ void SaveFileStream::add(std::string_view text) {
     Parts& p = *_parts;
     if (!p.error.empty() || text.empty()) return;
     p.textBytes += text.size();
-    if (p.textBytes > kLargestArchiveEntry) {
-        p.error = fmt::format("The save text is too large (more than {} bytes)", kLargestArchiveEntry);
+    // A text the reader would refuse is not written: the save fails and the last good save stays.
+    if (p.textBytes > kLargestSaveText) {
+        p.error = fmt::format("The save text is too large (more than {} bytes)", kLargestSaveText);
         return;
     }
     if (!p.archived) {

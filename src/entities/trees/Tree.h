@@ -10,6 +10,7 @@
 #include "entities/trees/Branch.h"
 #include "model/Entity.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -205,8 +206,17 @@ class Tree : public Entity {
     // The first tree of the chain of parents, through trees of this tree's species; 0 without a parent.
     static uint64_t rootParentTreeId(TreeGameState& state, const Tree& tree);
     bool isMostlyBurnt() const;
+    // The most groundwater pockets that lengthen a tree's reach. Every pocket lets each branch and root
+    // reach 0.4 of the species' longest again, and a tree's records grow about as the square of that:
+    // counted without end, a network of some dozens of pockets (a wide free-play forest joined by
+    // mycelia) would grow trees of hundreds of thousands of records, past what a save can be read back
+    // with and past what a step can carry. Two dozen is more than any campaign network reaches; a spruce
+    // at it stops growing at about 3,000 branches and 33,000 roots.
+    static constexpr int32_t kMostGroundwaterPocketsCounted = 24;
     // How far groundwater lets branches reach beyond their usual length.
-    float branchLengthFactor() const { return 1.0f + 0.4f * static_cast<float>(groundwaterCount); }
+    float branchLengthFactor() const {
+        return 1.0f + 0.4f * static_cast<float>(std::min(groundwaterCount, kMostGroundwaterPocketsCounted));
+    }
     // The species' tuning values.
     // The species' values, through the game state or a drawing state.
     TreeParameters& parameters(GameParameters& values) const;

@@ -32,10 +32,9 @@ void BranchContainerFromJSON(const JSONValue& value, EntityVector<Branch>& branc
 
 // Branch records of one container (a tree's branches, or its roots). What bounds it: every groundwater
 // pocket a tree's network reaches lets each of its branches and roots reach 0.4 of the species' longest
-// again, and the counts rise about as the square of that factor. A spruce (the longest branches) linked
-// to 24 pockets stops rising by its tenth year at about 2,700 branches and 28,000 roots; one linked to
-// 48 holds 20,000 and 72,000 in its sixteenth, its step then several times the whole living forest's. This is
-// between four and five times the first. Far more is damage: a container this full that passes the
+// again, up to Tree::kMostGroundwaterPocketsCounted, and the counts rise about as the square of that
+// factor. A spruce (the longest branches) at that many pockets stops rising by its tenth year at about
+// 3,000 branches and 23,000 to 33,000 roots; this is four times the most. Far more is damage: a container this full that passes the
 // checks of each record on its own is read aside and refused in about half a second (an optimised
 // build, BM_BranchContainerCheckAtTheLimit).
 inline constexpr rapidjson::SizeType kMostBranchRecords = 1u << 17;

@@ -15,8 +15,9 @@
 
 namespace Process::testing {
 
-// More pockets than any one network of the campaign's worlds reaches.
-inline constexpr int kGiantTreePockets = 24;
+// The most pockets that lengthen a tree's reach: more than any one network of the campaign's worlds
+// reaches.
+inline constexpr int kGiantTreePockets = Tree::kMostGroundwaterPocketsCounted;
 
 // Plants a spruce at `x` on the ground and links it to `pockets` pockets laid out in rows below it.
 inline Tree& PlantGiantTree(TreeTestWorld& world, float x, int pockets = kGiantTreePockets) {

@@ -41,6 +41,14 @@ TEST_F(TreeGrowth, TheStemGrowsTowardsWhatItsLeavesCarry) {
     EXPECT_FLOAT_EQ(tree.targetLength(birch, tree.stem(), nullptr), 10.0f * birch.lengthPerLeaf);
     tree.groundwaterCount = 2;
     EXPECT_FLOAT_EQ(tree.targetLength(birch, tree.stem(), nullptr), 18.0f * birch.lengthPerLeaf);
+    // Pockets past two dozen lengthen nothing more: a tree grows to a size its save and the step hold.
+    for (const int32_t pockets : {24, 25, 500}) {
+        tree.groundwaterCount = pockets;
+        EXPECT_FLOAT_EQ(tree.branchLengthFactor(), 10.6f) << pockets << " pockets";
+    }
+    tree.groundwaterCount = 23;
+    EXPECT_FLOAT_EQ(tree.branchLengthFactor(), 10.2f);
+    tree.groundwaterCount = 2;
     tree.stem().aliveLeafCount = 1000; // more than the planned path holds
     EXPECT_FLOAT_EQ(tree.targetLength(birch, tree.stem(), nullptr), tree.stem().targetPath.getLength());
     // The stem never shrinks.
