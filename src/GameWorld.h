@@ -79,6 +79,11 @@ class GameWorld {
     int32_t unlockedChunksEast = 1;
     int32_t balancePoints = 0;
     float targetT = 0.0f;
+    // Not saved: what the frames' advances added to targetT has lost to rounding. Far into a game the
+    // clock's floats are coarser than a frame's advance at speed 1 (past about 2^19 s, a sixtieth of a
+    // second rounds to nothing), and without the carry the target would stand still and the world with
+    // it; with it, the target keeps the speed on average.
+    float targetTCarry = 0.0f;
     float t = 0.0f;
     bool hasShownVictoryPopup = false;
     uint64_t frameNumber = 0;

@@ -79,10 +79,14 @@ float EffectiveSpeed(float speed, float frameRate) {
 
 float AdvanceTargetTime(TreeGameState& state, float deltaTime) {
     if (!state.running) return 0.0f;
-    const float before = state.world.targetT;
-    state.world.targetT +=
-        EffectiveSpeed(state.speed, state.frameRate) * std::min(deltaTime, kLongestFrameTime);
-    return state.world.targetT - before;
+    GameWorld& world = state.world;
+    const float advance = EffectiveSpeed(state.speed, state.frameRate) * std::min(deltaTime, kLongestFrameTime);
+    // A compensated sum: the part of each advance the addition rounds away is carried into the next.
+    const float before = world.targetT;
+    const float owed = advance - world.targetTCarry;
+    world.targetT = before + owed;
+    world.targetTCarry = (world.targetT - before) - owed;
+    return world.targetT - before;
 }
 
 bool StepIsDue(const TreeGameState& state) {

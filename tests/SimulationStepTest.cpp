@@ -145,6 +145,33 @@ TEST_F(SimulationStepTest, WorldTimeIsAlwaysStepCountTimesStepLength) {
     EXPECT_GT(state.world.frameNumber, 100u);
 }
 
+// Far into a game the clock's floats are coarser than a frame's advance: at 600,000 s a sixtieth of a
+// second is less than half the clock's spacing and added alone rounds to nothing. The world still keeps
+// the chosen speed, at speed 1 as at speed 18, and at the far end of the clock a save may hold.
+TEST_F(SimulationStepTest, AClockFarIntoTheGameKeepsTheChosenSpeed) {
+    struct Case {
+        double seconds;
+        float speed;
+    };
+    const Case cases[] = {{6.0e5, 1.0f}, {6.0e5, 18.0f}, {3.0e6, 1.0f}};
+    for (const Case& c : cases) {
+        HeadlessGame game;
+        TreeGameState& state = game.state();
+        SettleFrameRate(game, kFrame60);
+        GameWorld& world = state.world;
+        world.frameNumber = static_cast<uint64_t>(c.seconds / state.stepLength);
+        world.t = world.targetT = static_cast<float>(world.frameNumber) * state.stepLength;
+        state.speed = c.speed;
+        const uint64_t stepsBefore = world.frameNumber;
+        constexpr int kFrames = 600; // ten seconds
+        for (int frame = 0; frame < kFrames; ++frame) game.runFrame(kFrame60);
+        const double expected = c.speed * kFrames; // a step a frame at speed 1
+        // The steps come in runs as long as the step count's own float spacing (16 steps at 3e6 s).
+        EXPECT_NEAR(static_cast<double>(world.frameNumber - stepsBefore), expected, 0.02 * expected + 32.0)
+            << "speed " << c.speed << " at " << c.seconds << " s";
+    }
+}
+
 TEST_F(SimulationStepTest, TheFirstStepWaitsUntilTheTargetPassesHalfAStep) {
     HeadlessGame game;
     TreeGameState& state = game.state();
