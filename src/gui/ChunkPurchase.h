@@ -21,9 +21,9 @@ int32_t ChunkPrice(const TreeGameState& state);
 int32_t MostChunksPerSide(const TreeGameState& state);
 
 // Buys up to `maxCount` chunks on the side, each at its own price, while the balance covers the next
-// one and the side holds fewer than MostChunksPerSide; records the spending, moves the habitats that reached the old edge to the new one. On the
-// mountain level the chunk that reaches the steep slopes (the third west, the second east) brings a
-// notice, once per user. Returns how many were bought.
+// one and the side holds fewer than MostChunksPerSide; records the spending, moves the habitats that
+// reached the old edge to the new one. On the mountain level the chunk that reaches the steep slopes
+// (the third west, the second east) brings a notice, once per user. Returns how many were bought.
 int32_t BuyChunks(TreeGameState& state, ChunkSide side, int32_t maxCount);
 
 // Where a side's purchase window stands (screen pixels) and whether it is drawn: beside the edge of the

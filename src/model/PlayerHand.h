@@ -11,6 +11,8 @@ struct TreeGameState;
 
 // The description of the species being placed, else of the tool in use; null when neither is.
 const EntityInfo* SelectedInfo(TreeGameState& state);
+// The description of the species being placed; null when none is.
+const EntityInfo* SelectedSpecies(TreeGameState& state);
 
 // Takes the amount from the balance and records it as spent on the kind under the activity (Purchase
 // for placements, Use for tools): spent and its activity grow by the amount, the activity's count by

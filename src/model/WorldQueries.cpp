@@ -137,10 +137,12 @@ bool TreeGameState::isInsideWaterBody(const vec2& p) const {
     return false;
 }
 
+const EntityInfo* SelectedSpecies(TreeGameState& state) {
+    return SelectedIn(state.parameters.plantParameters(), state.world.selectedSpeciesIndex);
+}
+
 const EntityInfo* SelectedInfo(TreeGameState& state) {
-    if (const EntityInfo* species =
-            SelectedIn(state.parameters.plantParameters(), state.world.selectedSpeciesIndex))
-        return species;
+    if (const EntityInfo* species = SelectedSpecies(state)) return species;
     return SelectedTool(state);
 }
 

@@ -25,7 +25,8 @@ inline constexpr int kMaxDocumentNesting = 512;
 // Largest file, and largest archive entry once inflated, that a document is read from. What bounds it:
 // the largest saves are of forests with giant trees: a spruce linked to 24 groundwater pockets writes
 // 42 MB of text once grown, the living forest 53 MB in its twelfth year, and with three such spruces
-// in it (whose networks draw many of its trees in) 98 MB in its fifth.
+// in it (whose networks draw many of its trees in) 98 MB in its fifth and 203 MB in its tenth, a fifth
+// of this.
 inline constexpr std::size_t kMaxDocumentBytes = std::size_t(1) << 30;
 
 // The name of the one entry of a saved archive.

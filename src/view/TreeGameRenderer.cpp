@@ -4,6 +4,7 @@
 #include "entities/interface/InfoPopup.h"
 #include "entities/terrain/PlacementRequirements.h"
 #include "model/Entity.h"
+#include "model/PlayerHand.h"
 #include "registry/TypeRegistration.h"
 #include "view/Keys.h"
 #include "view/RendererLayers.h"
@@ -126,11 +127,8 @@ void DrawLayerKinds(TreeGameState& game, const DrawState& state, ImDrawList* dra
 
 // Whether the player holds a land plant that grows only where the soil has been fertilised.
 bool HoldingPlantForFertilisedSoil(TreeGameState& state) {
-    const std::vector<EntityInfo*>& plants = state.parameters.plantParameters();
-    const int32_t index = state.world.selectedSpeciesIndex;
-    if (index < 0 || index >= static_cast<int32_t>(plants.size())) return false;
-    const EntityInfo& plant = *plants[static_cast<size_t>(index)];
-    return NeedsFertilisedSoil(plant) && !LivesOnlyUnderWater(plant);
+    const EntityInfo* plant = SelectedSpecies(state);
+    return plant != nullptr && NeedsFertilisedSoil(*plant) && !LivesOnlyUnderWater(*plant);
 }
 
 // The soil and what lives in it show while the player looks under the surface, for a moment after a

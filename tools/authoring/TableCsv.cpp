@@ -296,7 +296,9 @@ std::string TranslatorsTableText(const std::vector<std::string>& keys, const std
         out += EncodeTableCell(text);
     };
     linkedTexts = 0;
-    std::string out = "key\tComment\tEnglish Text\tSimplified Chinese\n";
+    // The game's header, up to the Chinese column.
+    const std::vector<std::string>& header = StandardTableHeader();
+    std::string out = header[0] + "\t" + header[1] + "\t" + header[2] + "\t" + header[3] + "\n";
     for (const std::string& key : keys) {
         appendCell(out, key, key);
         out += "\t";

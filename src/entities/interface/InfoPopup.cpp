@@ -6,6 +6,7 @@
 #include "entities/interface/HoveringText.h"
 #include "entities/interface/InfoCircle.h"
 #include "entities/interface/MessageFormat.h"
+#include "model/PlayerHand.h"
 #include "serialization/EntityNames.h"
 #include "widgets/AssetImage.h"
 #include "widgets/StampSheet.h"
@@ -34,14 +35,6 @@ bool PanelOtherThanMenuOpen(const TreeGameState& state) {
 }
 
 constexpr const char* kNothingPlantedKey = "marker_press_planted_nothing";
-
-// The plant the player holds, or null.
-const EntityInfo* ArmedPlant(TreeGameState& state) {
-    const std::vector<EntityInfo*>& plants = state.parameters.plantParameters();
-    const int32_t index = state.world.selectedSpeciesIndex;
-    if (index < 0 || index >= static_cast<int32_t>(plants.size())) return nullptr;
-    return plants[static_cast<size_t>(index)];
-}
 
 } // namespace
 
@@ -283,7 +276,7 @@ uint64_t InfoPopupId(TreeGameState& state, const InfoPopup& popup) {
 }
 
 void TellNothingWasPlanted(TreeGameState& state, InfoPopup* opened, vec2 press) {
-    const EntityInfo* plant = ArmedPlant(state);
+    const EntityInfo* plant = SelectedSpecies(state);
     if (plant == nullptr) return;
     // A marker stands at the foot of what it explains, where a player holding a plant presses too; the
     // press opens the marker, as it always does, and what it opened tells why no plant came.

@@ -34,9 +34,9 @@ void BranchContainerFromJSON(const JSONValue& value, EntityVector<Branch>& branc
 // pocket a tree's network reaches lets each of its branches and roots reach 0.4 of the species' longest
 // again, up to Tree::kMostGroundwaterPocketsCounted, and the counts rise about as the square of that
 // factor. A spruce (the longest branches) at that many pockets stops rising by its tenth year at about
-// 3,000 branches and 23,000 to 33,000 roots; this is four times the most. Far more is damage: a container this full that passes the
-// checks of each record on its own is read aside and refused in about half a second (an optimised
-// build, BM_BranchContainerCheckAtTheLimit).
+// 3,000 to 4,000 branches and 23,000 to 33,000 roots; this is four times the most. Far more is damage:
+// a container this full that passes the checks of each record on its own is read aside and refused in
+// about half a second (an optimised build, BM_BranchContainerCheckAtTheLimit).
 inline constexpr rapidjson::SizeType kMostBranchRecords = 1u << 17;
 
 // Empty when the container record describes a whole, consistent branch structure (a first record,
