@@ -140,10 +140,17 @@ void BM_BranchContainerCheckAtTheLimit(benchmark::State& state) {
     stem.AddMember("ancestorIndices", subtree, allocator);
     document.AddMember("_entities", records, allocator);
     document.AddMember("_indexToEntityId", ids, allocator);
-    std::string refusal;
+    // Refused only at the last record, once the whole container was read aside: a refusal anywhere else
+    // (or none) would time something other than what the figure stands for.
+    const std::string expected = "record " + std::to_string(count - 1) + ":";
+    std::string refusal = CheckBranchContainerJSON(document);
+    if (refusal.rfind(expected, 0) != 0) {
+        state.SkipWithError(("not refused at its last record: " + (refusal.empty() ? "accepted" : refusal)).c_str());
+        return;
+    }
     for (auto _ : state)
         refusal = CheckBranchContainerJSON(document);
-    state.SetLabel(refusal.empty() ? "accepted" : refusal);
+    state.SetLabel(refusal);
     state.counters["records"] = count;
 }
 BENCHMARK(BM_BranchContainerCheckAtTheLimit)->Unit(benchmark::kMillisecond);

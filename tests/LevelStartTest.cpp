@@ -209,7 +209,7 @@ TEST_F(LevelStart, ASaveAndItsBackupBothRefusedAreKeptAndThePlayerIsToldWhy) {
                                    R"("_entities":[{"treeEntityType":"Nothing"}],"_indexToEntityId":[1]}]]}})"),
               "");
     const std::string savedBytes = ReadTextFile(save);
-    std::ofstream(save + ".backup", std::ios::binary | std::ios::trunc) << "PK\3\4 cut short";
+    Testing::WriteTextFile(save + ".backup", "PK\3\4 cut short");
 
     const LevelStartOutcome outcome = StartLevel(state, forest, false);
     EXPECT_FALSE(outcome.fromSave);

@@ -631,22 +631,6 @@ TEST_F(BehaviourEditorTest, PreviewPlacesTheStemFromTheMiddleOfTheGround) {
 
 // ----- Through the GUI frame
 
-void PressCommand(testing::HeadlessGui& gui, int key, bool super, bool shift = false) {
-    gui.NextFrame([&](ImGuiIO& io) {
-        io.KeyCtrl = !super;
-        io.KeySuper = super;
-        io.KeyShift = shift;
-        io.KeysDown[key] = true;
-    });
-}
-
-void Release(testing::HeadlessGui& gui, int key) {
-    gui.NextFrame([&](ImGuiIO& io) {
-        io.KeyCtrl = io.KeySuper = io.KeyShift = false;
-        io.KeysDown[key] = false;
-    });
-}
-
 void Frame(testing::HeadlessGui& gui, BehaviourEditor& editor, BehaviorTreeContext& context,
            const std::function<void(ImGuiIO&)>& input = nullptr) {
     gui.NextFrame(input);
@@ -666,36 +650,36 @@ TEST_F(BehaviourEditorTest, CtrlAndSuperBothUndoRedoAndCopyWhileTextFieldsKeepTh
     constexpr int kC = static_cast<int>(Key::C);
     constexpr int kV = static_cast<int>(Key::V);
     for (bool super : {false, true}) {
-        PressCommand(gui, kZ, super);
+        gui.PressCommand(kZ, super);
         ShowBehaviourTreeEditor(editor, context);
-        Release(gui, kZ);
+        gui.Release(kZ);
         ShowBehaviourTreeEditor(editor, context);
         EXPECT_EQ(nameAt({0, 2}), "Cap buds") << (super ? "Super" : "Ctrl");
-        PressCommand(gui, kZ, super, true);
+        gui.PressCommand(kZ, super, true);
         ShowBehaviourTreeEditor(editor, context);
-        Release(gui, kZ);
+        gui.Release(kZ);
         ShowBehaviourTreeEditor(editor, context);
         EXPECT_EQ(nameAt({0, 2}), "Renamed") << (super ? "Super" : "Ctrl");
     }
     select({0, 0});
-    PressCommand(gui, kC, false);
+    gui.PressCommand(kC, false);
     ShowBehaviourTreeEditor(editor, context);
-    Release(gui, kC);
+    gui.Release(kC);
     ShowBehaviourTreeEditor(editor, context);
     EXPECT_EQ(editor.clipboardNode.name, "Sprout");
     select({0, 3});
-    PressCommand(gui, kV, true);
+    gui.PressCommand(kV, true);
     ShowBehaviourTreeEditor(editor, context);
-    Release(gui, kV);
+    gui.Release(kV);
     ShowBehaviourTreeEditor(editor, context);
     EXPECT_EQ(nameAt({0, 3}), "Sprout");
 
     // With a text field taking the keys, Ctrl+Z is the field's own.
     const size_t steps = editor.undoStack.size();
-    PressCommand(gui, kZ, false);
+    gui.PressCommand(kZ, false);
     ImGui::GetIO().WantTextInput = true;
     ShowBehaviourTreeEditor(editor, context);
-    Release(gui, kZ);
+    gui.Release(kZ);
     ShowBehaviourTreeEditor(editor, context);
     EXPECT_EQ(editor.undoStack.size(), steps);
     EXPECT_EQ(nameAt({0, 3}), "Sprout");
@@ -704,7 +688,7 @@ TEST_F(BehaviourEditorTest, CtrlAndSuperBothUndoRedoAndCopyWhileTextFieldsKeepTh
     ImGui::SetWindowFocus("Inspector");
     gui.NextFrame([](ImGuiIO& io) { io.KeysDown[static_cast<int>(Key::Backspace)] = true; });
     ShowBehaviourTreeEditor(editor, context);
-    Release(gui, static_cast<int>(Key::Backspace));
+    gui.Release(static_cast<int>(Key::Backspace));
     ShowBehaviourTreeEditor(editor, context);
     EXPECT_EQ(editor.mainTree.rootNode.children.size(), 4u);
     ImGui::SetWindowFocus(TreeWindowName(editor, nullptr).c_str());

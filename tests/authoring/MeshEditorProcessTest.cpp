@@ -443,9 +443,10 @@ TEST(MeshEditorProcessTest, PoseUndoRedoAnimationSaveAndReopen) {
     EXPECT_EQ(deerAfter, deerBefore) << "the mesh open before the import is left as it was";
     ASSERT_EQ(ReadFileToString(drawings + "/curved_fish.svg", drawingAfter), "");
     EXPECT_EQ(drawingAfter, drawingBefore) << "the drawing is left as it was";
-    ShootUntil(
+    const Picture savedFish = ShootUntil(
         run.display.name(), run.output, PicturePath(run.home, "mesh_editor_fish_saved.png"),
         [&](const Picture& p) { return CountCanvasPixels(p, IsFishTail) > 500; }, 60s);
+    EXPECT_GT(CountCanvasPixels(savedFish, IsFishTail), 500) << "the saved fish is still drawn";
 }
 
 } // namespace

@@ -390,15 +390,9 @@ TEST(MeshEditorFiles, AnImportedDrawingIsSavedUnderItsNameAsJsonAndNeverOverItse
         testing::HeadlessGui gui;
         editor.initialized = true;
         editor.pathField = "user:drawings/shape.svg";
-        gui.NextFrame([](ImGuiIO& io) {
-            io.KeyCtrl = true;
-            io.KeysDown[static_cast<int>(Key::S)] = true;
-        });
+        gui.PressCommand(static_cast<int>(Key::S), false);
         ShowMeshEditor(editor, f.context);
-        gui.NextFrame([](ImGuiIO& io) {
-            io.KeyCtrl = false;
-            io.KeysDown[static_cast<int>(Key::S)] = false;
-        });
+        gui.Release(static_cast<int>(Key::S));
         ShowMeshEditor(editor, f.context);
         EXPECT_EQ(editor.saveAsField, "user:shape.json")
             << "Ctrl+S asks for a path, offering the drawing's name";
@@ -619,17 +613,9 @@ TEST(MeshEditorUndo, CtrlAndSuperBothSaveUndoRedoAndCopy) {
         testing::HeadlessGui gui;
         ShowMeshEditor(editor, f.context);
         auto press = [&](Key key, bool shift) {
-            gui.NextFrame([&](ImGuiIO& io) {
-                io.KeyCtrl = !super;
-                io.KeySuper = super;
-                io.KeyShift = shift;
-                io.KeysDown[static_cast<int>(key)] = true;
-            });
+            gui.PressCommand(static_cast<int>(key), super, shift);
             ShowMeshEditor(editor, f.context);
-            gui.NextFrame([&](ImGuiIO& io) {
-                io.KeyCtrl = io.KeySuper = io.KeyShift = false;
-                io.KeysDown[static_cast<int>(key)] = false;
-            });
+            gui.Release(static_cast<int>(key));
             ShowMeshEditor(editor, f.context);
         };
         const char* which = super ? "Super" : "Ctrl";

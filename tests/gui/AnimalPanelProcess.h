@@ -4,7 +4,7 @@
 #pragma once
 
 #include "GameProcess.h"
-#include "TempFolder.h"
+#include "GameWindowTest.h"
 #include "base/MathTypes.h"
 
 #include <gtest/gtest.h>
@@ -24,20 +24,12 @@ struct ScriptedView {
     vec2 toScreen(vec2 world) const { return (world - camera) * scale + vec2(640.0f, 400.0f); }
 };
 
-class AnimalPanelProcessTest : public ::testing::Test {
+class AnimalPanelProcessTest : public GameWindowTest {
   protected:
     void SetUp() override {
-        if (const std::string missing = MissingDisplayTools(); !missing.empty()) GTEST_SKIP() << missing;
-        ASSERT_TRUE(std::filesystem::exists(GameExecutable())) << GameExecutable();
-        std::filesystem::create_directories(_home + "Oakhaven/Wildmere/");
+        GameWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         writeSettings("");
-    }
-    // The player's settings: past the first hints, and `more` members of the settings object after
-    // them ("chosenLanguage": "German"), none when empty.
-    void writeSettings(const std::string& more) const {
-        std::ofstream(_home + "Oakhaven/Wildmere/user_settings.json")
-            << R"({"settings": {"hasShownBalancePointsInfo": true, "hasShownPlantsAndAnimalsMenuInfo": true,)"
-            << R"( "hasShownToolsMenuInfo": true)" << (more.empty() ? "" : ", " + more) << "}}";
     }
     // Presses and waits for one more of the line it brings; a press the game did not take yet is made
     // again, at most three times.
@@ -90,10 +82,6 @@ class AnimalPanelProcessTest : public ::testing::Test {
             if (!press(run, "mousemove 465 353 click 1", "Bought 1 " + name + " in the forest")) return false;
         return closeList(run);
     }
-
-    TempFolder _folder;
-    std::string _home = _folder.slash();
-    std::string _forests = _home + "Oakhaven/Wildmere/freeplay_forests/";
 };
 
 } // namespace Process::Testing

@@ -5,8 +5,8 @@
 // Pictures of the tree before the save and after the reopening are kept for a look
 // (WILDMERE_TEST_PICTURES).
 #include "GameProcess.h"
+#include "GameWindowTest.h"
 #include "ScreenshotWindow.h"
-#include "TempFolder.h"
 #include "entities/trees/GiantTrees.h"
 #include "serialization/WorldFile.h"
 
@@ -15,7 +15,6 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace Process {
@@ -34,24 +33,24 @@ std::string GiantCounts(TreeGameState& state) {
     return {};
 }
 
-TEST(GiantTreeProcessTest, AForestWithAGiantTreeComesBackFromItsSaveAfterTheGameIsClosed) {
-    if (const std::string missing = Testing::MissingDisplayTools(); !missing.empty()) GTEST_SKIP() << missing;
-    ASSERT_TRUE(fs::exists(Testing::GameExecutable())) << Testing::GameExecutable();
-    const Testing::TempFolder folder;
-    const std::string home = folder.slash();
-    const std::string forests = home + "Oakhaven/Wildmere/freeplay_forests/";
+class GiantTreeProcessTest : public Testing::GameWindowTest {};
+
+TEST_F(GiantTreeProcessTest, AForestWithAGiantTreeComesBackFromItsSaveAfterTheGameIsClosed) {
+    const std::string& home = _home;
+    const std::string& forests = _forests;
     fs::create_directories(forests);
-    std::ofstream(home + "Oakhaven/Wildmere/user_settings.json")
-        << R"({"settings": {"hasShownBalancePointsInfo": true, "hasShownPlantsAndAnimalsMenuInfo": true,)"
-        << R"( "hasShownToolsMenuInfo": true, "hasShownGroundwaterInfo": true}})";
+    writeSettings(R"("hasShownGroundwaterInfo": true)");
     const std::string save = forests + "Old giant.zip";
     std::string grownCounts;
+    size_t grownBranches = 0, grownRoots = 0;
     {
         testing::TreeTestWorld world;
         world.flatGround(0.0f, -8000.0f, 8000.0f);
         testing::PlantGiantTree(world, 0.0f);
         world.runYears(2.0f);
         grownCounts = GiantCounts(world.game());
+        grownBranches = world.tree(EntityType::Spruce, 0).treeBranches.size();
+        grownRoots = world.tree(EntityType::Spruce, 0).rootBranches.size();
         // The forest bought as far as the tree's crown reaches, and the view over the whole tree, zoomed out
         // as far as the wheel goes.
         world.game().world.unlockedChunksWest = 8;
@@ -67,7 +66,7 @@ TEST(GiantTreeProcessTest, AForestWithAGiantTreeComesBackFromItsSaveAfterTheGame
         ASSERT_EQ(run.problem(), "");
         ASSERT_TRUE(run.waitForPlay()) << run.output();
         EXPECT_EQ(CountText(run.outputPath(), "cannot be read"), 0) << run.output();
-        run.shoot(Testing::PicturePath(folder, "giant_tree_opened.png"));
+        run.shoot(picture("giant_tree_opened.png"));
         const auto before = fs::last_write_time(save);
         ASSERT_TRUE(Testing::HoldKeyUntil(run.display(), run.outputPath(), "ctrl+s", "Saving the game manually", 60s))
             << run.output();
@@ -81,8 +80,8 @@ TEST(GiantTreeProcessTest, AForestWithAGiantTreeComesBackFromItsSaveAfterTheGame
     ASSERT_TRUE(reopened.waitForPlay()) << reopened.output();
     EXPECT_EQ(CountText(reopened.outputPath(), "cannot be read"), 0) << reopened.output();
     EXPECT_EQ(CountText(reopened.outputPath(), "Starting level with identifier: Old giant, is started: 1"), 1);
-    const Testing::Picture picture = reopened.shoot(Testing::PicturePath(folder, "giant_tree_reopened.png"));
-    EXPECT_FALSE(picture.empty());
+    const Testing::Picture reopenedShot = reopened.shoot(picture("giant_tree_reopened.png"));
+    EXPECT_FALSE(reopenedShot.empty());
     reopened.game().signal(SIGTERM);
     EXPECT_EQ(reopened.game().waitForExit(60s), 0) << reopened.output();
 
@@ -93,6 +92,11 @@ TEST(GiantTreeProcessTest, AForestWithAGiantTreeComesBackFromItsSaveAfterTheGame
     const Tree& giant = read.tree(EntityType::Spruce, 0);
     EXPECT_GE(giant.treeBranches.size() + giant.rootBranches.size(), 2000) << GiantCounts(read.game())
                                                                              << " grown " << grownCounts;
+    // The tree as saved, not a part of it: its roots only grow on, and at the turn of its third year, where
+    // the game opens it, the spruce sheds its shaded branches, about a third of them (as it does run on
+    // without a save), never half.
+    EXPECT_GE(giant.rootBranches.size(), grownRoots) << GiantCounts(read.game()) << " grown " << grownCounts;
+    EXPECT_GE(giant.treeBranches.size() * 2, grownBranches) << GiantCounts(read.game()) << " grown " << grownCounts;
     EXPECT_EQ(giant.groundwaterCount, testing::kGiantTreePockets);
     for (const fs::directory_entry& entry : fs::directory_iterator(forests))
         EXPECT_EQ(entry.path().string().find(".corrupt"), std::string::npos) << entry.path();

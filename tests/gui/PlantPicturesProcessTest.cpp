@@ -15,7 +15,6 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 #include <tuple>
@@ -124,16 +123,24 @@ TileColumn TilesOfThePlantList(const Picture& shot) {
 // every picture stays inside its tile. The pictures are kept for a look (WILDMERE_TEST_PICTURES).
 TEST_F(PlantPicturesProcessTest, EveryPictureOfThePlantListStaysInsideItsTile) {
     // A player past the first hints, whose bubbles could stand beside the list.
-    fs::create_directories(_home + "Oakhaven/Wildmere/");
-    std::ofstream(_home + "Oakhaven/Wildmere/user_settings.json")
-        << R"({"settings": {"hasShownBalancePointsInfo": true, "hasShownPlantsAndAnimalsMenuInfo": true,)"
-        << R"( "hasShownToolsMenuInfo": true}})";
+    writeSettings("");
     GameOnOwnDisplay run(_home, {{"WILDMERE_START_LEVEL", "level_mother_tree"}});
     ASSERT_EQ(run.problem(), "");
     ASSERT_TRUE(run.waitForPlay());
     ASSERT_FALSE(run.shoot(picture("tiles_welcome.png")).empty());
     ASSERT_TRUE(run.press("mousemove 30 590 click 1", "Opened the plant list"));
     // The list scrolls 315 rows for three wheel steps, and its 35 rows take four such scrolls to the end.
+    // Each page shows other rows than the one before: a scroll the game did not take would look at the
+    // same rows five times.
+    Picture previous;
+    const auto rowsMoved = [](const Picture& a, const Picture& b) {
+        int moved = 0;
+        if (a.width != b.width || a.height != b.height || a.width < 320 || a.height < 750) return moved;
+        for (int y = 300; y < 750; ++y)
+            for (int x = 80; x < 320; ++x)
+                moved += std::memcmp(a.at(x, y), b.at(x, y), 3) != 0 ? 1 : 0;
+        return moved;
+    };
     for (int page = 0; page < 5; ++page) {
         if (page > 0) ASSERT_TRUE(run.input("mousemove 200 500 click 5 click 5 click 5"));
         ASSERT_TRUE(run.input("mousemove 900 120"));
@@ -147,6 +154,9 @@ TEST_F(PlantPicturesProcessTest, EveryPictureOfThePlantListStaysInsideItsTile) {
             << name << ": a picture reaches over its tile; see " << picture(name);
         EXPECT_EQ(column.spilledBeside, 0)
             << name << ": a picture reaches beside its tile; see " << picture(name);
+        if (page > 0 && !previous.empty() && !shot.empty())
+            EXPECT_GT(rowsMoved(previous, shot), 2000) << name << ": the list did not scroll; see " << picture(name);
+        previous = shot;
     }
     run.game().signal(SIGTERM);
     EXPECT_EQ(run.game().waitForExit(60s), 0) << run.output();

@@ -380,17 +380,22 @@ TEST(TextKeys, TheScanOfTheCodeFindsKeysInCallsAndTables) {
     std::map<std::string, std::string> found;
     EachLiteral(code,
                 [&](const std::string& literal, const std::string& callee) { found[literal] = callee; });
+    // A literal the scanner missed reads as such, not as an empty callee.
+    const auto callee = [&](const std::string& literal) {
+        const auto it = found.find(literal);
+        return it == found.end() ? std::string("(not found)") : it->second;
+    };
     EXPECT_FALSE(found.contains("in_a_comment"));
     EXPECT_FALSE(found.contains("raw_json"));
-    EXPECT_EQ(found["population_tab"], "");
-    EXPECT_EQ(found["resume"], "Text");
-    EXPECT_EQ(found["wait_here"], "Text");
-    EXPECT_EQ(found["Hello"], "ImGui::Text");
-    EXPECT_EQ(found["name"], "Label");
-    EXPECT_EQ(found["##id"], "");
-    EXPECT_EQ(found["category"], ".text");
-    EXPECT_EQ(found["attributes"], ".hasText");
-    EXPECT_EQ(found["i"], "text") << "a function of its own, not the table's";
+    EXPECT_EQ(callee("population_tab"), "");
+    EXPECT_EQ(callee("resume"), "Text");
+    EXPECT_EQ(callee("wait_here"), "Text");
+    EXPECT_EQ(callee("Hello"), "ImGui::Text");
+    EXPECT_EQ(callee("name"), "Label");
+    EXPECT_EQ(callee("##id"), "");
+    EXPECT_EQ(callee("category"), ".text");
+    EXPECT_EQ(callee("attributes"), ".hasText");
+    EXPECT_EQ(callee("i"), "text") << "a function of its own, not the table's";
 }
 
 TEST(TextKeys, EveryRowOfTheTableIsTranslated) {

@@ -42,6 +42,24 @@ class HeadlessGui {
     }
     ImDrawList* DrawList() const { return ImGui::GetBackgroundDrawList(); }
 
+    // A frame whose input is the key pressed with Ctrl held, or Super, and Shift when asked: an editor's
+    // command key.
+    void PressCommand(int key, bool super, bool shift = false) {
+        NextFrame([&](ImGuiIO& io) {
+            io.KeyCtrl = !super;
+            io.KeySuper = super;
+            io.KeyShift = shift;
+            io.KeysDown[key] = true;
+        });
+    }
+    // A frame whose input is the key and every modifier let go.
+    void Release(int key) {
+        NextFrame([&](ImGuiIO& io) {
+            io.KeyCtrl = io.KeySuper = io.KeyShift = false;
+            io.KeysDown[key] = false;
+        });
+    }
+
   private:
     ImGuiContext* context_ = nullptr;
 };
