@@ -145,7 +145,8 @@ void BM_BranchContainerCheckAtTheLimit(benchmark::State& state) {
     const std::string expected = "record " + std::to_string(count - 1) + ":";
     std::string refusal = CheckBranchContainerJSON(document);
     if (refusal.rfind(expected, 0) != 0) {
-        state.SkipWithError(("not refused at its last record: " + (refusal.empty() ? "accepted" : refusal)).c_str());
+        state.SkipWithError(
+            ("not refused at its last record: " + (refusal.empty() ? "accepted" : refusal)).c_str());
         return;
     }
     for (auto _ : state)

@@ -46,8 +46,8 @@ struct LevelStartOutcome {
 // place; without a readable backup the level starts afresh, and a backup that was refused too is moved
 // aside the same way ("<save>.backup.corrupt"), so that no later save turns it over. The outcome names
 // the kept files. A damaged save that cannot be moved aside makes the state refuse to save over that
-// one file (and only that one); the level starts afresh. A fresh world takes the terrain of the level's file (a file that cannot
-// be read is logged and the record's terrain stays).
+// one file (and only that one); the level starts afresh. A fresh world takes the terrain of the level's
+// file (a file that cannot be read is logged and the record's terrain stays).
 LevelStartOutcome StartLevel(TreeGameState& state, CampaignLevel& level, bool fromJson);
 
 // What the player is told of a start whose save was not read as it was (empty when there is nothing to

@@ -80,7 +80,8 @@ float EffectiveSpeed(float speed, float frameRate) {
 float AdvanceTargetTime(TreeGameState& state, float deltaTime) {
     if (!state.running) return 0.0f;
     GameWorld& world = state.world;
-    const float advance = EffectiveSpeed(state.speed, state.frameRate) * std::min(deltaTime, kLongestFrameTime);
+    const float advance =
+        EffectiveSpeed(state.speed, state.frameRate) * std::min(deltaTime, kLongestFrameTime);
     // A compensated sum: the part of each advance the addition rounds away is carried into the next.
     const float before = world.targetT;
     const float owed = advance - world.targetTCarry;

@@ -164,7 +164,8 @@ TEST_F(SimulationStepTest, AClockFarIntoTheGameKeepsTheChosenSpeed) {
         state.speed = c.speed;
         const uint64_t stepsBefore = world.frameNumber;
         constexpr int kFrames = 600; // ten seconds
-        for (int frame = 0; frame < kFrames; ++frame) game.runFrame(kFrame60);
+        for (int frame = 0; frame < kFrames; ++frame)
+            game.runFrame(kFrame60);
         const double expected = c.speed * kFrames; // a step a frame at speed 1
         // The steps come in runs as long as the step count's own float spacing (16 steps at 3e6 s).
         EXPECT_NEAR(static_cast<double>(world.frameNumber - stepsBefore), expected, 0.02 * expected + 32.0)

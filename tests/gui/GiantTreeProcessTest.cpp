@@ -36,11 +36,9 @@ std::string GiantCounts(TreeGameState& state) {
 class GiantTreeProcessTest : public Testing::GameWindowTest {};
 
 TEST_F(GiantTreeProcessTest, AForestWithAGiantTreeComesBackFromItsSaveAfterTheGameIsClosed) {
-    const std::string& home = _home;
-    const std::string& forests = _forests;
-    fs::create_directories(forests);
+    fs::create_directories(_forests);
     writeSettings(R"("hasShownGroundwaterInfo": true)");
-    const std::string save = forests + "Old giant.zip";
+    const std::string save = _forests + "Old giant.zip";
     std::string grownCounts;
     size_t grownBranches = 0, grownRoots = 0;
     {
@@ -62,7 +60,7 @@ TEST_F(GiantTreeProcessTest, AForestWithAGiantTreeComesBackFromItsSaveAfterTheGa
     }
 
     {
-        Testing::GameOnOwnDisplay run(home, {{"WILDMERE_START_LEVEL", "Old giant"}});
+        Testing::GameOnOwnDisplay run(_home, {{"WILDMERE_START_LEVEL", "Old giant"}});
         ASSERT_EQ(run.problem(), "");
         ASSERT_TRUE(run.waitForPlay()) << run.output();
         EXPECT_EQ(CountText(run.outputPath(), "cannot be read"), 0) << run.output();
@@ -75,7 +73,7 @@ TEST_F(GiantTreeProcessTest, AForestWithAGiantTreeComesBackFromItsSaveAfterTheGa
         EXPECT_EQ(run.game().waitForExit(60s), 0) << run.output();
     }
 
-    Testing::GameOnOwnDisplay reopened(home, {{"WILDMERE_START_LEVEL", "Old giant"}});
+    Testing::GameOnOwnDisplay reopened(_home, {{"WILDMERE_START_LEVEL", "Old giant"}});
     ASSERT_EQ(reopened.problem(), "");
     ASSERT_TRUE(reopened.waitForPlay()) << reopened.output();
     EXPECT_EQ(CountText(reopened.outputPath(), "cannot be read"), 0) << reopened.output();
@@ -96,9 +94,10 @@ TEST_F(GiantTreeProcessTest, AForestWithAGiantTreeComesBackFromItsSaveAfterTheGa
     // the game opens it, the spruce sheds its shaded branches, about a third of them (as it does run on
     // without a save), never half.
     EXPECT_GE(giant.rootBranches.size(), grownRoots) << GiantCounts(read.game()) << " grown " << grownCounts;
-    EXPECT_GE(giant.treeBranches.size() * 2, grownBranches) << GiantCounts(read.game()) << " grown " << grownCounts;
+    EXPECT_GE(giant.treeBranches.size() * 2, grownBranches)
+        << GiantCounts(read.game()) << " grown " << grownCounts;
     EXPECT_EQ(giant.groundwaterCount, testing::kGiantTreePockets);
-    for (const fs::directory_entry& entry : fs::directory_iterator(forests))
+    for (const fs::directory_entry& entry : fs::directory_iterator(_forests))
         EXPECT_EQ(entry.path().string().find(".corrupt"), std::string::npos) << entry.path();
 }
 

@@ -155,7 +155,8 @@ TEST_F(PlantPicturesProcessTest, EveryPictureOfThePlantListStaysInsideItsTile) {
         EXPECT_EQ(column.spilledBeside, 0)
             << name << ": a picture reaches beside its tile; see " << picture(name);
         if (page > 0 && !previous.empty() && !shot.empty())
-            EXPECT_GT(rowsMoved(previous, shot), 2000) << name << ": the list did not scroll; see " << picture(name);
+            EXPECT_GT(rowsMoved(previous, shot), 2000)
+                << name << ": the list did not scroll; see " << picture(name);
         previous = shot;
     }
     run.game().signal(SIGTERM);
