@@ -22,6 +22,7 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace Process {
 namespace {
@@ -146,23 +147,43 @@ void MakeMartenMeadow(const std::string& path) {
     ASSERT_EQ(SaveWorldToFile(path, state), "");
 }
 
-// The eagle's white head in the sky (the marten hangs below it, the ground far below), as a screen
-// point; (-1, -1) when it does not show.
+// Whether the pixel at (px, py) is the red of a warning circle ("!" over an animal its habitat cannot
+// hold: in this meadow both the eagle and the marten have one).
+bool WarningRedAt(const Picture& picture, int px, int py) {
+    if (px < 0 || py < 0 || px >= picture.width || py >= picture.height) return false;
+    const unsigned char* c = &picture.rgb[(static_cast<std::size_t>(py) * picture.width + px) * 3];
+    return c[0] > 140 && c[1] < 70 && c[2] < 50;
+}
+
+// A point of the eagle's white (its head and tail) in the sky, the marten hanging below it and the ground
+// far below, as a screen point; (-1, -1) when it does not show. The warning circles float over the two
+// animals, their white "!" looks like the eagle's white and a press there opens the warning: so only
+// white with no circle's red within 10 pixels counts, and the point is the white pixel nearest those
+// pixels' middle, on the eagle itself (the middle alone may lie between head and tail, on a circle).
 vec2 EagleHead(const Picture& picture) {
     const int groundY = static_cast<int>(kMartenView.toScreen(vec2(0.0f, -40.0f)).y);
-    double x = 0.0;
-    double y = 0.0;
-    int n = 0;
+    const auto nearWarning = [&](int px, int py) {
+        constexpr int kNear = 10;
+        for (int dy = -kNear; dy <= kNear; dy += kNear)
+            for (int dx = -kNear; dx <= kNear; dx += kNear)
+                if (WarningRedAt(picture, px + dx, py + dy)) return true;
+        return false;
+    };
+    std::vector<vec2> white;
     for (int py = 0; py < groundY; ++py)
         for (int px = 0; px < picture.width; ++px) {
             const unsigned char* c = &picture.rgb[(static_cast<std::size_t>(py) * picture.width + px) * 3];
-            if (c[0] > 215 && c[1] > 205 && c[2] > 180 && c[0] >= c[2] + 10) {
-                x += px;
-                y += py;
-                ++n;
-            }
+            if (c[0] > 215 && c[1] > 205 && c[2] > 180 && c[0] >= c[2] + 10 && !nearWarning(px, py))
+                white.emplace_back(static_cast<float>(px), static_cast<float>(py));
         }
-    return n < 5 ? vec2(-1.0f) : vec2(static_cast<float>(x / n), static_cast<float>(y / n));
+    if (white.size() < 5) return vec2(-1.0f);
+    vec2 middle(0.0f);
+    for (const vec2& p : white)
+        middle += p / static_cast<float>(white.size());
+    vec2 nearest = white.front();
+    for (const vec2& p : white)
+        if (glm::distance(p, middle) < glm::distance(nearest, middle)) nearest = p;
+    return nearest;
 }
 
 // The marten's brown on the ground (the band just over the ground line): the mean screen x of its

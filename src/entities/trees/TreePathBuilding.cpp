@@ -55,30 +55,72 @@ float LongestFirstLevelRoot(const Tree& tree) {
 }
 
 // The branch that last stopped each record's extension, by the record's tree and id (records move
-// with every change of their container or their tree's), in a table of fixed size made at its first use:
-// a refused extension is tried again from the same end every few seconds, mostly against the same
-// branch (CountRayHitsAfter), and in a grown forest a good share of its tens of thousands of records
-// wait so (the table's 2 MB, 65,536 slots of 32 bytes, are made only by a thread that builds paths). An
-// entry is only a hint, checked before it is taken, so a stale one or two records sharing a slot or a
-// key cost a full count and nothing else. Each thread keeps its own.
+// with every change of their container or their tree's), in a table made at its first use: a refused
+// extension is tried again from the same end every few seconds, mostly against the same branch
+// (CountRayHitsAfter), and in a grown forest a good share of its tens of thousands of records wait so.
+// An entry is only a hint, checked before it is taken, so a stale one or two records sharing a slot or
+// a key cost a full count and nothing else. Each thread keeps its own, made only by a thread that
+// builds paths.
+//
+// The table starts at 65,536 slots of 32 bytes (2 MB, of which only the pages a waiting record lands
+// on are ever touched) and doubles, its hints carried over, up to 16 MB while more than one look-up in
+// eight (counted over windows of 16,384) finds its slot taken by another record: a forest with the
+// largest trees has some 60,000 records waiting at once, and at the first size most of them lost their
+// hint to another between tries (three tries in four were counted in full). A forest of ordinary trees
+// keeps the first size.
 class KeptBlockers {
   public:
     RayBlocker& of(const Tree& tree, bool root, uint64_t branchId) {
-        if (!slots) slots.reset(static_cast<Slot*>(std::calloc(kSlots, sizeof(Slot))));
+        if (++lookups >= kWindow) reconsiderSize();
+        if (!slots) slots = NewTable(slotBits);
         if (!slots) return spare = RayBlocker{};
         // Never 0, the key of an empty slot.
         const uint64_t key = ((tree.treeId * 0x9E3779B97F4A7C15ull) ^ (branchId * 0xC2B2AE3D27D4EB4Full) ^
                               (static_cast<uint64_t>(ToInt(tree.treeEntityType)) << 1) ^ (root ? 1 : 0)) |
                              (uint64_t{1} << 63);
-        Slot& slot = slots[static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits))];
-        if (slot.key != key) slot = Slot{key, RayBlocker{}};
+        Slot& slot = slots[SlotOf(key, slotBits)];
+        if (slot.key != key) {
+            if (slot.key != 0) ++takenOver;
+            slot = Slot{key, RayBlocker{}};
+        }
         return slot.blocker;
     }
-    void clear() { slots.reset(); }
+    void clear() {
+        slots.reset();
+        slotBits = kFewestSlotBits;
+        lookups = 0;
+        takenOver = 0;
+    }
 
   private:
-    static constexpr int kSlotBits = 16;
-    static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
+    static constexpr int kFewestSlotBits = 16;
+    static constexpr int kMostSlotBits = 19;
+    static constexpr int64_t kWindow = 16384;
+    struct Slot;
+    struct Free {
+        void operator()(Slot* table) const { std::free(table); }
+    };
+    using Table = std::unique_ptr<Slot[], Free>;
+    static std::size_t SlotOf(uint64_t key, int bits) {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+    }
+    static Table NewTable(int bits) {
+        return Table(static_cast<Slot*>(std::calloc(std::size_t{1} << bits, sizeof(Slot))));
+    }
+    void reconsiderSize() {
+        if (slots && 8 * takenOver > lookups && slotBits < kMostSlotBits) grow();
+        lookups = 0;
+        takenOver = 0;
+    }
+    // The hints go over into the table twice the size, so none is lost by the growth.
+    void grow() {
+        Table larger = NewTable(slotBits + 1);
+        if (!larger) return;
+        for (std::size_t i = 0, n = std::size_t{1} << slotBits; i < n; ++i)
+            if (slots[i].key != 0) larger[SlotOf(slots[i].key, slotBits + 1)] = slots[i];
+        slots = std::move(larger);
+        ++slotBits;
+    }
     // An empty slot is all zero bytes (its blocker is never read), so the table comes zeroed from the
     // allocator instead of being written slot by slot: most of it is never touched.
     struct Slot {
@@ -86,10 +128,11 @@ class KeptBlockers {
         RayBlocker blocker;
     };
     static_assert(sizeof(Slot) == 32 && std::is_aggregate_v<Slot> && std::is_aggregate_v<RayBlocker>);
-    struct Free {
-        void operator()(Slot* table) const { std::free(table); }
-    };
-    std::unique_ptr<Slot[], Free> slots;
+    Table slots;
+    int slotBits = kFewestSlotBits;
+    // Look-ups in this window, and those that found their slot holding another record's hint.
+    int64_t lookups = 0;
+    int64_t takenOver = 0;
     // What a thread that cannot have the table writes to and reads back empty.
     RayBlocker spare;
 };

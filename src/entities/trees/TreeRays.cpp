@@ -482,9 +482,9 @@ int32_t CountPreparedRayHits(TreeGameState& state, const RayQuery& ray, const Pr
 // Whether the walk CountRayHits makes over the blocker's tree would test the blocker's branch and find
 // the ray meeting it: the tree stands in the world (so the count walks it, first as the likely tree or
 // as one the grid lists, since its first record's box meets the ray's) and takes part, the walk from
-// the first place lands on the blocker's place (the same box tests, the same steps) and the branch
-// there, still the blocker's, meets the ray. The branch's own test comes first: it settles most of the
-// misses before the walk is followed.
+// the first place would land on the blocker's place (no box of a subtree holding it misses the ray's)
+// and the branch there, still the blocker's, meets the ray. The branch's own test comes first: it
+// settles most of the misses before the walk is followed.
 bool BlockerMeetsRay(TreeGameState& state, const RayQuery& ray, const PreparedRay& prepared,
                      const RayBlocker& blocker) {
     if (!isTreeType(blocker.species) || prepared.unbounded) return false;
@@ -510,15 +510,23 @@ bool BlockerMeetsRay(TreeGameState& state, const RayQuery& ray, const PreparedRa
     if (!BranchMeetsRay(branch, prepared, ray.onlyWithinGrownLength, hit, offset)) return false;
     const Branch& whole = records[0];
     if (!BoxesMeet(whole.boundsMin, whole.boundsMax, prepared.boxMin, prepared.boxMax)) return false;
-    // CountBranchHits' steps, without its path tests: a hit there would only stop the count sooner.
+    // CountBranchHits' steps, without its path tests (a hit there would only stop the count sooner),
+    // taken down the subtrees that hold the place: the walk steps over a subtree that ends at or before
+    // the place whether it goes in or not (each record's list is its subtree's pre-order, the tree's
+    // lists made together), so only the boxes of the records whose subtree holds the place decide.
     std::size_t position = 0;
     while (position < place) {
         const auto index = static_cast<std::size_t>(order[position]);
         // A list naming no record is left to the count itself.
         if (index >= recordCount) return false;
         const Branch& r = records[index];
-        position +=
-            BoxesMeet(r.boundsMin, r.boundsMax, prepared.boxMin, prepared.boxMax) ? 1 : RaySubtreeStep(r);
+        const std::size_t step = RaySubtreeStep(r);
+        if (position + step <= place)
+            position += step;
+        else if (BoxesMeet(r.boundsMin, r.boundsMax, prepared.boxMin, prepared.boxMax))
+            ++position;
+        else
+            return false;
     }
     return position == place;
 }
