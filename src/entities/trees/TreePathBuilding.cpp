@@ -96,7 +96,13 @@ class KeptBlockers {
     static constexpr int kFewestSlotBits = 16;
     static constexpr int kMostSlotBits = 19;
     static constexpr int64_t kWindow = 16384;
-    struct Slot;
+    // An empty slot is all zero bytes (its blocker is never read), so the table comes zeroed from the
+    // allocator instead of being written slot by slot: most of it is never touched.
+    struct Slot {
+        uint64_t key = 0;
+        RayBlocker blocker;
+    };
+    static_assert(sizeof(Slot) == 32 && std::is_aggregate_v<Slot> && std::is_aggregate_v<RayBlocker>);
     struct Free {
         void operator()(Slot* table) const { std::free(table); }
     };
@@ -121,13 +127,6 @@ class KeptBlockers {
         slots = std::move(larger);
         ++slotBits;
     }
-    // An empty slot is all zero bytes (its blocker is never read), so the table comes zeroed from the
-    // allocator instead of being written slot by slot: most of it is never touched.
-    struct Slot {
-        uint64_t key = 0;
-        RayBlocker blocker;
-    };
-    static_assert(sizeof(Slot) == 32 && std::is_aggregate_v<Slot> && std::is_aggregate_v<RayBlocker>);
     Table slots;
     int slotBits = kFewestSlotBits;
     // Look-ups in this window, and those that found their slot holding another record's hint.
